@@ -1,0 +1,126 @@
+#include "platform/engine/Application.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <mutex>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+
+extern char** environ;
+
+namespace engine {
+namespace {
+
+struct AppState {
+    std::function<bool(const std::string&)> opener;
+    std::vector<std::string> opened;
+    int quality = 2;
+    int sleepTimeout = -2;  // the system's setting
+    bool foreground = true;
+    std::mutex listenerMutex;
+    std::map<int, std::function<void(bool)>> listeners;
+    int nextListener = 1;
+};
+
+AppState& State() {
+    static AppState s;
+    return s;
+}
+
+bool SpawnSystemOpener(const std::string& url) {
+    // Arguments as a list: the address is one argv entry, never parsed by a shell.
+    char* const argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+        Log::Error("Could not start the system's browser for " + url);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void Application::Quit() {
+    if (Engine::HasCurrent()) Engine::Current().RequestQuit();
+}
+
+bool Application::IsOpenableUrl(const std::string& url) {
+    std::string lower = url.substr(0, 8);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    const bool http = lower.rfind("http://", 0) == 0, https = lower.rfind("https://", 0) == 0;
+    if (!http && !https) return false;
+    const size_t hostStart = http ? 7 : 8;
+    if (url.size() <= hostStart) return false;
+    for (unsigned char c : url)
+        if (c <= 0x20 || c == 0x7f) return false;  // no spaces or control characters
+    return url[hostStart] != '-';  // never something an opener could read as an option
+}
+
+bool Application::OpenURL(const std::string& url) {
+    if (!IsOpenableUrl(url)) {
+        Log::Error("Refused to open '" + url + "': only http and https addresses are opened");
+        return false;
+    }
+    auto& s = State();
+    s.opened.push_back(url);
+    return s.opener ? s.opener(url) : SpawnSystemOpener(url);
+}
+
+void Application::SetUrlOpener(std::function<bool(const std::string&)> opener) { State().opener = std::move(opener); }
+const std::vector<std::string>& Application::openedUrls() { return State().opened; }
+
+const std::vector<std::string>& Application::qualityNames() {
+    static const std::vector<std::string> names{"Low", "Medium", "High"};
+    return names;
+}
+int Application::qualityLevel() { return State().quality; }
+void Application::SetQualityLevel(int level) {
+    State().quality = std::clamp(level, 0, static_cast<int>(qualityNames().size()) - 1);
+}
+
+int Application::sleepTimeout() { return State().sleepTimeout; }
+void Application::SetSleepTimeout(int value) { State().sleepTimeout = value; }
+
+bool Application::inForeground() { return State().foreground; }
+
+void Application::SetForeground(bool foreground) {
+    auto& s = State();
+    std::vector<std::function<void(bool)>> listeners;
+    {
+        std::lock_guard lock(s.listenerMutex);
+        if (s.foreground == foreground) return;
+        s.foreground = foreground;
+        for (auto& [id, l] : s.listeners) listeners.push_back(l);
+    }
+    for (auto& l : listeners) l(foreground);
+}
+
+int Application::AddFocusListener(std::function<void(bool)> listener) {
+    auto& s = State();
+    std::lock_guard lock(s.listenerMutex);
+    const int id = s.nextListener++;
+    s.listeners[id] = std::move(listener);
+    return id;
+}
+
+void Application::RemoveFocusListener(int id) {
+    auto& s = State();
+    std::lock_guard lock(s.listenerMutex);
+    s.listeners.erase(id);
+}
+
+void Application::Reset() {
+    auto& s = State();
+    s.opened.clear();
+    s.quality = 2;
+    s.sleepTimeout = -2;
+    std::lock_guard lock(s.listenerMutex);
+    s.foreground = true;
+}
+
+}  // namespace engine

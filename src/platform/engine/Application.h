@@ -1,0 +1,39 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// The application around the game: quitting, web addresses, quality, the screen's sleep timeout and
+// the foreground/background state that the advert SDK listens to.
+class Application {
+public:
+    static void Quit();
+
+    // Opens an http or https address in the system's browser. Anything else is refused with an error
+    // line; the opener is started without a shell, so no address can run a command.
+    static bool OpenURL(const std::string& url);
+    static bool IsOpenableUrl(const std::string& url);
+    // Tests and headless runs record addresses instead of starting a browser.
+    static void SetUrlOpener(std::function<bool(const std::string&)> opener);
+    static const std::vector<std::string>& openedUrls();
+
+    static int qualityLevel();
+    static void SetQualityLevel(int level);
+    static const std::vector<std::string>& qualityNames();
+
+    static constexpr int kNeverSleep = -1;
+    static int sleepTimeout();
+    static void SetSleepTimeout(int value);
+
+    // Focus: false when the game goes to the background. Listeners hear every change.
+    static bool inForeground();
+    static void SetForeground(bool foreground);
+    static int AddFocusListener(std::function<void(bool foreground)> listener);
+    static void RemoveFocusListener(int id);
+
+    static void Reset();  // a restarted application
+};
+
+}  // namespace engine

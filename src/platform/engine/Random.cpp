@@ -1,0 +1,24 @@
+#include "platform/engine/Random.h"
+
+namespace engine {
+
+std::mt19937& Random::Gen() {
+    static std::mt19937 gen(12345u);
+    return gen;
+}
+
+void Random::Seed(uint64_t seed) { Gen().seed(static_cast<uint32_t>(seed ^ (seed >> 32))); }
+
+uint32_t Random::Next() { return Gen()(); }
+
+float Random::Value() { return static_cast<float>(Next() >> 8) / static_cast<float>((1u << 24) - 1); }
+
+float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+
+int Random::Range(int min, int maxExclusive) {
+    if (maxExclusive <= min) return min;
+    const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(maxExclusive) - min);
+    return static_cast<int>(min + static_cast<int64_t>(Next() % span));
+}
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+#pragma once
+#include <cstdint>
+#include <random>
+
+namespace engine {
+
+// The one random generator of the game. Seeded from the command line so that a run can be repeated
+// bit for bit; the distributions are our own so the sequence does not depend on the standard library.
+class Random {
+public:
+    static void Seed(uint64_t seed);
+    static float Value();                    // [0, 1]
+    static float Range(float min, float max);  // [min, max]
+    static int Range(int min, int maxExclusive);  // [min, max), min when the range is empty
+    static uint32_t Next();
+
+private:
+    static std::mt19937& Gen();
+};
+
+}  // namespace engine
