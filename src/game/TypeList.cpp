@@ -1,0 +1,13 @@
+#include "game/TypeList.h"
+
+// Every registered component type is reached from here, module by module. Order matters in one way
+// only: a kit class must be registered before the game class that stands in for it.
+
+namespace game {
+
+void RegisterAllTypes() {
+    // platform
+    // game
+}
+
+}  // namespace game

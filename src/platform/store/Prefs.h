@@ -1,0 +1,24 @@
+#pragma once
+// The game's persistent integer store, as the game code sees it: 32-bit integers under case-sensitive
+// keys, 0 for a key never written, every write committed before the call returns.
+#include <string>
+#include <string_view>
+
+namespace store {
+
+class Store;
+
+class Prefs {
+public:
+    static int GetInt(std::string_view key);
+    static void SetInt(std::string_view key, int value);
+    // Read, add, write back; saturates at the 32-bit limits instead of overflowing.
+    static int AddInt(std::string_view key, int delta);
+
+    // The store the game uses (opened by the application at start-up, or by a test). With none open,
+    // reads give 0 and writes are dropped with an error line.
+    static void Use(Store* store);
+    static Store* Current();
+};
+
+}  // namespace store

@@ -1,0 +1,81 @@
+#include "platform/touch/TouchInput.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace touch {
+
+std::map<std::string, TouchInput::Button, std::less<>>& TouchInput::Buttons() {
+    static std::map<std::string, Button, std::less<>> buttons;
+    return buttons;
+}
+
+std::map<std::string, float, std::less<>>& TouchInput::Axes() {
+    static std::map<std::string, float, std::less<>> axes;
+    return axes;
+}
+
+float TouchInput::GetAxis(std::string_view action) { return GetAxisRaw(action); }
+
+float TouchInput::GetAxisRaw(std::string_view action) {
+    auto& axes = Axes();
+    auto it = axes.find(action);
+    return it == axes.end() ? 0.0f : it->second;
+}
+
+bool TouchInput::GetButton(std::string_view action) {
+    auto& b = Buttons();
+    auto it = b.find(action);
+    return it != b.end() && it->second.frameHeld;
+}
+
+bool TouchInput::GetButtonDown(std::string_view action) {
+    auto& b = Buttons();
+    auto it = b.find(action);
+    return it != b.end() && it->second.down;
+}
+
+bool TouchInput::GetButtonUp(std::string_view action) {
+    auto& b = Buttons();
+    auto it = b.find(action);
+    return it != b.end() && it->second.up;
+}
+
+void TouchInput::SetButton(std::string_view action, bool held) {
+    auto& b = Buttons();
+    auto it = b.find(action);
+    if (it == b.end()) it = b.emplace(std::string(action), Button{}).first;
+    it->second.held = held;
+    it->second.tap = false;
+}
+
+void TouchInput::Press(std::string_view action) {
+    SetButton(action, true);
+    Buttons().find(action)->second.tap = true;
+}
+
+void TouchInput::SetAxis(std::string_view action, float value) {
+    if (!std::isfinite(value)) value = 0;
+    Axes()[std::string(action)] = std::clamp(value, -1.0f, 1.0f);
+}
+
+void TouchInput::BeginFrame() {
+    for (auto& [name, b] : Buttons()) {
+        const bool was = b.frameHeld;
+        b.frameHeld = b.held;
+        b.down = b.frameHeld && !was;
+        b.up = !b.frameHeld && was;
+        // A tap is held for this one frame; its release shows in the next.
+        if (b.tap && b.frameHeld) {
+            b.held = false;
+            b.tap = false;
+        }
+    }
+}
+
+void TouchInput::Reset() {
+    Buttons().clear();
+    Axes().clear();
+}
+
+}  // namespace touch

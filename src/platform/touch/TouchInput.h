@@ -1,0 +1,42 @@
+#pragma once
+// The touch-control input layer: buttons and axes by action name ("Fire", "Jump", "Horizontal" ...).
+// The desktop front end, the scenario runner and the autoplay bot write it; the game reads it.
+// Pressed and released are true for exactly one frame: the frame after the change was written.
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace touch {
+
+class TouchInput {
+public:
+    // Queries, as the game makes them.
+    static float GetAxis(std::string_view action);
+    static float GetAxisRaw(std::string_view action);
+    static bool GetButton(std::string_view action);      // held
+    static bool GetButtonDown(std::string_view action);  // pressed this frame
+    static bool GetButtonUp(std::string_view action);    // released this frame
+
+    // Writers.
+    static void SetButton(std::string_view action, bool held);
+    static void Press(std::string_view action);  // down for one frame, then released
+    static void SetAxis(std::string_view action, float value);
+
+    // Called once at the start of each frame by the frame driver: turns the writes since the last
+    // frame into this frame's pressed/released edges.
+    static void BeginFrame();
+    static void Reset();
+
+private:
+    struct Button {
+        bool held = false;       // as written
+        bool frameHeld = false;  // as this frame sees it
+        bool down = false;
+        bool up = false;
+        bool tap = false;        // a press to release after one frame
+    };
+    static std::map<std::string, Button, std::less<>>& Buttons();
+    static std::map<std::string, float, std::less<>>& Axes();
+};
+
+}  // namespace touch
