@@ -28,8 +28,8 @@ TEST(Keys, NegativeWeaponIndexGivesNoKeyAndLogs) {
     engine::Log::ClearCapture();
     EXPECT_EQ(keys::WeaponBuyDone(-1), "");
     EXPECT_EQ(keys::ByAds(-7), "");
-    EXPECT_TRUE(engine::Log::Contains("WeaponBuyDone: weapon index -1 is negative"));
-    EXPECT_TRUE(engine::Log::Contains("byads: weapon index -7 is negative"));
+    EXPECT_TRUE(engine::Log::Contains("WeaponBuyDone: weapon index -1 is negative; no key formed"));
+    EXPECT_TRUE(engine::Log::Contains("byads: weapon index -7 is negative; no key formed"));
 }
 
 }  // namespace
