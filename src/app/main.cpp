@@ -1,6 +1,105 @@
-#include <cstdio>
+// mission-shooter: the game's command line.
+//
+//   mission-shooter                                  play in a window
+//   mission-shooter --headless --script FILE ...     run scenario scripts (exit 0 passed, 1 failed, 2 bad)
+//   mission-shooter --headless                       run the start scene and the menu for a few seconds
+#include <CLI/CLI.hpp>
 
-int main() {
-    std::puts("mission-shooter: not playable yet");
+#include <cstdio>
+#include <iostream>
+
+#include "harness/Game.h"
+#include "harness/Runner.h"
+#include "platform/engine/Log.h"
+
+#if defined(MS_HAVE_DESKTOP) && __has_include("desktop/Desktop.h")
+#include "desktop/Desktop.h"
+#define MS_DESKTOP 1
+#endif
+
+namespace {
+
+// Without a window: boot as the application does and let the start scene hand over to the menu.
+int RunHeadlessDemo(const harness::GameOptions& options, double seconds) {
+    std::cout << "Running the start scene and the menu headless for " << seconds
+              << " s of game time; their log follows.\n";
+    harness::Game game(options);
+    game.Start();
+    const int frames = static_cast<int>(seconds * 60);
+    for (int i = 0; i < frames && !game.engine().quitRequested(); ++i) game.Frame(1.0 / 60.0);
+    std::cout << "Active scene after " << seconds << " s: " << engine::SceneManager::ActiveSceneName() << "\n";
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"mission-shooter: a first-person mission shooter"};
+    bool headless = false;
+    std::vector<std::string> scripts;
+    std::string saveDir, dataDir = MS_DEFAULT_DATA_DIR, logFile, ads, screenshot;
+    uint64_t seed = 1;
+    int frames = 0;
+    double demoSeconds = 5;
+    app.add_flag("--headless", headless, "Run without a window");
+    app.add_option("--script", scripts, "Run a scenario script (repeatable); needs --headless");
+    app.add_option("--save-dir", saveDir, "Folder of the save file (default: the user's data folder)");
+    app.add_option("--data", dataDir, "The game's data folder")->check(CLI::ExistingDirectory);
+    app.add_option("--seed", seed, "Seed of the random generator");
+    app.add_option("--log", logFile, "Also write the log to this file");
+    app.add_option("--ads", ads, "Simulated advert network settings, KEY=VALUE,...");
+    app.add_option("--frames", frames, "Run this many frames, then exit")->check(CLI::NonNegativeNumber);
+    app.add_option("--screenshot", screenshot, "After --frames, write the window's image to this PNG file");
+    app.add_option("--seconds", demoSeconds, "Headless run without scripts: game seconds to run")
+        ->check(CLI::PositiveNumber);
+    CLI11_PARSE(app, argc, argv);
+
+    if (!logFile.empty() && !engine::Log::SetFile(logFile)) {
+        std::cerr << "cannot write the log file " << logFile << "\n";
+        return 2;
+    }
+
+    harness::GameOptions options;
+    options.dataDir = dataDir;
+    options.saveDir = saveDir;
+    options.seed = seed;
+    options.adsSettings = ads;
+
+    try {
+        if (headless) {
+            if (scripts.empty()) return RunHeadlessDemo(options, demoSeconds);
+            engine::Log::SetConsole(false);
+            int worst = 0;
+            for (const auto& script : scripts) {
+                harness::RunnerOptions ro;
+                ro.game = options;
+                harness::Runner runner(ro);
+                const int code = runner.RunFile(script);
+                if (code > worst) worst = code;
+                if (code == 2) break;
+            }
+            return worst;
+        }
+        if (!scripts.empty()) {
+            std::cerr << "--script needs --headless\n";
+            return 2;
+        }
+#ifdef MS_DESKTOP
+        desktop::Options d;
+        d.game = options;
+        d.frames = frames;
+        d.screenshot = screenshot;
+        return desktop::Run(d);
+#else
+        std::cerr << "This build has no window front end yet; run headless: mission-shooter --headless "
+                     "[--script FILE]\n";
+        return RunHeadlessDemo(options, demoSeconds);
+#endif
+    } catch (const scene::LoadError& e) {
+        std::cerr << e.what() << "\n";
+        return 2;
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << "\n";
+        return 2;
+    }
 }
