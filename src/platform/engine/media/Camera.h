@@ -1,0 +1,47 @@
+#pragma once
+// A perspective camera looking along its object's forward (+z), up along its up (+y).
+//
+// Viewport space: x and y in 0..1 from the bottom-left of the view to its top-right, z the depth of
+// the point along the view direction in world units (positive in front, negative behind). Points
+// behind the camera still get x and y (mirrored through the centre), so callers must test z. A point
+// exactly in the camera's plane is treated as a hair in front of it.
+// Screen space: viewport x, y times the current Screen size in pixels (bottom-left origin), same z.
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+
+namespace engine {
+
+struct CameraRay {
+    Vec3 origin;
+    Vec3 direction;  // unit length
+};
+
+class Camera : public Component {
+public:
+    Camera();
+    ~Camera() override;
+
+    float fieldOfView = 60;   // vertical, degrees
+    float aspect = 0;         // width / height; 0 or less follows the current Screen
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000;
+    float depth = 0;          // cameras draw in ascending depth
+    Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
+
+    // The first enabled camera on an active object tagged "MainCamera"; null when there is none.
+    static Camera* main();
+    // Every enabled camera on an active object, in ascending depth.
+    static std::vector<Camera*> allCameras();
+
+    float effectiveAspect() const;
+    Vec3 WorldToViewportPoint(const Vec3& world) const;
+    Vec3 WorldToScreenPoint(const Vec3& world) const;
+    Vec3 ViewportToWorldPoint(const Vec3& viewport) const;  // z: distance in front
+    Vec3 ScreenToViewportPoint(const Vec3& screen) const;
+    CameraRay ViewportPointToRay(const Vec3& viewport) const;
+    CameraRay ScreenPointToRay(const Vec3& screen) const;
+};
+
+}  // namespace engine

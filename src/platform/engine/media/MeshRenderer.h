@@ -1,0 +1,42 @@
+#pragma once
+// What the desktop draws for an object of the world: a simple mesh of `size` (in the object's local
+// units, before the object's scale), offset by `center`, in `color` or with the material named by
+// `material` ("material:pistol"). Box: size is the full extent; Sphere: size.x is the diameter;
+// Capsule and Cylinder: size.x the diameter, size.y the height; Plane: size.x by size.z, facing up.
+// Nothing is drawn while the renderer is disabled or its object inactive.
+#include <string>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Registry.h"
+
+namespace engine {
+
+class MeshRenderer : public Component {
+public:
+    enum class Mesh { Box, Sphere, Capsule, Plane, Cylinder };
+    Mesh mesh = Mesh::Box;
+    Vec3 size{1, 1, 1};
+    Vec3 center{0, 0, 0};
+    Color color = kWhite;
+    Asset material;  // none: plain colour
+};
+
+// Shared material state, by asset name. A material is shared by every renderer that names it, so
+// changing its texture or offset changes them all (the pistol skin, a scrolling texture).
+struct MaterialState {
+    Asset mainTexture;
+    Vec2 mainTextureOffset{0, 0};
+    Color color = kWhite;
+};
+
+class Materials {
+public:
+    // The state of a material, created on first use. Empty names get a shared scratch entry.
+    static MaterialState& Get(const std::string& materialName);
+    static MaterialState& Get(const Asset& material) { return Get(material.name); }
+    static bool Has(const std::string& materialName);
+    static void Reset();
+};
+
+}  // namespace engine

@@ -1,0 +1,25 @@
+#pragma once
+// A screen-space canvas: the root of a tree of UI objects, covering the whole screen and drawn over
+// the world. Canvases draw in ascending sortingOrder (ties in scene order); inside a canvas, objects
+// draw in scene order (depth first, parents before children), so later objects sit on top.
+//
+// Scale rule. Without a reference resolution (0 x 0) UI units are screen pixels. With one (for
+// example 1280 x 720) the canvas scales with the screen: the factor is
+//     2 ^ lerp(log2(screenW / refW), log2(screenH / refH), matchWidthOrHeight)
+// so matchWidthOrHeight 0 follows the width, 1 the height, and 0.5 (the default) a balance of both.
+// On a screen of the reference size the factor is 1.
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+
+namespace engine {
+
+class Canvas : public Component {
+public:
+    int sortingOrder = 0;
+    Vec2 referenceResolution{0, 0};
+    float matchWidthOrHeight = 0.5f;
+
+    float ScaleFactor(Vec2 screenSize) const;
+};
+
+}  // namespace engine

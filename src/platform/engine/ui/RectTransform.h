@@ -1,0 +1,65 @@
+#pragma once
+// Rectangles of user-interface objects.
+//
+// Every UI object carries a RectTransform (scene data writes it as the object's "rect" key). Its
+// rectangle is placed inside the parent's rectangle the way a designer lays out a canvas:
+//   - anchorMin / anchorMax: corners of the anchor box as fractions of the parent rectangle
+//     ((0,0) bottom-left, (1,1) top-right); equal anchors pin a point, different ones stretch;
+//   - sizeDelta: size added to the anchor box (so with equal anchors it is the size itself);
+//   - pivot: the point of the rectangle, as fractions of its own size, that anchoredPosition places;
+//   - anchoredPosition: offset of the pivot from the anchor box's pivot point.
+// A canvas at the root covers the whole screen. An object without a RectTransform takes its parent's
+// rectangle. Rotation and scale of the object's Transform are not part of layout; the drawer applies
+// the Transform's z rotation about the pivot.
+//
+// Units: with a canvas reference resolution, sizeDelta and anchoredPosition are in reference pixels
+// and scaled by the canvas's scale factor (see Canvas.h); otherwise they are screen pixels.
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+
+namespace engine {
+
+class GameObject;
+class Canvas;
+
+// A rectangle in screen pixels, bottom-left origin (see Screen.h).
+struct UiRect {
+    float x = 0, y = 0, width = 0, height = 0;
+
+    Vec2 min() const { return {x, y}; }
+    Vec2 max() const { return {x + width, y + height}; }
+    Vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+    // Edges included at the bottom-left, excluded at the top-right, so neighbours never both claim a
+    // point. An empty or negative rectangle contains nothing.
+    bool Contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height; }
+    bool operator==(const UiRect&) const = default;
+};
+
+class RectTransform : public Component {
+public:
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 sizeDelta{100, 100};
+    Vec2 anchoredPosition{0, 0};
+
+    // The rectangle in screen pixels for the current Screen size, or for a given one.
+    UiRect ScreenRect() const;
+    UiRect ScreenRect(Vec2 screenSize) const;
+    // The pivot's position in screen pixels.
+    Vec2 ScreenPosition() const;
+    // Moves the rectangle so that its pivot lands on a screen point (markers that follow the world).
+    void SetScreenPosition(Vec2 screenPoint);
+};
+
+// The rectangle of any object in screen pixels: its RectTransform laid out in its parents', up to the
+// canvas (or the screen for an object with no canvas above it).
+UiRect LayoutRect(const GameObject& object, Vec2 screenSize);
+UiRect LayoutRect(const GameObject& object);  // for the current Screen size
+
+// The canvas an object draws on: the outermost Canvas on it or an ancestor; null when none.
+Canvas* CanvasOf(const GameObject& object);
+// The pixel scale of an object's canvas for a screen size (1 without a canvas or reference size).
+float CanvasScale(const GameObject& object, Vec2 screenSize);
+
+}  // namespace engine

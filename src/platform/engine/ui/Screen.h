@@ -1,0 +1,28 @@
+#pragma once
+// The size of the screen the game is shown on, in pixels. The desktop sets it when its window opens
+// or changes; headless runs keep the phone-like default of 1280 x 720. Layout and cameras read it.
+//
+// Screen coordinates everywhere in the engine: pixels, origin at the bottom-left corner, x to the
+// right, y up (the same space as Camera::WorldToScreenPoint). A drawer with a top-left origin flips y
+// with ToTopLeft.
+#include "platform/engine/Math.h"
+
+namespace engine {
+
+class Screen {
+public:
+    static constexpr int kDefaultWidth = 1280;
+    static constexpr int kDefaultHeight = 720;
+
+    static int width();
+    static int height();
+    static Vec2 size() { return {static_cast<float>(width()), static_cast<float>(height())}; }
+    // Sizes below one pixel are raised to one.
+    static void SetSize(int width, int height);
+    static void Reset();  // back to the default size
+
+    // A bottom-left screen point as a top-left one (and back: the flip is its own inverse).
+    static Vec2 ToTopLeft(Vec2 p) { return {p.x, static_cast<float>(height()) - p.y}; }
+};
+
+}  // namespace engine
