@@ -1,5 +1,7 @@
 #include "game/TypeList.h"
 
+#include "menu/MenuTypes.h"
+
 // Every registered component type is reached from here, module by module. Order matters in one way
 // only: a kit class must be registered before the game class that stands in for it.
 
@@ -8,6 +10,7 @@ namespace game {
 void RegisterAllTypes() {
     // platform
     // game
+    RegisterMenuTypes();
 }
 
 }  // namespace game

@@ -1,0 +1,32 @@
+// The free-reward button's handlers. The shop shares its object with the main menu, whose character
+// steps aside while the reward panel shows.
+#include "armory/WeaponSelection.h"
+#include "menu/Keys.h"
+#include "menu/Main_Menu.h"
+#include "menu/SceneRefs.h"
+#include "platform/engine/Log.h"
+#include "platform/store/Prefs.h"
+
+using store::Prefs;
+
+namespace game {
+
+void WeaponSelection::FreeReward() {
+    if (refused()) return;
+    Prefs::SetInt(keys::FreeReward, 1);
+}
+
+void WeaponSelection::FreeRewardfun() {
+    if (refused()) return;
+    const int coins = Prefs::AddInt(keys::TotalReward, 500);
+    if (TotalCoinTxt) TotalCoinTxt->text = "  " + std::to_string(coins);
+    menu::Show(FreeRewardPanel);
+    if (Main_Menu* menuController = gameObject().GetComponent<Main_Menu>()) {
+        menu::Hide(menuController->MainCharacter);
+    } else {
+        engine::Log::Error("WeaponSelection on '" + gameObject().Path() +
+                           "': no Main_Menu on the same object; the menu character stays");
+    }
+}
+
+}  // namespace game
