@@ -1,0 +1,54 @@
+#pragma once
+// The save file: 32-bit integers under case-sensitive keys in one SQLite database (save.db) in the
+// save folder. Every write is its own committed transaction in WAL mode, so killing the game at any
+// moment loses no write that SetInt has acknowledged and never leaves a damaged file behind.
+//
+// Opening is forgiving about the file and strict about the folder. A save.db that is not a save of
+// this game (random bytes, a truncated or damaged database, another program's database) is never
+// overwritten: it is renamed aside to save.db.corrupt-<timestamp> with its bytes untouched, one error
+// line names both paths, and the game starts with a fresh save. A folder that cannot be created or
+// written is refused with one clear message for the player.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace store {
+
+class Store {
+public:
+    // Opens (creating the folder and the file when needed) <saveDir>/save.db. Returns null and fills
+    // *error when the folder cannot be used.
+    static std::unique_ptr<Store> Open(const std::filesystem::path& saveDir, std::string* error);
+
+    // $XDG_DATA_HOME/mission-shooter, else ~/.local/share/mission-shooter.
+    static std::filesystem::path DefaultSaveDir();
+
+    static constexpr const char* kFileName = "save.db";
+
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    // The stored value, 0 when the key was never written (or cannot be read; that is logged).
+    int GetInt(std::string_view key);
+    // Replaces the stored value and commits it before returning. False (and an error line) when the
+    // write did not reach the file or the key is empty.
+    bool SetInt(std::string_view key, int value);
+
+    const std::filesystem::path& FilePath() const { return file_; }
+
+private:
+    Store(sqlite3* db, std::filesystem::path file);
+    bool Prepare(std::string* error);
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* get_ = nullptr;
+    sqlite3_stmt* set_ = nullptr;
+    std::filesystem::path file_;
+};
+
+}  // namespace store

@@ -1,0 +1,338 @@
+#include "platform/store/Store.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "platform/engine/Log.h"
+#include "platform/store/Prefs.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using store::Prefs;
+using store::Store;
+using testsupport::TempDir;
+
+std::unique_ptr<Store> OpenOk(const fs::path& dir) {
+    std::string error;
+    auto s = Store::Open(dir, &error);
+    EXPECT_NE(s, nullptr) << error;
+    EXPECT_EQ(error, "");
+    return s;
+}
+
+std::vector<fs::path> CorruptFiles(const fs::path& dir) {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().rfind("save.db.corrupt-", 0) == 0) out.push_back(e.path());
+    return out;
+}
+
+std::vector<std::string> ErrorLines() {
+    std::vector<std::string> out;
+    for (const auto& line : engine::Log::Captured())
+        if (line.level == engine::LogLevel::Error) out.push_back(line.text);
+    return out;
+}
+
+std::string IntegrityCheck(const fs::path& file) {
+    sqlite3* db = nullptr;
+    std::string result = "cannot open";
+    // Read-write, as the game opens it: a kill in the middle of the first start leaves a journal
+    // that only a writer may roll back.
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            result = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        else
+            result = sqlite3_errmsg(db);
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return result;
+}
+
+void ExecSql(const fs::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+TEST(Store, ReadsWritesAndKeepsValuesAcrossReopen) {
+    TempDir tmp;
+    {
+        auto s = OpenOk(tmp.path());
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->GetInt("Level"), 0);  // never written
+        EXPECT_TRUE(s->SetInt("Level", 4));
+        EXPECT_EQ(s->GetInt("level"), 0);  // keys are case-sensitive
+        EXPECT_TRUE(s->SetInt("level", 9));
+        EXPECT_TRUE(s->SetInt("Game Type", -3));
+        EXPECT_TRUE(s->SetInt("Gem", INT_MAX));
+        EXPECT_TRUE(s->SetInt("XP", INT_MIN));
+        EXPECT_TRUE(s->SetInt("Gem", 7));  // overwrite
+        EXPECT_EQ(s->FilePath(), tmp.path() / "save.db");
+    }
+    auto s = OpenOk(tmp.path());
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->GetInt("Level"), 4);
+    EXPECT_EQ(s->GetInt("level"), 9);
+    EXPECT_EQ(s->GetInt("LEVEL"), 0);
+    EXPECT_EQ(s->GetInt("Game Type"), -3);
+    EXPECT_EQ(s->GetInt("Gem"), 7);
+    EXPECT_EQ(s->GetInt("XP"), INT_MIN);
+}
+
+TEST(Store, EmptyKeyIsRefused) {
+    TempDir tmp;
+    auto s = OpenOk(tmp.path());
+    ASSERT_TRUE(s);
+    engine::Log::ClearCapture();
+    EXPECT_FALSE(s->SetInt("", 5));
+    EXPECT_EQ(s->GetInt(""), 0);
+    EXPECT_EQ(ErrorLines().size(), 1u);
+}
+
+TEST(Store, CreatesMissingFolders) {
+    TempDir tmp;
+    fs::path dir = tmp.path() / "a" / "b" / "c";
+    auto s = OpenOk(dir);
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(s->SetInt("Grenade", 5));
+    EXPECT_TRUE(fs::exists(dir / "save.db"));
+}
+
+// A child commits an increasing counter and reports each acknowledged value through a pipe; the
+// parent kills it at a random moment (sometimes while it is still creating or opening the save) and
+// checks that nothing acknowledged was lost and the file is intact.
+TEST(Store, KillAtAnyMomentLosesNoAcknowledgedWrite) {
+    TempDir tmp;
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> delayUs(0, 8000);
+
+    int lastAck = 0;
+    int roundsWithWrites = 0;
+    for (int round = 0; round < 60; ++round) {
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(fds[0]);
+            std::string error;
+            auto s = Store::Open(tmp.path(), &error);
+            if (!s) ::_exit(3);
+            for (int v = s->GetInt("Counter") + 1;; ++v) {
+                if (!s->SetInt("Counter", v)) ::_exit(4);
+                if (::write(fds[1], &v, sizeof v) != sizeof v) ::_exit(5);
+            }
+        }
+        ::close(fds[1]);
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "child stopped by itself with code " << WEXITSTATUS(status);
+        int v = 0;
+        int acksThisRound = 0;
+        while (::read(fds[0], &v, sizeof v) == sizeof v) {
+            ASSERT_EQ(v, lastAck + 1) << "round " << round;
+            lastAck = v;
+            ++acksThisRound;
+        }
+        ::close(fds[0]);
+        if (acksThisRound > 0) ++roundsWithWrites;
+
+        if (fs::exists(tmp.path() / "save.db")) {
+            ASSERT_EQ(IntegrityCheck(tmp.path() / "save.db"), "ok") << "round " << round;
+        }
+        auto s = OpenOk(tmp.path());
+        ASSERT_TRUE(s);
+        int stored = s->GetInt("Counter");
+        // At most the one write the child was making when it died is there without its report.
+        ASSERT_GE(stored, lastAck) << "round " << round;
+        ASSERT_LE(stored, lastAck + 1) << "round " << round;
+        lastAck = stored;
+    }
+    EXPECT_TRUE(CorruptFiles(tmp.path()).empty()) << "a killed start left a save that was moved aside";
+    EXPECT_GT(roundsWithWrites, 10) << "the kills came too early to test anything";
+}
+
+struct BadFile {
+    const char* name;
+    void (*make)(const fs::path& file);
+};
+
+void Garbage(const fs::path& f) {
+    std::string bytes;
+    for (int i = 0; i < 5000; ++i) bytes.push_back(static_cast<char>((i * 7919 + 13) & 0xff));
+    testsupport::WriteFile(f, bytes);
+}
+void Short(const fs::path& f) { testsupport::WriteFile(f, "SQLite format 3"); }
+void Foreign(const fs::path& f) { ExecSql(f, "CREATE TABLE notes(t TEXT); INSERT INTO notes VALUES('hello');"); }
+void OurIdNoTable(const fs::path& f) {
+    ExecSql(f, "PRAGMA application_id=1297306454; CREATE TABLE other(x INTEGER);");
+}
+void DamagedSave(const fs::path& f) {
+    {
+        std::string error;
+        auto s = Store::Open(f.parent_path(), &error);
+        ASSERT_TRUE(s) << error;
+        for (int i = 0; i < 300; ++i) s->SetInt("WeaponBuyDone" + std::to_string(i), i);
+    }
+    std::string bytes = testsupport::ReadFile(f);
+    ASSERT_GT(bytes.size(), 8192u);
+    for (size_t i = 4096; i < 8192; ++i) bytes[i] = static_cast<char>(0xA5);  // wipe the second page
+    testsupport::WriteFile(f, bytes);
+}
+
+TEST(Store, FileThatIsNotASaveIsMovedAsideAndTheGameStartsFresh) {
+    const BadFile cases[] = {
+        {"garbage bytes", Garbage},
+        {"too short", Short},
+        {"another program's database", Foreign},
+        {"our id but no progress table", OurIdNoTable},
+        {"damaged save", DamagedSave},
+    };
+    for (const BadFile& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir tmp;
+        const fs::path file = tmp.path() / "save.db";
+        c.make(file);
+        if (HasFatalFailure()) return;
+        const std::string original = testsupport::ReadFile(file);
+
+        engine::Log::ClearCapture();
+        auto s = OpenOk(tmp.path());
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->GetInt("WeaponBuyDone5"), 0);
+        EXPECT_TRUE(s->SetInt("Level", 2));
+
+        auto aside = CorruptFiles(tmp.path());
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(testsupport::ReadFile(aside[0]), original);
+        auto errors = ErrorLines();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(file.string() + "'"), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(aside[0].string()), std::string::npos) << errors[0];
+
+        s.reset();
+        engine::Log::ClearCapture();
+        s = OpenOk(tmp.path());
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->GetInt("Level"), 2);  // the fresh save is a good save
+        EXPECT_TRUE(ErrorLines().empty());
+        EXPECT_EQ(CorruptFiles(tmp.path()).size(), 1u);
+    }
+}
+
+TEST(Store, EmptyFileBecomesAFreshSaveWithoutComplaint) {
+    TempDir tmp;
+    testsupport::WriteFile(tmp.path() / "save.db", "");
+    engine::Log::ClearCapture();
+    auto s = OpenOk(tmp.path());
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(s->SetInt("sound", 1));
+    EXPECT_EQ(s->GetInt("sound"), 1);
+    EXPECT_TRUE(ErrorLines().empty());
+    EXPECT_TRUE(CorruptFiles(tmp.path()).empty());
+}
+
+TEST(Store, UnusableFolderIsOneClearError) {
+    TempDir tmp;
+    testsupport::WriteFile(tmp.path() / "afile", "not a folder");
+    const fs::path cases[] = {tmp.path() / "afile" / "sub", tmp.path() / "afile"};
+    for (const fs::path& dir : cases) {
+        SCOPED_TRACE(dir.string());
+        engine::Log::ClearCapture();
+        std::string error;
+        auto s = Store::Open(dir, &error);
+        EXPECT_EQ(s, nullptr);
+        EXPECT_NE(error.find("cannot use the save folder '" + dir.string() + "'"), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+        EXPECT_EQ(testsupport::ReadFile(tmp.path() / "afile"), "not a folder");
+    }
+    EXPECT_EQ(Store::Open(tmp.path() / "afile" / "sub", nullptr), nullptr);  // no message wanted: still no crash
+}
+
+TEST(Store, DefaultSaveDirFollowsXdgDataHome) {
+    const char* oldXdg = std::getenv("XDG_DATA_HOME");
+    const char* oldHome = std::getenv("HOME");
+    std::string keepXdg = oldXdg ? oldXdg : "", keepHome = oldHome ? oldHome : "";
+
+    ::setenv("HOME", "/home/player", 1);
+    ::setenv("XDG_DATA_HOME", "/data/xdg", 1);
+    EXPECT_EQ(Store::DefaultSaveDir(), fs::path("/data/xdg/mission-shooter"));
+    ::setenv("XDG_DATA_HOME", "", 1);
+    EXPECT_EQ(Store::DefaultSaveDir(), fs::path("/home/player/.local/share/mission-shooter"));
+    ::setenv("XDG_DATA_HOME", "relative/dir", 1);
+    EXPECT_EQ(Store::DefaultSaveDir(), fs::path("/home/player/.local/share/mission-shooter"));
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(Store::DefaultSaveDir(), fs::path("/home/player/.local/share/mission-shooter"));
+
+    if (oldXdg) ::setenv("XDG_DATA_HOME", keepXdg.c_str(), 1);
+    if (oldHome) ::setenv("HOME", keepHome.c_str(), 1); else ::unsetenv("HOME");
+}
+
+class PrefsTest : public ::testing::Test {
+protected:
+    void TearDown() override { Prefs::Use(nullptr); }
+};
+
+TEST_F(PrefsTest, AddIntSaturatesAtThe32BitLimits) {
+    TempDir tmp;
+    auto s = OpenOk(tmp.path());
+    ASSERT_TRUE(s);
+    Prefs::Use(s.get());
+    struct Case {
+        int start, delta, expected;
+    };
+    const Case cases[] = {
+        {10, 3, 13},
+        {10, -13, -3},
+        {INT_MAX - 1, 5, INT_MAX},
+        {INT_MAX, INT_MAX, INT_MAX},
+        {INT_MIN + 1, -5, INT_MIN},
+        {INT_MIN, INT_MIN, INT_MIN},
+        {INT_MAX, INT_MIN, -1},
+    };
+    for (const Case& c : cases) {
+        Prefs::SetInt("TotalReward", c.start);
+        EXPECT_EQ(Prefs::AddInt("TotalReward", c.delta), c.expected) << c.start << " + " << c.delta;
+        EXPECT_EQ(s->GetInt("TotalReward"), c.expected) << c.start << " + " << c.delta;
+    }
+    EXPECT_EQ(Prefs::AddInt("Gem", 3), 3);  // from absent
+}
+
+TEST_F(PrefsTest, WithoutAStoreReadsAreZeroAndWritesAreDroppedWithAnError) {
+    TempDir tmp;
+    auto s = OpenOk(tmp.path());
+    ASSERT_TRUE(s);
+    Prefs::Use(s.get());
+    Prefs::SetInt("XP", 40);
+    EXPECT_EQ(Prefs::Current(), s.get());
+
+    Prefs::Use(nullptr);
+    engine::Log::ClearCapture();
+    EXPECT_EQ(Prefs::GetInt("XP"), 0);
+    Prefs::SetInt("XP", 99);
+    EXPECT_EQ(ErrorLines().size(), 1u);
+    EXPECT_EQ(s->GetInt("XP"), 40);
+}
+
+}  // namespace
