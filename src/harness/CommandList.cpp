@@ -1,0 +1,12 @@
+#include "harness/Runner.h"
+
+// Every command word of the scenario scripts, subsystem by subsystem. A subsystem's commands replace
+// the "not available yet" answers that the core gives for words whose subsystem has not landed.
+
+namespace harness {
+
+void RegisterAllCommands() {
+    RegisterCoreCommands();
+}
+
+}  // namespace harness
