@@ -45,6 +45,7 @@ public:
     bool IsTriggerSet(const std::string& name) const;
     // Consumes a set trigger: true once per SetTrigger.
     bool ConsumeTrigger(const std::string& name);
+    const std::map<std::string, bool>& bools() const { return bools_; }
 
     // Clip progress in seconds (0 .. duration) and whether it is moving this frame.
     float clipTime() const { return clipTime_; }

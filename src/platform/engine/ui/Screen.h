@@ -5,6 +5,11 @@
 // Screen coordinates everywhere in the engine: pixels, origin at the bottom-left corner, x to the
 // right, y up (the same space as Camera::WorldToScreenPoint). A drawer with a top-left origin flips y
 // with ToTopLeft.
+//
+// Header-only, so cameras (in the media module) read it without linking the UI module.
+#include <algorithm>
+#include <atomic>
+
 #include "platform/engine/Math.h"
 
 namespace engine {
@@ -14,15 +19,23 @@ public:
     static constexpr int kDefaultWidth = 1280;
     static constexpr int kDefaultHeight = 720;
 
-    static int width();
-    static int height();
+    static int width() { return width_.load(std::memory_order_relaxed); }
+    static int height() { return height_.load(std::memory_order_relaxed); }
     static Vec2 size() { return {static_cast<float>(width()), static_cast<float>(height())}; }
     // Sizes below one pixel are raised to one.
-    static void SetSize(int width, int height);
-    static void Reset();  // back to the default size
+    static void SetSize(int width, int height) {
+        width_.store(std::max(1, width), std::memory_order_relaxed);
+        height_.store(std::max(1, height), std::memory_order_relaxed);
+    }
+    static void Reset() { SetSize(kDefaultWidth, kDefaultHeight); }  // back to the default size
 
     // A bottom-left screen point as a top-left one (and back: the flip is its own inverse).
     static Vec2 ToTopLeft(Vec2 p) { return {p.x, static_cast<float>(height()) - p.y}; }
+
+private:
+    // Written by the desktop's window code, read by the game's thread.
+    static inline std::atomic<int> width_{kDefaultWidth};
+    static inline std::atomic<int> height_{kDefaultHeight};
 };
 
 }  // namespace engine

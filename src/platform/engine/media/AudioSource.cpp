@@ -1,0 +1,185 @@
+#include "platform/engine/media/AudioSource.h"
+
+#include <cmath>
+#include <map>
+#include <mutex>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+
+namespace engine {
+
+namespace {
+
+// The desktop may read the journal from its audio thread while the game writes it.
+std::mutex gMutex;
+std::deque<AudioPlay> gJournal;
+std::uint64_t gSeq = 0;
+std::uint64_t gVoice = 0;
+std::map<std::string, float> gLengths;
+
+long long CurrentFrame() { return Engine::HasCurrent() ? Engine::Current().time().frameCount : 0; }
+
+std::uint64_t NewVoice() {
+    std::lock_guard lock(gMutex);
+    return ++gVoice;
+}
+
+}  // namespace
+
+// ---- clips --------------------------------------------------------------------------------------
+
+float AudioClips::Length(const AudioClip& clip) {
+    std::lock_guard lock(gMutex);
+    auto it = gLengths.find(clip.name);
+    return it == gLengths.end() ? kDefaultLength : it->second;
+}
+
+void AudioClips::SetLength(const std::string& clipName, float seconds) {
+    std::lock_guard lock(gMutex);
+    gLengths[clipName] = std::isfinite(seconds) && seconds > 0 ? seconds : kDefaultLength;
+}
+
+void AudioClips::Reset() {
+    std::lock_guard lock(gMutex);
+    gLengths.clear();
+}
+
+// ---- journal ------------------------------------------------------------------------------------
+
+std::vector<AudioPlay> AudioJournal::All() {
+    std::lock_guard lock(gMutex);
+    return {gJournal.begin(), gJournal.end()};
+}
+
+std::vector<AudioPlay> AudioJournal::Since(std::uint64_t seq) {
+    std::lock_guard lock(gMutex);
+    std::vector<AudioPlay> out;
+    for (const auto& p : gJournal)
+        if (p.seq > seq) out.push_back(p);
+    return out;
+}
+
+std::uint64_t AudioJournal::lastSeq() {
+    std::lock_guard lock(gMutex);
+    return gSeq;
+}
+
+std::vector<AudioPlay> AudioJournal::PlaysOf(const std::string& clipName) {
+    std::lock_guard lock(gMutex);
+    std::vector<AudioPlay> out;
+    for (const auto& p : gJournal)
+        if (p.kind != AudioPlay::Kind::Stop && p.clip == clipName) out.push_back(p);
+    return out;
+}
+
+void AudioJournal::Clear() {
+    std::lock_guard lock(gMutex);
+    gJournal.clear();
+}
+
+void AudioJournal::Record(AudioPlay play) {
+    play.frame = CurrentFrame();
+    std::lock_guard lock(gMutex);
+    play.seq = ++gSeq;
+    gJournal.push_back(std::move(play));
+    while (gJournal.size() > kCapacity) gJournal.pop_front();
+}
+
+// ---- source -------------------------------------------------------------------------------------
+
+void AudioSource::Play() {
+    if (!isActiveAndEnabled() || clip.empty()) return;
+    if (playing_) Stop();
+    voice_ = NewVoice();
+    playing_ = true;
+    elapsed_ = 0;
+    AudioPlay p;
+    p.kind = AudioPlay::Kind::Play;
+    p.clip = clip.name;
+    p.volume = volume;
+    p.pitch = pitch;
+    p.spatialBlend = spatialBlend;
+    p.loop = loop;
+    p.muted = mute;
+    p.position = transform().position();
+    p.sourcePath = gameObject().Path();
+    p.voice = voice_;
+    AudioJournal::Record(std::move(p));
+}
+
+void AudioSource::PlayOneShot(const AudioClip& oneShot, float volumeScale) {
+    if (!isActiveAndEnabled() || oneShot.empty()) return;
+    AudioPlay p;
+    p.kind = AudioPlay::Kind::OneShot;
+    p.clip = oneShot.name;
+    p.volume = volume * volumeScale;
+    p.pitch = pitch;
+    p.spatialBlend = spatialBlend;
+    p.muted = mute;
+    p.position = transform().position();
+    p.sourcePath = gameObject().Path();
+    p.voice = NewVoice();
+    AudioJournal::Record(std::move(p));
+}
+
+void AudioSource::Stop() {
+    if (!playing_) return;
+    playing_ = false;
+    elapsed_ = 0;
+    AudioPlay p;
+    p.kind = AudioPlay::Kind::Stop;
+    p.clip = clip.name;
+    p.sourcePath = gameObject().Path();
+    p.voice = voice_;
+    AudioJournal::Record(std::move(p));
+}
+
+void AudioSource::PlayClipAtPoint(const AudioClip& atPoint, const Vec3& position, float volume) {
+    if (atPoint.empty()) return;
+    AudioPlay p;
+    p.kind = AudioPlay::Kind::AtPoint;
+    p.clip = atPoint.name;
+    p.volume = volume;
+    p.spatialBlend = 1;
+    p.position = position;
+    p.voice = NewVoice();
+    AudioJournal::Record(std::move(p));
+}
+
+void AudioSource::OnEnable() {
+    if (playOnAwake) Play();
+}
+
+// A source switched off falls silent (the low-health warning stops when its source is disabled).
+void AudioSource::OnDisable() { Stop(); }
+
+void AudioSource::Update() {
+    if (!playing_) return;
+    const float length = AudioClips::Length(clip);
+    elapsed_ += Engine::Current().time().unscaledDeltaTime * std::fabs(pitch);
+    if (elapsed_ < length) return;
+    if (loop) {
+        elapsed_ = std::fmod(elapsed_, length);
+    } else {
+        playing_ = false;  // ran out by itself: nothing for the desktop to stop
+        elapsed_ = 0;
+    }
+}
+
+void RegisterAudioSource(Registry& r) {
+    r.Add<AudioSource>("AudioSource")
+        .Field("clip", &AudioSource::clip)
+        .Field("volume", &AudioSource::volume)
+        .Field("pitch", &AudioSource::pitch)
+        .Field("spatialBlend", &AudioSource::spatialBlend)
+        .Field("loop", &AudioSource::loop)
+        .Field("playOnAwake", &AudioSource::playOnAwake)
+        .Field("mute", &AudioSource::mute)
+        .Field("minDistance", &AudioSource::minDistance)
+        .Field("maxDistance", &AudioSource::maxDistance)
+        .Handler("Play", &AudioSource::Play)
+        .Handler("Stop", &AudioSource::Stop);
+}
+
+}  // namespace engine

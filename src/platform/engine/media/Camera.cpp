@@ -1,0 +1,93 @@
+#include "platform/engine/media/Camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Registry.h"
+#include "platform/engine/ui/Screen.h"
+
+namespace engine {
+
+namespace {
+// Every camera alive, in creation order; main() and allCameras() filter the live ones.
+std::vector<Camera*>& Cameras() {
+    static std::vector<Camera*> all;
+    return all;
+}
+
+float HalfFovTan(float fieldOfView) {
+    const float fov = std::clamp(fieldOfView, 0.01f, 179.0f);
+    return std::tan(glm::radians(fov) * 0.5f);
+}
+}  // namespace
+
+Camera::Camera() { Cameras().push_back(this); }
+
+Camera::~Camera() { std::erase(Cameras(), this); }
+
+Camera* Camera::main() {
+    for (Camera* c : Cameras())
+        if (c->isActiveAndEnabled() && c->gameObject().tag == "MainCamera") return c;
+    return nullptr;
+}
+
+std::vector<Camera*> Camera::allCameras() {
+    std::vector<Camera*> out;
+    for (Camera* c : Cameras())
+        if (c->isActiveAndEnabled()) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    return out;
+}
+
+float Camera::effectiveAspect() const {
+    if (aspect > 0) return aspect;
+    return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
+}
+
+Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {
+    const Transform& t = transform();
+    const Vec3 local = glm::inverse(t.rotation()) * (world - t.position());
+    // A point in the camera's own plane would divide by zero: nudge it just in front.
+    const float z = std::fabs(local.z) < 1e-6f ? (local.z < 0 ? -1e-6f : 1e-6f) : local.z;
+    const float th = HalfFovTan(fieldOfView);
+    return {0.5f + 0.5f * local.x / (z * th * effectiveAspect()), 0.5f + 0.5f * local.y / (z * th), local.z};
+}
+
+Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
+    const Vec3 v = WorldToViewportPoint(world);
+    return {v.x * static_cast<float>(Screen::width()), v.y * static_cast<float>(Screen::height()), v.z};
+}
+
+Vec3 Camera::ViewportToWorldPoint(const Vec3& viewport) const {
+    const float th = HalfFovTan(fieldOfView);
+    const Vec3 local((viewport.x - 0.5f) * 2 * th * effectiveAspect() * viewport.z,
+                     (viewport.y - 0.5f) * 2 * th * viewport.z, viewport.z);
+    return transform().position() + transform().rotation() * local;
+}
+
+Vec3 Camera::ScreenToViewportPoint(const Vec3& screen) const {
+    return {screen.x / static_cast<float>(Screen::width()), screen.y / static_cast<float>(Screen::height()), screen.z};
+}
+
+CameraRay Camera::ViewportPointToRay(const Vec3& viewport) const {
+    const Vec3 nearPoint = ViewportToWorldPoint({viewport.x, viewport.y, nearClipPlane});
+    const Vec3 farPoint = ViewportToWorldPoint({viewport.x, viewport.y, nearClipPlane + 1});
+    return {nearPoint, glm::normalize(farPoint - nearPoint)};
+}
+
+CameraRay Camera::ScreenPointToRay(const Vec3& screen) const {
+    return ViewportPointToRay(ScreenToViewportPoint(screen));
+}
+
+void RegisterCamera(Registry& r) {
+    r.Add<Camera>("Camera")
+        .Field("fieldOfView", &Camera::fieldOfView)
+        .Field("aspect", &Camera::aspect)
+        .Field("nearClipPlane", &Camera::nearClipPlane)
+        .Field("farClipPlane", &Camera::farClipPlane)
+        .Field("depth", &Camera::depth)
+        .Field("backgroundColor", &Camera::backgroundColor);
+}
+
+}  // namespace engine

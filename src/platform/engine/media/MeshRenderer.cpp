@@ -1,0 +1,34 @@
+#include "platform/engine/media/MeshRenderer.h"
+
+#include <map>
+
+namespace engine {
+
+namespace {
+std::map<std::string, MaterialState>& Table() {
+    static std::map<std::string, MaterialState> table;  // node-based: references stay valid
+    return table;
+}
+}  // namespace
+
+MaterialState& Materials::Get(const std::string& materialName) { return Table()[materialName]; }
+
+bool Materials::Has(const std::string& materialName) { return Table().count(materialName) != 0; }
+
+void Materials::Reset() { Table().clear(); }
+
+void RegisterMeshRenderer(Registry& r) {
+    r.Add<MeshRenderer>("MeshRenderer")
+        .Enum("mesh", &MeshRenderer::mesh,
+              {{"Box", MeshRenderer::Mesh::Box},
+               {"Sphere", MeshRenderer::Mesh::Sphere},
+               {"Capsule", MeshRenderer::Mesh::Capsule},
+               {"Plane", MeshRenderer::Mesh::Plane},
+               {"Cylinder", MeshRenderer::Mesh::Cylinder}})
+        .Field("size", &MeshRenderer::size)
+        .Field("center", &MeshRenderer::center)
+        .Field("color", &MeshRenderer::color)
+        .Field("material", &MeshRenderer::material);
+}
+
+}  // namespace engine

@@ -1,0 +1,26 @@
+#include "platform/engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Registry.h"
+
+namespace engine {
+
+float Canvas::ScaleFactor(Vec2 screenSize) const {
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
+    if (screenSize.x <= 0 || screenSize.y <= 0) return 1;
+    const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+    const float logW = std::log2(screenSize.x / referenceResolution.x);
+    const float logH = std::log2(screenSize.y / referenceResolution.y);
+    return std::exp2(logW + (logH - logW) * match);
+}
+
+void RegisterCanvas(Registry& r) {
+    r.Add<Canvas>("Canvas")
+        .Field("sortingOrder", &Canvas::sortingOrder)
+        .Field("referenceResolution", &Canvas::referenceResolution)
+        .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+}
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+#include "platform/engine/ui/UiEvents.h"
+
+#include <algorithm>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/Screen.h"
+#include "platform/engine/ui/Text.h"
+
+namespace engine {
+
+namespace {
+
+template <class T>
+T* Live(const GameObject& g) {
+    std::vector<T*> all;
+    g.GetComponents<T>(all);
+    for (T* c : all)
+        if (c->isActiveAndEnabled()) return c;
+    return nullptr;
+}
+
+void Collect(GameObject& g, Canvas& canvas, float scale, Vec2 screen, std::vector<UiElement>& out) {
+    if (!g.activeInHierarchy() || g.pendingDestroy()) return;
+    Image* image = Live<Image>(g);
+    Text* text = Live<Text>(g);
+    if (image || text) out.push_back({&g, &canvas, LayoutRect(g, screen), scale, image, text});
+    for (size_t i = 0; i < g.childCount(); ++i) Collect(*g.child(i), canvas, scale, screen, out);
+}
+
+bool CatchesClicks(const UiElement& e) {
+    return (e.image && e.image->raycastTarget) || (e.text && e.text->raycastTarget);
+}
+
+}  // namespace
+
+std::vector<UiElement> UiEvents::DrawList(Vec2 screenSize) {
+    std::vector<UiElement> out;
+    if (!Engine::HasCurrent()) return out;
+    std::vector<Canvas*> canvases;
+    Engine::Current().ForEachObject([&](GameObject& g) {
+        if (auto* c = Live<Canvas>(g); c && CanvasOf(g) == c) canvases.push_back(c);
+    });
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    for (Canvas* c : canvases) Collect(c->gameObject(), *c, c->ScaleFactor(screenSize), screenSize, out);
+    return out;
+}
+
+std::vector<UiElement> UiEvents::DrawList() { return DrawList(Screen::size()); }
+
+Button* UiEvents::ButtonAt(Vec2 screenPoint, Vec2 screenSize) {
+    const std::vector<UiElement> list = DrawList(screenSize);
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        if (!CatchesClicks(*it) || !it->rect.Contains(screenPoint)) continue;
+        // The topmost element decides: the nearest live button on it or above it takes the click.
+        for (GameObject* g = it->object; g; g = g->parent())
+            if (Button* b = Live<Button>(*g)) return b->interactable ? b : nullptr;
+        return nullptr;
+    }
+    return nullptr;
+}
+
+Button* UiEvents::ButtonAt(Vec2 screenPoint) { return ButtonAt(screenPoint, Screen::size()); }
+
+Button* UiEvents::ClickAt(Vec2 screenPoint) {
+    Button* b = ButtonAt(screenPoint);
+    if (b) {
+        Ref<Button> ref(b);
+        Engine::Current().QueueInput([ref] {
+            if (Button* live = ref.get()) live->Click();
+        });
+    }
+    return b;
+}
+
+}  // namespace engine
