@@ -1,6 +1,8 @@
 #include "game/TypeList.h"
 
 #include "menu/MenuTypes.h"
+#include "platform/engine/media/MediaTypes.h"
+#include "platform/engine/ui/UiTypes.h"
 
 // Every registered component type is reached from here, module by module. Order matters in one way
 // only: a kit class must be registered before the game class that stands in for it.
@@ -9,6 +11,8 @@ namespace game {
 
 void RegisterAllTypes() {
     // platform
+    engine::RegisterUiTypes();
+    engine::RegisterMediaTypes();
     // game
     RegisterMenuTypes();
 }
