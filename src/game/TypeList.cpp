@@ -1,5 +1,6 @@
 #include "game/TypeList.h"
 
+#include "level/LevelTypes.h"
 #include "menu/MenuTypes.h"
 #include "platform/engine/media/MediaTypes.h"
 #include "platform/engine/ui/UiTypes.h"
@@ -15,6 +16,7 @@ void RegisterAllTypes() {
     engine::RegisterMediaTypes();
     // game
     RegisterMenuTypes();
+    RegisterLevelTypes();
 }
 
 }  // namespace game

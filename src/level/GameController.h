@@ -1,0 +1,77 @@
+#pragma once
+// The level controller of the gameplay scene: builds the level named by the saved "Level" when the
+// scene starts (start point, level group, kill target, touch-control restrictions, environment, sound)
+// and runs the opening cutscene sequences.
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/Text.h"
+
+class GameController : public engine::Component {
+public:
+    using ObjectRef = engine::Ref<engine::GameObject>;
+
+    // The running level's controller, published at start.
+    static engine::Ref<GameController> Instance;
+
+    ObjectRef Grenadeapnel;
+    ObjectRef DoubleRewadbutton;
+    ObjectRef Rewardbutton2;
+    ObjectRef RunButt;
+    ObjectRef Healthpanel;
+    ObjectRef CoinPanel;
+    ObjectRef Environment1, Environment2, Environment3;
+    ObjectRef Nextbutton;
+    ObjectRef lev9Grp2, lev8Grp2, lev7Grp2, lev6Grp3;
+    ObjectRef lev5CP1, lev5CP2;
+    ObjectRef Enemieslevel4;
+    ObjectRef cutscenelevel0;
+    ObjectRef TouchControlsPanel;
+    ObjectRef Textlevel0;
+    ObjectRef cutscenelevel2, cutscenelevel4;
+    ObjectRef texttyperlevel2, texttyperlevel4;
+    ObjectRef Snipercheckpoint, level1checkpoint, level4checkpoint, level2checkpoint;
+    ObjectRef Level4Grp2, Level4Grp3;
+    ObjectRef PausePanel;
+    ObjectRef LevelComplete;
+    ObjectRef Player;
+    ObjectRef mainPlayer;
+    ObjectRef joystick;
+    ObjectRef HeadshotIcon, EnemyKillIcon;
+
+    // Kills and headshots in the current level.
+    static int DeadNumber;
+    static int Headshot;
+
+    int EnemyCounter = 0;
+    engine::Ref<engine::Text> Enemies;
+    std::vector<int> EnemyCountValue;
+    std::vector<ObjectRef> startPosition;
+    std::vector<ObjectRef> Levels;
+    ObjectRef childobject, parentobject2, parentobject;
+    bool istime = false;
+    int LevelNumber = 0;
+    ObjectRef HealthImage;
+    ObjectRef AudioManager;
+    engine::Ref<engine::Text> EnemyKilltext, EnemyKillRewardtext, Headshottext, Headshotrewardtext, TotalRewardtext,
+        DoubleRewardtext, XPtext, Gemtext;
+    int HeadshotReward = 0, EnemykillReward = 0, TotalReward = 0, XP = 0;
+    engine::Ref<engine::Image> Star1, Star2, Star3;
+
+    // Orientation step: the player faces the way the level's start point faces, before anything in the
+    // scene runs its start step.
+    void Awake() override;
+    void Start() override;
+
+    engine::Routine CutsceneLevel0();
+    engine::Routine CutsceneLevel2();
+    engine::Routine CutsceneLevel4();
+
+private:
+    void SetUpLevel(int level);
+};
+
+void RegisterGameController();

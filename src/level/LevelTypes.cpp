@@ -1,0 +1,5 @@
+#include "level/LevelTypes.h"
+
+#include "level/GameController.h"
+
+void RegisterLevelTypes() { RegisterGameController(); }
