@@ -10,6 +10,17 @@
 using store::Prefs;
 
 namespace game {
+namespace {
+
+Main_Menu* MenuBeside(const WeaponSelection& shop) {
+    Main_Menu* menuController = shop.gameObject().GetComponent<Main_Menu>();
+    if (!menuController)
+        engine::Log::Error("WeaponSelection on '" + shop.gameObject().Path() +
+                           "': no Main_Menu on the same object; the menu character is left as it is");
+    return menuController;
+}
+
+}  // namespace
 
 void WeaponSelection::FreeReward() {
     if (refused()) return;
@@ -21,12 +32,12 @@ void WeaponSelection::FreeRewardfun() {
     const int coins = Prefs::AddInt(keys::TotalReward, 500);
     if (TotalCoinTxt) TotalCoinTxt->text = "  " + std::to_string(coins);
     menu::Show(FreeRewardPanel);
-    if (Main_Menu* menuController = gameObject().GetComponent<Main_Menu>()) {
-        menu::Hide(menuController->MainCharacter);
-    } else {
-        engine::Log::Error("WeaponSelection on '" + gameObject().Path() +
-                           "': no Main_Menu on the same object; the menu character stays");
-    }
+    if (Main_Menu* menuController = MenuBeside(*this)) menu::Hide(menuController->MainCharacter);
+}
+
+void WeaponSelection::CloseFreeRewardPanel() {
+    menu::Hide(FreeRewardPanel);
+    if (Main_Menu* menuController = MenuBeside(*this)) menu::Show(menuController->MainCharacter);
 }
 
 }  // namespace game

@@ -304,7 +304,8 @@ void RegisterWeaponSelection(engine::Registry& r) {
         .Handler("pistolskinPanel", &WeaponSelection::pistolskinPanel)
         .Handler("pistolMainPanel", &WeaponSelection::pistolMainPanel)
         .Handler("FreeReward", &WeaponSelection::FreeReward)
-        .Handler("FreeRewardfun", &WeaponSelection::FreeRewardfun);
+        .Handler("FreeRewardfun", &WeaponSelection::FreeRewardfun)
+        .Handler("CloseFreeRewardPanel", &WeaponSelection::CloseFreeRewardPanel);
 }
 
 }  // namespace game

@@ -74,6 +74,8 @@ public:
     void pistolMainPanel();
     void FreeReward();
     void FreeRewardfun();
+    // The reward panel's close button: the panel goes and the menu character comes back.
+    void CloseFreeRewardPanel();
 
     // Whether weapon i asks for no payment at all (a cost below 1). False for an index off the list.
     bool IsFree(int i) const;
