@@ -61,6 +61,9 @@ Engine::Engine() : persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1))
 }
 
 Engine::~Engine() {
+    // Tear down as the current engine (components stop their routines through it), then hand back to
+    // whichever engine was current before: ours went out of scope, another may still be running.
+    Engine* const wasCurrent = g_current;
     g_current = this;
     if (scene_) UnloadScene(std::move(scene_));
     active_ = nullptr;
@@ -70,7 +73,7 @@ Engine::~Engine() {
     routines_.clear();
     subsystems_.clear();
     MainThread::Clear();
-    g_current = previous_;
+    g_current = wasCurrent == this ? previous_ : wasCurrent;
 }
 
 Engine& Engine::Current() {
