@@ -6,7 +6,7 @@ namespace engine {
 
 void RegisterLight(Registry& r) {
     r.Add<Light>("Light")
-        .Enum("type", &Light::type,
+        .Enum("lightType", &Light::type,
               {{"Directional", Light::Type::Directional}, {"Point", Light::Type::Point}, {"Spot", Light::Type::Spot}})
         .Field("color", &Light::color)
         .Field("intensity", &Light::intensity)

@@ -8,7 +8,7 @@ namespace engine {
 class Light : public Component {
 public:
     enum class Type { Directional, Point, Spot };
-    Type type = Type::Directional;
+    Type type = Type::Directional;  // scene data: "lightType" ("type" names the component)
     Color color = kWhite;
     float intensity = 1;
     float range = 10;      // point and spot lights

@@ -28,7 +28,7 @@ void RegisterImage(Registry& r) {
         .Field("sprite", &Image::sprite)
         .Field("overrideSprite", &Image::overrideSprite)
         .Field("color", &Image::color)
-        .Enum("type", &Image::type, {{"Simple", Image::Type::Simple}, {"Filled", Image::Type::Filled}})
+        .Enum("imageType", &Image::type, {{"Simple", Image::Type::Simple}, {"Filled", Image::Type::Filled}})
         .Enum("fillMethod", &Image::fillMethod,
               {{"Horizontal", Image::FillMethod::Horizontal}, {"Vertical", Image::FillMethod::Vertical}})
         .Field("fillOrigin", &Image::fillOrigin)

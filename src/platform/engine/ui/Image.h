@@ -19,7 +19,7 @@ public:
     Asset sprite;
     Asset overrideSprite;
     Color color = kWhite;
-    Type type = Type::Simple;
+    Type type = Type::Simple;  // scene data: "imageType" ("type" names the component)
     FillMethod fillMethod = FillMethod::Horizontal;
     int fillOrigin = 0;
     // Kept in 0..1: SetFillAmount clamps, and scene data outside the range is clamped on load.

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Registry.h"
+#include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/Screen.h"
+#include "platform/engine/ui/UiEvents.h"
+#include "platform/engine/ui/UiTypes.h"
+#include "platform/engine/ui/tests/MiniScene.h"
+
+using namespace engine;
+
+namespace {
+
+// The receiving end of a click list, as a screen controller would be.
+struct ClickCounter : Component {
+    int hits = 0;
+    int lastArg = -1;
+    void Hit() { ++hits; }
+    void Pick(int n) { lastArg = n; }
+};
+
+void RegisterTestTypes() {
+    RegisterUiTypes();
+    Registry::Get()
+        .Add<ClickCounter>("ClickCounter")
+        .Handler("Hit", &ClickCounter::Hit)
+        .Handler("Pick", &ClickCounter::Pick);
+}
+
+// A canvas with a controller, a panel holding a play button, and a level button passing an argument.
+constexpr const char* kMenu = R"({ "objects": [
+  { "name": "Controller", "components": [ { "type": "ClickCounter" } ] },
+  { "name": "Menu", "components": [ { "type": "Canvas" } ], "children": [
+    { "name": "Panel", "children": [
+      { "name": "PlayButton", "rect": { "sizeDelta": [200, 80] },
+        "components": [ { "type": "Image" },
+                        { "type": "Button", "onClick": [ { "target": "/Controller#ClickCounter", "method": "Hit" } ] } ] } ] },
+    { "name": "LevelCounter3", "rect": { "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+                                         "sizeDelta": [100, 100] },
+      "components": [ { "type": "Image" },
+                      { "type": "Button", "onClick": [ { "target": "/Controller", "method": "Pick", "arg": 3 } ] } ] } ] } ] })";
+
+struct ButtonFixture : ::testing::Test {
+    Engine engine;
+    ClickCounter* counter = nullptr;
+    void SetUp() override {
+        Screen::Reset();
+        RegisterTestTypes();
+        minis::Build(engine, kMenu);
+        counter = engine.Find("/Controller")->GetComponent<ClickCounter>();
+    }
+    Button& Play() { return *engine.Find("/Menu/Panel/PlayButton")->GetComponent<Button>(); }
+};
+
+}  // namespace
+
+TEST_F(ButtonFixture, ClickReachesTheListOnlyWhenActiveEnabledAndInteractable) {
+    struct Case {
+        const char* what;
+        bool panelActive, buttonEnabled, interactable, runs;
+    };
+    const Case cases[] = {
+        {"live button", true, true, true, true},
+        {"inside an inactive panel", false, true, true, false},
+        {"component disabled", true, false, true, false},
+        {"not interactable", true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine.Find("/Menu/Panel")->SetActive(c.panelActive);
+        Play().SetEnabled(c.buttonEnabled);
+        Play().interactable = c.interactable;
+        const int before = counter->hits;
+        EXPECT_EQ(Play().Click(), c.runs);
+        EXPECT_EQ(counter->hits - before, c.runs ? 1 : 0);
+    }
+}
+
+TEST_F(ButtonFixture, ClickPassesTheButtonsArgument) {
+    auto* level = engine.Find("/Menu/LevelCounter3")->GetComponent<Button>();
+    ASSERT_TRUE(level->Click());
+    EXPECT_EQ(counter->lastArg, 3);
+}
+
+TEST_F(ButtonFixture, PressOnScreenFindsTheTopmostButtonAndClicksNextFrame) {
+    // The play button is centred on the 1280 x 720 screen; the level button sits in the bottom-left.
+    EXPECT_EQ(UiEvents::ButtonAt({640, 360}), &Play());
+    EXPECT_EQ(UiEvents::ButtonAt({50, 50}), engine.Find("/Menu/LevelCounter3")->GetComponent<Button>());
+    EXPECT_EQ(UiEvents::ButtonAt({300, 600}), nullptr);  // empty screen
+
+    ASSERT_EQ(UiEvents::ClickAt({640, 360}), &Play());
+    EXPECT_EQ(counter->hits, 0);  // queued for the input step
+    engine.Frame(1.0 / 60);
+    EXPECT_EQ(counter->hits, 1);
+}
+
+TEST_F(ButtonFixture, HitTestSkipsHiddenButtonsAndIsShieldedByWhatLiesOnTop) {
+    const Vec2 centre{640, 360};
+    Play().interactable = false;
+    EXPECT_EQ(UiEvents::ButtonAt(centre), nullptr);
+    Play().interactable = true;
+
+    engine.Find("/Menu/Panel")->SetActive(false);
+    EXPECT_EQ(UiEvents::ButtonAt(centre), nullptr);
+    engine.Find("/Menu/Panel")->SetActive(true);
+
+    // A full-screen popup image drawn later covers the button.
+    GameObject& popup = engine.CreateObject("Popup", engine.Find("/Menu"));
+    popup.AddComponent<Image>();
+    EXPECT_EQ(UiEvents::ButtonAt(centre), nullptr);
+    // ... unless it lets clicks through.
+    popup.GetComponent<Image>()->raycastTarget = false;
+    EXPECT_EQ(UiEvents::ButtonAt(centre), &Play());
+
+    // A canvas sorted above wins over one sorted below, whatever the scene order.
+    popup.GetComponent<Image>()->raycastTarget = true;
+    popup.SetParent(nullptr);
+    auto& overlay = engine.CreateObject("Overlay");
+    overlay.AddComponent<Canvas>().sortingOrder = -1;
+    popup.SetParent(&overlay, false);
+    EXPECT_EQ(UiEvents::ButtonAt(centre), &Play());
+}
