@@ -19,6 +19,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
+#include "ads/SdkLink.h"
 
 namespace adsdk {
 class BannerView;
@@ -83,8 +84,6 @@ public:
     engine::Routine loading_Screen();
 
 private:
-    struct Listening;  // tells SDK callbacks whether this service still listens (any thread)
-
     void RequestBanner();
     void RequestInterstitial();
     void Request_Rewarded();
@@ -93,7 +92,7 @@ private:
     void StoreInterstitial(std::shared_ptr<adsdk::InterstitialAd> ad);
     void StoreRewarded(std::shared_ptr<adsdk::RewardedAd> ad);
 
-    std::shared_ptr<Listening> listening_;
+    std::shared_ptr<SdkLink<AdsManager>> link_;
 };
 
 }  // namespace game

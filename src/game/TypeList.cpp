@@ -1,5 +1,6 @@
 #include "game/TypeList.h"
 
+#include "ads/AdsTypes.h"
 #include "level/LevelTypes.h"
 #include "menu/MenuTypes.h"
 #include "platform/engine/media/MediaTypes.h"
@@ -17,6 +18,7 @@ void RegisterAllTypes() {
     // game
     RegisterMenuTypes();
     RegisterLevelTypes();
+    RegisterAdsTypes();
 }
 
 }  // namespace game

@@ -1,0 +1,271 @@
+#include "ads/AdsManager.h"
+
+#include <charconv>
+
+#include "platform/adsdk/AdSdk.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
+
+namespace game {
+
+engine::Ref<AdsManager> AdsManager::instance;
+
+namespace {
+
+// A reward amount as the log shows it: 10 -> "10", 2.5 -> "2.5".
+std::string AmountText(double amount) {
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, amount);
+    return ec == std::errc() ? std::string(buf, end) : std::to_string(amount);
+}
+
+std::string ErrorText(const adsdk::Error& error) { return error ? error->GetMessage() : std::string(); }
+
+std::string ResponseText(const adsdk::FullScreenAd& ad) {
+    auto info = ad.GetResponseInfo();
+    return info ? info->ToString() : std::string();
+}
+
+}  // namespace
+
+AdsManager::AdsManager() : link_(std::make_shared<SdkLink<AdsManager>>(this)) {}
+
+AdsManager::~AdsManager() { link_->listening = false; }
+
+void AdsManager::Start() {
+    instance = this;
+    if (isTest) {
+        Banner_ID = Test_Banner_ID;
+        Big_Banner_ID = Test_Banner_ID;
+        interstitial_ID = Test_interstitial_ID;
+        Rewarded_ID = Test_Rewarded_ID;
+    }
+    adsdk::MobileAds::Initialize([] {});
+    StartRoutine(LoadInter());
+    StartRoutine(LoadRewarded());
+    engine::DontDestroyOnLoad(gameObject());
+}
+
+void AdsManager::OnDestroy() { link_->listening = false; }
+
+// ---- banners ------------------------------------------------------------------------------------
+
+void AdsManager::ShowBanner() { RequestBanner(); }
+
+void AdsManager::RequestBanner() {
+    // An earlier view in the field is left as it is: it stays on screen.
+    bannerView = adsdk::BannerView::Create(Banner_ID, adsdk::kBannerSize, adsdk::AdPosition::TopRight);
+    bannerView->LoadAd(adsdk::AdRequest{});
+}
+
+void AdsManager::DestroyBanner() {
+    if (bannerView) bannerView->Destroy();
+}
+
+void AdsManager::Show_Big_Banner() { Request_Big_Banner(); }
+
+void AdsManager::Request_Big_Banner() {
+    Big_bannerView = adsdk::BannerView::Create(Big_Banner_ID, adsdk::kMediumRectangle, adsdk::AdPosition::BottomRight);
+    Big_bannerView->LoadAd(adsdk::AdRequest{});
+}
+
+void AdsManager::Destroy_Big_Banner() {
+    if (Big_bannerView) Big_bannerView->Destroy();
+}
+
+// ---- interstitial -------------------------------------------------------------------------------
+
+void AdsManager::Call_Load_Interstitial() { StartRoutine(LoadInter()); }
+
+engine::Routine AdsManager::LoadInter() {
+    co_await engine::WaitSeconds{3.0};
+    RequestInterstitial();
+}
+
+void AdsManager::RequestInterstitial() {
+    if (interstitialAd) {
+        interstitialAd->Destroy();
+        interstitialAd.reset();
+    }
+    engine::Log::Info("Loading the interstitial ad.");
+    adsdk::AdRequest request;
+    request.AddKeyword(Request_Keyword);
+    adsdk::InterstitialAd::Load(interstitial_ID, request,
+                                [link = link_](std::shared_ptr<adsdk::InterstitialAd> ad, adsdk::Error error) {
+                                    if (!link->listening) return;
+                                    if (error || !ad) {
+                                        engine::Log::Error("interstitial ad failed to load an ad with error : " +
+                                                           ErrorText(error));
+                                        return;
+                                    }
+                                    engine::Log::Info("Interstitial ad loaded with response : " + ResponseText(*ad));
+                                    link->Post([ad](AdsManager& ads) { ads.StoreInterstitial(ad); });
+                                });
+}
+
+void AdsManager::StoreInterstitial(std::shared_ptr<adsdk::InterstitialAd> ad) {
+    // Two loads in flight (a load sequence started by hand beside the automatic one): the later
+    // answer wins and the earlier advert is released rather than leaked.
+    if (interstitialAd && interstitialAd != ad) interstitialAd->Destroy();
+    interstitialAd = ad;
+    RegisterEventHandlers(ad);
+}
+
+void AdsManager::RegisterEventHandlers(const std::shared_ptr<adsdk::InterstitialAd>& ad) {
+    adsdk::FullScreenAdEvents h;
+    auto link = link_;
+    h.paid = [link](const adsdk::AdValue& v) {
+        if (link->listening)
+            engine::Log::Info("Interstitial ad paid " + std::to_string(v.value) + " " + v.currencyCode + ".");
+    };
+    h.impressionRecorded = [link] {
+        if (link->listening) engine::Log::Info("Interstitial ad recorded an impression.");
+    };
+    h.clicked = [link] {
+        if (link->listening) engine::Log::Info("Interstitial ad was clicked.");
+    };
+    h.fullScreenContentOpened = [link] {
+        if (link->listening) engine::Log::Info("Interstitial ad full screen content opened.");
+    };
+    h.fullScreenContentClosed = [link] {
+        if (!link->listening) return;
+        engine::Log::Info("Interstitial ad full screen content closed.");
+        link->Post([](AdsManager& ads) { ads.StartRoutine(ads.LoadInter()); });
+    };
+    h.fullScreenContentFailed = [link](const adsdk::Error& error) {
+        if (!link->listening) return;
+        engine::Log::Error("Interstitial ad failed to open full screen content with error : " + ErrorText(error));
+        link->Post([](AdsManager& ads) { ads.StartRoutine(ads.LoadInter()); });
+    };
+    ad->AddEventHandlers(std::move(h));
+}
+
+void AdsManager::Show_Interstitial() {
+    Successfunction = nullptr;
+    if (!interstitialAd || !interstitialAd->CanShowAd()) {
+        engine::Log::Error("Interstitial ad is not ready yet.");
+        return;
+    }
+    engine::Log::Info("Showing interstitial ad.");
+    interstitialAd->Show();
+}
+
+// ---- rewarded -----------------------------------------------------------------------------------
+
+void AdsManager::Call_Load_Rewarded() { StartRoutine(LoadRewarded()); }
+
+engine::Routine AdsManager::LoadRewarded() {
+    co_await engine::WaitSeconds{3.0};
+    Request_Rewarded();
+}
+
+void AdsManager::Request_Rewarded() {
+    if (rewardedAd) {
+        rewardedAd->Destroy();
+        rewardedAd.reset();
+    }
+    engine::Log::Info("Loading the rewarded ad.");
+    adsdk::AdRequest request;
+    request.AddKeyword(Request_Keyword);
+    adsdk::RewardedAd::Load(Rewarded_ID, request,
+                            [link = link_](std::shared_ptr<adsdk::RewardedAd> ad, adsdk::Error error) {
+                                if (!link->listening) return;
+                                if (error || !ad) {
+                                    engine::Log::Error("Rewarded ad failed to load an ad with error : " +
+                                                       ErrorText(error));
+                                    return;
+                                }
+                                engine::Log::Info("Rewarded ad loaded with response : " + ResponseText(*ad));
+                                link->Post([ad](AdsManager& ads) { ads.StoreRewarded(ad); });
+                            });
+}
+
+void AdsManager::StoreRewarded(std::shared_ptr<adsdk::RewardedAd> ad) {
+    if (rewardedAd && rewardedAd != ad) rewardedAd->Destroy();
+    rewardedAd = ad;
+    RegisterEventHandlers(ad);
+}
+
+void AdsManager::RegisterEventHandlers(const std::shared_ptr<adsdk::RewardedAd>& ad) {
+    adsdk::FullScreenAdEvents h;
+    auto link = link_;
+    h.paid = [link](const adsdk::AdValue& v) {
+        if (link->listening)
+            engine::Log::Info("Rewarded ad paid " + std::to_string(v.value) + " " + v.currencyCode + ".");
+    };
+    h.impressionRecorded = [link] {
+        if (link->listening) engine::Log::Info("Rewarded ad recorded an impression.");
+    };
+    h.clicked = [link] {
+        if (link->listening) engine::Log::Info("Rewarded ad was clicked.");
+    };
+    h.fullScreenContentOpened = [link] {
+        if (link->listening) engine::Log::Info("Rewarded ad full screen content opened.");
+    };
+    h.fullScreenContentClosed = [link] {
+        if (!link->listening) return;
+        engine::Log::Info("Rewarded ad full screen content closed.");
+        link->Post([](AdsManager& ads) { ads.StartRoutine(ads.LoadRewarded()); });
+    };
+    h.fullScreenContentFailed = [link](const adsdk::Error& error) {
+        if (!link->listening) return;
+        engine::Log::Error("Rewarded ad failed to open full screen content with error : " + ErrorText(error));
+        link->Post([](AdsManager& ads) { ads.StartRoutine(ads.LoadRewarded()); });
+    };
+    ad->AddEventHandlers(std::move(h));
+}
+
+void AdsManager::Show_Rewarded(std::function<void()> RewardedFunction) {
+    Successfunction = std::move(RewardedFunction);
+    if (!rewardedAd || !rewardedAd->CanShowAd()) return;
+    // One grant per shown advert, whatever the network reports; read and written on the main thread.
+    auto granted = std::make_shared<bool>(false);
+    rewardedAd->Show([link = link_, granted](const adsdk::Reward& reward) {
+        if (!link->listening) return;
+        link->Post([granted, reward](AdsManager& ads) {
+            if (*granted) {
+                engine::Log::Error("Rewarded ad reported its reward again; the reward is granted once.");
+                return;
+            }
+            *granted = true;
+            // A copy: the action may itself ask for another rewarded advert and replace the field.
+            if (auto action = ads.Successfunction) action();
+            engine::Log::Info("Rewarded ad rewarded the user. Type: " + reward.type +
+                              ", amount: " + AmountText(reward.amount) + ".");
+        });
+    });
+}
+
+// ---- the hand-over to the menu ------------------------------------------------------------------
+
+void AdsManager::Start_Loading_Screen() { StartRoutine(loading_Screen()); }
+
+engine::Routine AdsManager::loading_Screen() {
+    co_await engine::WaitSeconds{3.0};
+    engine::SceneManager::LoadScene(1);
+}
+
+void RegisterAdsManager(engine::Registry& r) {
+    r.Add<AdsManager>("AdsManager")
+        .Field("isTest", &AdsManager::isTest)
+        .Field("Banner_ID", &AdsManager::Banner_ID)
+        .Field("Big_Banner_ID", &AdsManager::Big_Banner_ID)
+        .Field("interstitial_ID", &AdsManager::interstitial_ID)
+        .Field("Rewarded_ID", &AdsManager::Rewarded_ID)
+        .Field("Test_Banner_ID", &AdsManager::Test_Banner_ID)
+        .Field("Test_interstitial_ID", &AdsManager::Test_interstitial_ID)
+        .Field("Test_Rewarded_ID", &AdsManager::Test_Rewarded_ID)
+        .Field("Request_Keyword", &AdsManager::Request_Keyword)
+        .Handler("Show_Interstitial", &AdsManager::Show_Interstitial)
+        .Handler("ShowBanner", &AdsManager::ShowBanner)
+        .Handler("DestroyBanner", &AdsManager::DestroyBanner)
+        .Handler("Show_Big_Banner", &AdsManager::Show_Big_Banner)
+        .Handler("Destroy_Big_Banner", &AdsManager::Destroy_Big_Banner)
+        .Handler("Request_Big_Banner", &AdsManager::Request_Big_Banner)
+        .Handler("Call_Load_Interstitial", &AdsManager::Call_Load_Interstitial)
+        .Handler("Call_Load_Rewarded", &AdsManager::Call_Load_Rewarded)
+        .Handler("Start_Loading_Screen", &AdsManager::Start_Loading_Screen);
+}
+
+}  // namespace game

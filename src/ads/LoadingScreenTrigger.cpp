@@ -1,0 +1,34 @@
+#include "ads/LoadingScreenTrigger.h"
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
+
+namespace game {
+
+void LoadingScreenTrigger::Start() {
+    if (!Ads) {
+        engine::Log::Error("LoadingScreenTrigger on '" + gameObject().Path() +
+                           "' has no advert service in 'Ads': the start scene cannot move on to the menu");
+        return;
+    }
+    StartRoutine(HandOver());
+}
+
+engine::Routine LoadingScreenTrigger::HandOver() {
+    // Start steps of one frame run in scene order; waiting here until both have run keeps the
+    // hand-over independent of where the objects stand in the scene.
+    co_await engine::WaitUntil{[this] {
+        return Ads && AdsManager::instance == Ads.get() && (!Consent || Consent->hasStarted());
+    }};
+    if (!Ads) co_return;
+    fired_ = true;
+    Ads->Start_Loading_Screen();
+}
+
+void RegisterLoadingScreenTrigger(engine::Registry& r) {
+    r.Add<LoadingScreenTrigger>("LoadingScreenTrigger")
+        .Field("Ads", &LoadingScreenTrigger::Ads)
+        .Field("Consent", &LoadingScreenTrigger::Consent);
+}
+
+}  // namespace game

@@ -1,0 +1,13 @@
+#pragma once
+// Shows the advert service's big banner for as long as its object is active.
+#include "platform/engine/Component.h"
+
+namespace game {
+
+class ShowBigBanner : public engine::Component {
+public:
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+}  // namespace game

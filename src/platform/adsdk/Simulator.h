@@ -1,0 +1,119 @@
+#pragma once
+// How the simulated advert network behaves, and how the application, the desktop, scenario scripts
+// and tests steer it.
+//
+// Settings are KEY=VALUE pairs, from `--ads KEY=VALUE,...` and the scripts' `ads KEY=VALUE ...`:
+//   fill=0|1                fill every kind (banner, interstitial, rewarded, app-open) or none
+//   fill.banner=0|1  fill.interstitial=0|1  fill.rewarded=0|1  fill.appopen=0|1   one kind
+//   latency=S               seconds from a load (or consent call) to its callback (default 0.5)
+//   init_latency=S          seconds until initialisation completes (default 0)
+//   error=TEXT              the load error's text when a kind does not fill (default "No fill.")
+//   empty_result=0|1        a load that does not fill delivers neither an advert nor an error
+//   response=0|1            loaded adverts carry response information (default 1)
+//   show_fail=0|1           showing a full-screen advert fails ...
+//   show_error=TEXT         ... with this text
+//   reward_type=TEXT  reward_amount=N                 what a rewarded advert pays (coins, 10)
+//   reward_twice=0|1        report every earned reward twice (a misbehaving network)
+//   paid_value=N  currency=TEXT                       the paid event of a shown advert (1000, USD)
+//   countdown=S             seconds the desktop counts down before a rewarded advert pays (default 5)
+//   consent=0..3            the consent status the update reports (default: by debug geography,
+//                           inside the economic area "required", otherwise "not required")
+//   form=0|1                a consent form is available (default 1)
+//   consent_error=TEXT  form_error=TEXT  form_show_error=TEXT     make that consent step fail
+//
+// Time. Normally the SDK thread keeps its own clock and delivers when a latency has passed. In
+// deterministic mode (scripts, tests) latencies count in frames of 1/60 s and nothing is delivered
+// until Step(): each Step is one frame, and it returns only once every callback owed up to that
+// frame has run on the SDK thread (callbacks that a callback causes with no latency included).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/adsdk/AdSdk.h"
+#include "platform/adsdk/Consent.h"
+
+namespace adsdk {
+
+struct Settings {
+    bool fillBanner = true;
+    bool fillInterstitial = true;
+    bool fillRewarded = true;
+    bool fillAppOpen = true;
+    double latency = 0.5;
+    double initLatency = 0;
+    std::string errorText = "No fill.";
+    bool emptyResult = false;
+    bool responseInfo = true;
+    bool showFail = false;
+    std::string showError = "The ad could not be shown.";
+    std::string rewardType = "coins";
+    double rewardAmount = 10;
+    bool rewardTwice = false;
+    int64_t paidValue = 1000;
+    std::string currency = "USD";
+    double countdown = 5;
+    int consentStatus = -1;  // -1: by debug geography
+    bool formAvailable = true;
+    std::string consentError;
+    std::string formError;
+    std::string formShowError;
+};
+
+// Applies "KEY=VALUE,KEY=VALUE"; on a bad pair nothing after it is applied, *error says why and the
+// result is false.
+bool Configure(const std::string& settings, std::string* error);
+// One "KEY=VALUE" pair.
+bool ConfigureOne(const std::string& keyValue, std::string* error);
+Settings CurrentSettings();
+void ResetSettings();
+
+void SetDeterministic(bool on);
+bool Deterministic();
+// Deterministic mode: one frame; returns once every callback owed up to it has been delivered.
+// Does nothing otherwise.
+void Step();
+// A restarted application: drops adverts, banners, pending callbacks, subscriptions and the consent
+// state. Settings and the mode stay.
+void Reset();
+// Stops the SDK thread (tests, exit); it starts again on the next use.
+void Shutdown();
+
+// The player's side. Each returns false when there is nothing to act on.
+bool CloseShown();         // closes the full-screen advert on top
+bool EarnReward();         // the rewarded advert on top pays its reward
+bool ClickShown();         // the player taps the advert on top
+bool DismissConsentForm();  // the shown consent form is dismissed
+void SetConsentStatus(int status);
+
+// What is on screen, for the desktop and for tests.
+struct BannerInfo {
+    int id;
+    std::string unitId;
+    AdSize size;
+    AdPosition position;
+    bool loaded;  // filled and displayed
+};
+std::vector<BannerInfo> LiveBanners();  // created and not destroyed, oldest first
+
+struct ShownAd {
+    int id;
+    AdKind kind;
+    std::string unitId;
+};
+std::vector<ShownAd> ShownAds();  // full-screen adverts open now, the top one last
+bool ConsentFormShown();
+
+struct LoadRecord {
+    AdKind kind;
+    std::string unitId;
+    std::vector<std::string> keywords;
+};
+std::vector<LoadRecord> LoadRequests();  // every load since the last Reset, oldest first
+std::optional<ConsentRequestParameters> LastConsentRequest();
+int InitializeCount();
+
+// The text form of a unit identifier: "app-pub-" + 16 digits + "/" + 10 digits.
+bool IsValidUnitId(const std::string& unitId);
+
+}  // namespace adsdk
