@@ -121,12 +121,16 @@ bool MoveAside(const fs::path& file, const std::string& reason, std::string* err
     return true;
 }
 
+// The save is locked for as long as a game has it open (see Open), so "busy" means another copy.
+std::string Describe(sqlite3* db) {
+    if ((sqlite3_errcode(db) & 0xff) == SQLITE_BUSY) return "another running copy of the game is using it";
+    return sqlite3_errmsg(db);
+}
+
 bool Exec(sqlite3* db, const char* sql, std::string* message) {
-    char* err = nullptr;
-    int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
-        *message = err ? err : sqlite3_errstr(rc);
-        sqlite3_free(err);
+        *message = Describe(db);
         return false;
     }
     return true;
@@ -168,7 +172,7 @@ Verdict Verify(sqlite3* db, std::string* reason) {
     std::string text;
     int rc = QueryText(db, "PRAGMA quick_check", &text);
     if (rc != SQLITE_OK) {
-        *reason = sqlite3_errmsg(db);
+        *reason = Describe(db);
         return IsDamage(rc) ? Verdict::NotASave : Verdict::Failed;
     }
     if (text != "ok") {
@@ -185,7 +189,7 @@ Verdict Verify(sqlite3* db, std::string* reason) {
     }
     rc = QueryText(db, "SELECT group_concat(name || ':' || type, ',') FROM pragma_table_info('prefs')", &text);
     if (rc != SQLITE_OK) {
-        *reason = sqlite3_errmsg(db);
+        *reason = Describe(db);
         return IsDamage(rc) ? Verdict::NotASave : Verdict::Failed;
     }
     if (text != "key:TEXT,value:INTEGER") {
@@ -238,13 +242,21 @@ std::unique_ptr<Store> Store::Open(const fs::path& saveDir, std::string* error) 
             sqlite3_close_v2(db);
             return fail("cannot open " + Quote(file) + " (" + msg + ")");
         }
-        sqlite3_busy_timeout(db, 2000);
+        // The game holds its save locked while it runs: a second copy started on the same folder is
+        // refused instead of interleaving its writes with ours, and with no other process to share
+        // with, SQLite keeps its log index in memory and a read costs no system call. The short wait
+        // covers a previous run that is still closing.
+        sqlite3_busy_timeout(db, 1000);
+        std::string reason;
+        if (!Exec(db, "PRAGMA locking_mode=EXCLUSIVE", &reason)) {
+            sqlite3_close_v2(db);
+            return fail("cannot open " + Quote(file) + " (" + reason + ")");
+        }
         if (sqlite3_db_readonly(db, "main") == 1) {
             sqlite3_close_v2(db);
             return fail("cannot write " + Quote(file) + " (the file or the folder is read-only)");
         }
 
-        std::string reason;
         if (check.kind == FileCheck::Candidate) {
             Verdict v = Verify(db, &reason);
             if (v == Verdict::Failed) {
@@ -270,7 +282,7 @@ std::unique_ptr<Store> Store::Open(const fs::path& saveDir, std::string* error) 
         std::string mode;
         rc = QueryText(db, "PRAGMA journal_mode=WAL", &mode);
         if (rc != SQLITE_OK || mode != "wal") {
-            std::string msg = rc != SQLITE_OK ? sqlite3_errmsg(db) : "journal mode stays " + mode;
+            std::string msg = rc != SQLITE_OK ? Describe(db) : "journal mode stays " + mode;
             sqlite3_close_v2(db);
             return fail("cannot write " + Quote(file) + " (" + msg + ")");
         }

@@ -116,18 +116,20 @@ TEST(Store, CreatesMissingFolders) {
 }
 
 // A child commits an increasing counter and reports each acknowledged value through a pipe; the
-// parent kills it at a random moment (sometimes while it is still creating or opening the save) and
-// checks that nothing acknowledged was lost and the file is intact.
+// parent kills it at a random moment and checks that nothing acknowledged was lost and the file is
+// intact. Every other round the kill may land while the child is still creating or opening the save;
+// the rest wait for its first write so that most kills land in the middle of a stream of commits.
 TEST(Store, KillAtAnyMomentLosesNoAcknowledgedWrite) {
     TempDir tmp;
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> delayUs(0, 8000);
+    std::uniform_int_distribution<int> delayUs(0, 4000);
 
     int lastAck = 0;
     int roundsWithWrites = 0;
     for (int round = 0; round < 60; ++round) {
+        const bool duringWrites = round % 2 == 1;
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
         pid_t pid = ::fork();
@@ -143,18 +145,20 @@ TEST(Store, KillAtAnyMomentLosesNoAcknowledgedWrite) {
             }
         }
         ::close(fds[1]);
+        int v = 0;
+        int acksThisRound = 0;
+        auto takeAck = [&] {
+            EXPECT_EQ(v, lastAck + 1) << "round " << round;
+            lastAck = v;
+            ++acksThisRound;
+        };
+        if (duringWrites && ::read(fds[0], &v, sizeof v) == sizeof v) takeAck();
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
         ::kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFSIGNALED(status)) << "child stopped by itself with code " << WEXITSTATUS(status);
-        int v = 0;
-        int acksThisRound = 0;
-        while (::read(fds[0], &v, sizeof v) == sizeof v) {
-            ASSERT_EQ(v, lastAck + 1) << "round " << round;
-            lastAck = v;
-            ++acksThisRound;
-        }
+        while (::read(fds[0], &v, sizeof v) == sizeof v) takeAck();
         ::close(fds[0]);
         if (acksThisRound > 0) ++roundsWithWrites;
 
@@ -170,7 +174,7 @@ TEST(Store, KillAtAnyMomentLosesNoAcknowledgedWrite) {
         lastAck = stored;
     }
     EXPECT_TRUE(CorruptFiles(tmp.path()).empty()) << "a killed start left a save that was moved aside";
-    EXPECT_GT(roundsWithWrites, 10) << "the kills came too early to test anything";
+    EXPECT_GE(roundsWithWrites, 30);
 }
 
 struct BadFile {
@@ -268,6 +272,31 @@ TEST(Store, UnusableFolderIsOneClearError) {
         EXPECT_EQ(testsupport::ReadFile(tmp.path() / "afile"), "not a folder");
     }
     EXPECT_EQ(Store::Open(tmp.path() / "afile" / "sub", nullptr), nullptr);  // no message wanted: still no crash
+}
+
+TEST(Store, SecondCopyOnTheSameSaveIsRefusedUntilTheFirstCloses) {
+    TempDir tmp;
+    auto first = OpenOk(tmp.path());
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(first->SetInt("Level", 3));
+    // Another process, as a second game started on the same folder would be.
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::string error;
+        auto second = Store::Open(tmp.path(), &error);
+        bool refusedClearly = !second && error.find("another running copy of the game") != std::string::npos;
+        ::_exit(refusedClearly ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(first->GetInt("Level"), 3);
+
+    first.reset();
+    auto again = OpenOk(tmp.path());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->GetInt("Level"), 3);
 }
 
 TEST(Store, DefaultSaveDirFollowsXdgDataHome) {
