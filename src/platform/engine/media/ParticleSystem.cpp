@@ -58,8 +58,9 @@ void ParticleSystem::Step(float dt) {
     if (!playing_) return;
     playTime_ += dt;
     emitDebt_ += static_cast<double>(std::max(0.0f, rateOverTime)) * dt;
-    const double whole = std::floor(emitDebt_);
-    emitDebt_ -= whole;
+    // Frame times are floats: without the allowance 10 per second over 0.3 s would come to 2.9999.
+    const double whole = std::floor(emitDebt_ + 1e-6);
+    emitDebt_ = std::max(0.0, emitDebt_ - whole);
     Emit(static_cast<int>(std::min(whole, static_cast<double>(maxParticles))));
     if (!looping && playTime_ >= duration) playing_ = false;
 }

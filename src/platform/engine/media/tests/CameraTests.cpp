@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/media/Camera.h"
+#include "platform/engine/media/MediaTypes.h"
+#include "platform/engine/ui/Screen.h"
+#include "platform/engine/ui/tests/MiniScene.h"
+
+using namespace engine;
+
+namespace {
+
+struct CameraFixture : ::testing::Test {
+    Engine engine;
+    void SetUp() override {
+        Screen::Reset();
+        RegisterMediaTypes();
+    }
+    void TearDown() override { Screen::Reset(); }
+};
+
+void ExpectNear(const Vec3& got, const Vec3& want, const char* what) {
+    EXPECT_NEAR(got.x, want.x, 1e-4f) << what;
+    EXPECT_NEAR(got.y, want.y, 1e-4f) << what;
+    EXPECT_NEAR(got.z, want.z, 1e-4f) << what;
+}
+
+}  // namespace
+
+TEST_F(CameraFixture, ViewportProjectionOfPointsInFrontBehindAndBeside) {
+    // Camera at (0, 1, 0) looking along +z; 90 degrees of view and a 2:1 picture, so at depth 10 the
+    // view spans x in [-20, 20] and y in [-9, 11].
+    minis::Build(engine, R"({ "objects": [ { "name": "Cam", "tag": "MainCamera", "position": [0, 1, 0],
+      "components": [ { "type": "Camera", "fieldOfView": 90, "aspect": 2 } ] } ] })");
+    Camera* cam = Camera::main();
+    ASSERT_NE(cam, nullptr);
+    struct Case {
+        const char* what;
+        Vec3 world;
+        Vec3 viewport;
+    };
+    const Case cases[] = {
+        {"straight ahead", {0, 1, 10}, {0.5f, 0.5f, 10}},
+        {"right edge", {20, 1, 10}, {1, 0.5f, 10}},
+        {"top-left corner", {-20, 11, 10}, {0, 1, 10}},
+        {"off to the right", {40, 1, 10}, {1.5f, 0.5f, 10}},
+        {"behind, mirrored", {10, 1, -10}, {0.25f, 0.5f, -10}},
+        {"beside, a little in front", {10, 1, 0.5f}, {5.5f, 0.5f, 0.5f}},
+    };
+    for (const Case& c : cases) ExpectNear(cam->WorldToViewportPoint(c.world), c.viewport, c.what);
+
+    // A point level with the camera gets a finite answer with z = 0.
+    const Vec3 side = cam->WorldToViewportPoint({10, 1, 0});
+    EXPECT_TRUE(std::isfinite(side.x) && std::isfinite(side.y));
+    EXPECT_EQ(side.z, 0);
+
+    // Turned to face +x (yaw 90): what was to the right is now straight ahead.
+    cam->transform().SetEulerAngles({0, 90, 0});
+    ExpectNear(cam->WorldToViewportPoint({7, 1, 0}), {0.5f, 0.5f, 7}, "after turning");
+    ExpectNear(cam->WorldToViewportPoint({-7, 1, 0}), {0.5f, 0.5f, -7}, "behind after turning");
+}
+
+TEST_F(CameraFixture, ScreenProjectionUsesTheCurrentScreenAndRoundTrips) {
+    minis::Build(engine, R"({ "objects": [ { "name": "Cam", "tag": "MainCamera",
+      "components": [ { "type": "Camera", "fieldOfView": 60 } ] } ] })");
+    Camera& cam = *Camera::main();
+    Screen::SetSize(1600, 800);  // aspect follows the screen
+    EXPECT_FLOAT_EQ(cam.effectiveAspect(), 2);
+    const Vec3 centre = cam.WorldToScreenPoint({0, 0, 5});
+    ExpectNear(centre, {800, 400, 5}, "centre");
+    const Vec3 p{1.5f, -0.7f, 4};
+    const Vec3 s = cam.WorldToScreenPoint(p);
+    ExpectNear(cam.ViewportToWorldPoint(cam.ScreenToViewportPoint(s)), p, "back to the world");
+    const CameraRay ray = cam.ScreenPointToRay(s);
+    const Vec3 along = ray.origin + ray.direction * glm::dot(p - ray.origin, ray.direction);
+    ExpectNear(along, p, "the ray through the pixel passes the point");
+}
+
+TEST_F(CameraFixture, MainCameraIsTheFirstLiveOneTaggedMainCamera) {
+    minis::Build(engine, R"({ "objects": [
+      { "name": "Untagged", "components": [ { "type": "Camera" } ] },
+      { "name": "Off", "tag": "MainCamera", "components": [ { "type": "Camera", "enabled": false } ] },
+      { "name": "Hidden", "tag": "MainCamera", "active": false, "components": [ { "type": "Camera" } ] },
+      { "name": "Player", "tag": "MainCamera", "components": [ { "type": "Camera" } ] } ] })");
+    ASSERT_NE(Camera::main(), nullptr);
+    EXPECT_EQ(Camera::main()->gameObject().name(), "Player");
+    engine.Find("/Player")->SetActive(false);
+    EXPECT_EQ(Camera::main(), nullptr);
+    engine.Find("/Hidden")->SetActive(true);
+    EXPECT_EQ(Camera::main()->gameObject().name(), "Hidden");
+}
