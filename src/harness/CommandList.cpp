@@ -1,3 +1,4 @@
+#include "harness/AdsCommands.h"
 #include "harness/Runner.h"
 
 // Every command word of the scenario scripts, subsystem by subsystem. A subsystem's commands replace
@@ -7,6 +8,7 @@ namespace harness {
 
 void RegisterAllCommands() {
     RegisterCoreCommands();
+    RegisterAdsCommands();
 }
 
 }  // namespace harness
