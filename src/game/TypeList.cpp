@@ -4,6 +4,7 @@
 #include "level/LevelTypes.h"
 #include "menu/MenuTypes.h"
 #include "platform/engine/media/MediaTypes.h"
+#include "platform/engine/physics/PhysicsTypes.h"
 #include "platform/engine/ui/UiTypes.h"
 
 // Every registered component type is reached from here, module by module. Order matters in one way
@@ -13,6 +14,7 @@ namespace game {
 
 void RegisterAllTypes() {
     // platform
+    engine::RegisterPhysicsTypes();
     engine::RegisterUiTypes();
     engine::RegisterMediaTypes();
     // game

@@ -17,6 +17,7 @@
 // entries current.
 //
 // Scale is uniform (Transform::lossyScale); colliders follow object rotation.
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -109,7 +110,8 @@ public:
 
 private:
     friend class PhysicsWorld;
-    int slot_ = -1;  // index in the world's collider table while registered
+    int slot_ = -1;              // index in the world's collider table while registered
+    unsigned long long id_ = 0;  // the world's stable number for this collider (orders events)
 };
 
 class BoxCollider : public Collider {
@@ -213,6 +215,7 @@ public:
     Vec3 velocity() const { return velocity_; }  // of the last Move
 
 private:
+    friend class PhysicsWorld;
     int flags_ = kCollisionNone;
     Vec3 velocity_{0, 0, 0};
     float fallSpeed_ = 0;  // SimpleMove's own gravity

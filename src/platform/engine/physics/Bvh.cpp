@@ -1,0 +1,81 @@
+#include "platform/engine/physics/Bvh.h"
+
+#include <algorithm>
+
+namespace engine::phys {
+
+namespace {
+constexpr int kLeafSize = 4;
+constexpr int kMaxDepth = 40;  // well inside the query stacks
+}  // namespace
+
+void Bvh::Build(const std::vector<Bounds>& boxes) {
+    nodes_.clear();
+    items_.resize(boxes.size());
+    for (size_t i = 0; i < boxes.size(); ++i) items_[i] = static_cast<int>(i);
+    if (boxes.empty()) return;
+    nodes_.reserve(boxes.size() * 2);
+    nodes_.emplace_back();
+    BuildRange(boxes, 0, 0, static_cast<int>(boxes.size()), 0);
+}
+
+// Fills node `self` with the items [begin, end); inner nodes get their two children appended.
+void Bvh::BuildRange(const std::vector<Bounds>& boxes, int self, int begin, int end, int depth) {
+    Vec3 mn(kInfinity), mx(-kInfinity), cmn(kInfinity), cmx(-kInfinity);
+    for (int i = begin; i < end; ++i) {
+        const Bounds& b = boxes[items_[i]];
+        mn = glm::min(mn, b.min());
+        mx = glm::max(mx, b.max());
+        cmn = glm::min(cmn, b.center);
+        cmx = glm::max(cmx, b.center);
+    }
+    nodes_[self].mn = mn;
+    nodes_[self].mx = mx;
+    if (end - begin <= kLeafSize || depth >= kMaxDepth) {
+        nodes_[self].first = begin;
+        nodes_[self].count = end - begin;
+        return;
+    }
+    const Vec3 extent = cmx - cmn;
+    const int axis = extent.x >= extent.y && extent.x >= extent.z ? 0 : (extent.y >= extent.z ? 1 : 2);
+    const int mid = (begin + end) / 2;
+    std::nth_element(items_.begin() + begin, items_.begin() + mid, items_.begin() + end,
+                     [&](int a, int b) { return boxes[a].center[axis] < boxes[b].center[axis]; });
+    const int left = static_cast<int>(nodes_.size());
+    nodes_[self].first = left;
+    nodes_[self].count = 0;
+    nodes_.emplace_back();
+    nodes_.emplace_back();
+    BuildRange(boxes, left, begin, mid, depth + 1);
+    BuildRange(boxes, left + 1, mid, end, depth + 1);
+}
+
+void Bvh::Refit(const std::vector<Bounds>& boxes) {
+    if (nodes_.empty() || items_.size() != boxes.size()) {
+        Build(boxes);
+        return;
+    }
+    RefitNode(0, boxes);
+}
+
+void Bvh::RefitNode(int index, const std::vector<Bounds>& boxes) {
+    Node& n = nodes_[index];
+    if (n.count > 0) {
+        Vec3 mn(kInfinity), mx(-kInfinity);
+        for (int i = 0; i < n.count; ++i) {
+            const Bounds& b = boxes[items_[n.first + i]];
+            mn = glm::min(mn, b.min());
+            mx = glm::max(mx, b.max());
+        }
+        n.mn = mn;
+        n.mx = mx;
+        return;
+    }
+    RefitNode(n.first, boxes);
+    RefitNode(n.first + 1, boxes);
+    Node& m = nodes_[index];
+    m.mn = glm::min(nodes_[m.first].mn, nodes_[m.first + 1].mn);
+    m.mx = glm::max(nodes_[m.first].mx, nodes_[m.first + 1].mx);
+}
+
+}  // namespace engine::phys

@@ -1,0 +1,88 @@
+#pragma once
+// A bounding-volume tree over the colliders' world boxes: rebuilt when colliders come or go, refitted
+// when they move. Queries visit the items whose boxes the ray or box touches.
+#include <vector>
+
+#include "platform/engine/physics/Shapes.h"
+
+namespace engine::phys {
+
+class Bvh {
+public:
+    void Build(const std::vector<Bounds>& boxes);
+    // Same items, new boxes: the tree keeps its shape and its node boxes follow.
+    void Refit(const std::vector<Bounds>& boxes);
+    bool empty() const { return nodes_.empty(); }
+
+    // visit(item, maxT) may lower maxT (the nearest hit so far) to prune farther nodes.
+    template <class Visit>
+    void QueryRay(const Vec3& origin, const Vec3& dir, float maxT, Visit&& visit) const {
+        if (nodes_.empty()) return;
+        const Vec3 inv(1.0f / dir.x, 1.0f / dir.y, 1.0f / dir.z);
+        int stack[64];
+        int top = 0;
+        stack[top++] = 0;
+        while (top > 0) {
+            const Node& n = nodes_[stack[--top]];
+            float tEnter;
+            if (!RayAabb(origin, inv, maxT, n.mn, n.mx, tEnter)) continue;
+            if (n.count > 0) {
+                for (int i = 0; i < n.count; ++i) visit(items_[n.first + i], maxT);
+                continue;
+            }
+            // Visit the nearer child first so its hits prune the other.
+            const Node& l = nodes_[n.first];
+            const Node& r = nodes_[n.first + 1];
+            float tl, tr;
+            const bool hl = RayAabb(origin, inv, maxT, l.mn, l.mx, tl);
+            const bool hr = RayAabb(origin, inv, maxT, r.mn, r.mx, tr);
+            if (hl && hr) {
+                if (tl <= tr) {
+                    stack[top++] = n.first + 1;
+                    stack[top++] = n.first;
+                } else {
+                    stack[top++] = n.first;
+                    stack[top++] = n.first + 1;
+                }
+            } else if (hl) {
+                stack[top++] = n.first;
+            } else if (hr) {
+                stack[top++] = n.first + 1;
+            }
+        }
+    }
+
+    template <class Visit>
+    void QueryBox(const Vec3& mn, const Vec3& mx, Visit&& visit) const {
+        if (nodes_.empty()) return;
+        int stack[64];
+        int top = 0;
+        stack[top++] = 0;
+        while (top > 0) {
+            const Node& n = nodes_[stack[--top]];
+            if (n.mx.x < mn.x || n.mn.x > mx.x || n.mx.y < mn.y || n.mn.y > mx.y || n.mx.z < mn.z ||
+                n.mn.z > mx.z)
+                continue;
+            if (n.count > 0) {
+                for (int i = 0; i < n.count; ++i) visit(items_[n.first + i]);
+            } else {
+                stack[top++] = n.first;
+                stack[top++] = n.first + 1;
+            }
+        }
+    }
+
+private:
+    struct Node {
+        Vec3 mn{0}, mx{0};
+        int first = 0;  // leaf: first item; inner: left child (right child follows)
+        int count = 0;  // items in a leaf; 0 for an inner node
+    };
+    void BuildRange(const std::vector<Bounds>& boxes, int self, int begin, int end, int depth);
+    void RefitNode(int index, const std::vector<Bounds>& boxes);
+
+    std::vector<Node> nodes_;
+    std::vector<int> items_;
+};
+
+}  // namespace engine::phys

@@ -1,0 +1,770 @@
+#include "platform/engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Log.h"
+
+namespace engine {
+
+namespace {
+
+// The world of the engine that ran the last look-up; cleared when that world goes.
+Engine* g_cachedEngine = nullptr;
+PhysicsWorld* g_cachedWorld = nullptr;
+
+bool IsAncestorOrSelf(const GameObject* ancestor, const GameObject* g) {
+    for (; g; g = g->parent())
+        if (g == ancestor) return true;
+    return false;
+}
+
+bool InLoadedScene(const GameObject& g) {
+    if (!Engine::HasCurrent()) return false;
+    const Scene* s = g.scene();
+    for (Scene* loaded : Engine::Current().loadedScenes())
+        if (loaded == s) return true;
+    return false;
+}
+
+int Depth(const GameObject& g) {
+    int d = 0;
+    for (const GameObject* p = g.parent(); p; p = p->parent()) ++d;
+    return d;
+}
+
+Vec3 CapsuleAxis(int direction) {
+    switch (direction) {
+        case 0: return {1, 0, 0};
+        case 2: return {0, 0, 1};
+        default: return {0, 1, 0};
+    }
+}
+
+constexpr float kSleepSpeed = 0.08f;
+constexpr float kSleepSpin = 0.1f;
+constexpr float kSleepDelay = 0.5f;
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld() { std::fill(std::begin(layerCollides_), std::end(layerCollides_), ~0u); }
+
+PhysicsWorld::~PhysicsWorld() {
+    for (auto& e : entries_) e.collider->slot_ = -1;
+    if (g_cachedWorld == this) {
+        g_cachedWorld = nullptr;
+        g_cachedEngine = nullptr;
+    }
+}
+
+PhysicsWorld* PhysicsWorld::Find() {
+    if (!Engine::HasCurrent()) return nullptr;
+    Engine& e = Engine::Current();
+    if (g_cachedEngine == &e && g_cachedWorld) return g_cachedWorld;
+    PhysicsWorld* w = e.GetSubsystem<PhysicsWorld>();
+    if (w) {
+        g_cachedEngine = &e;
+        g_cachedWorld = w;
+    }
+    return w;
+}
+
+PhysicsWorld& PhysicsWorld::Get() {
+    if (PhysicsWorld* w = Find()) return *w;
+    auto world = std::make_unique<PhysicsWorld>();
+    PhysicsWorld* raw = world.get();
+    Engine::Current().AddSubsystem(std::move(world));
+    g_cachedEngine = &Engine::Current();
+    g_cachedWorld = raw;
+    return *raw;
+}
+
+// ---- registration -------------------------------------------------------------------------------
+
+std::uint64_t PhysicsWorld::IdOf(Collider& c) {
+    if (c.id_ == 0) c.id_ = nextId_++;
+    return c.id_;
+}
+
+void PhysicsWorld::Register(Collider& c) {
+    if (c.slot_ >= 0) return;
+    IdOf(c);
+    Entry e;
+    e.collider = &c;
+    e.selfController = dynamic_cast<CharacterController*>(&c);
+    RefreshEntry(e, true);
+    c.slot_ = static_cast<int>(entries_.size());
+    entries_.push_back(e);
+    boxes_.push_back(e.shape.aabb);
+    structureDirty_ = true;
+    dirty_ = true;
+}
+
+void PhysicsWorld::Unregister(Collider& c) {
+    const int slot = c.slot_;
+    if (slot < 0 || slot >= static_cast<int>(entries_.size()) || entries_[slot].collider != &c) return;
+    const int last = static_cast<int>(entries_.size()) - 1;
+    if (slot != last) {
+        entries_[slot] = entries_[last];
+        boxes_[slot] = boxes_[last];
+        entries_[slot].collider->slot_ = slot;
+    }
+    entries_.pop_back();
+    boxes_.pop_back();
+    c.slot_ = -1;
+    structureDirty_ = true;
+    dirty_ = true;
+
+    for (auto it = contacts_.begin(); it != contacts_.end();)
+        it = (it->first.first == c.id_ || it->first.second == c.id_) ? contacts_.erase(it) : std::next(it);
+
+    // Zones the collider was in (or bodies inside it) report their exits now, while both sides live.
+    std::vector<TriggerPair> exits;
+    for (auto it = triggerPairs_.begin(); it != triggerPairs_.end();) {
+        if (it->first.first == c.id_ || it->first.second == c.id_) {
+            if (it->second.announced) exits.push_back(it->second);
+            it = triggerPairs_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& pair : exits) {
+        Collider* a = pair.zone.get();
+        Collider* b = pair.visitor.get();
+        if (!a || !b) continue;
+        // A scene being unloaded (or the engine shutting down) takes its zones along silently.
+        if (!InLoadedScene(a->gameObject()) || !InLoadedScene(b->gameObject())) continue;
+        DeliverTrigger(*a, *b, false);
+        if (pair.zone && pair.visitor) DeliverTrigger(*b, *a, false);
+    }
+}
+
+void PhysicsWorld::Forget(Collider& c) {
+    Unregister(c);
+    if (c.id_ == 0) return;
+    for (auto it = ignoredPairs_.begin(); it != ignoredPairs_.end();)
+        it = (it->first == c.id_ || it->second == c.id_) ? ignoredPairs_.erase(it) : std::next(it);
+}
+
+void PhysicsWorld::RegisterBody(Rigidbody& rb) {
+    if (std::find(bodies_.begin(), bodies_.end(), &rb) == bodies_.end()) bodies_.push_back(&rb);
+    hierarchyDirty_ = true;
+    dirty_ = true;
+}
+
+void PhysicsWorld::UnregisterBody(Rigidbody& rb) {
+    std::erase(bodies_, &rb);
+    // No entry may keep pointing at a body that goes away, even before the next sync.
+    for (auto& e : entries_)
+        if (e.rb == &rb) {
+            e.rb = nullptr;
+            e.body = e.cc ? &e.cc->gameObject() : nullptr;
+        }
+    hierarchyDirty_ = true;
+    dirty_ = true;
+}
+
+void PhysicsWorld::OnComponentDestroyed(Component& c) {
+    // Colliders and bodies leave in their own destructors; this catches anything that slipped by.
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (static_cast<Component*>(entries_[i].collider) == &c) {
+            Log::Error("physics: a collider was destroyed without leaving the world");
+            entries_[i] = entries_.back();
+            boxes_[i] = boxes_.back();
+            entries_[i].collider->slot_ = static_cast<int>(i);
+            entries_.pop_back();
+            boxes_.pop_back();
+            structureDirty_ = true;
+            break;
+        }
+    std::erase_if(bodies_, [&](Rigidbody* rb) { return static_cast<Component*>(rb) == &c; });
+}
+
+// ---- shapes and sync ----------------------------------------------------------------------------
+
+phys::WorldShape PhysicsWorld::ShapeOf(const Collider& c) {
+    const Transform& t = c.transform();
+    const Vec3 pos = t.position();
+    const Quat rot = t.rotation();
+    const float signedScale = t.lossyScale();
+    const float s = std::fabs(signedScale);
+    const Vec3 center = pos + rot * (c.center * signedScale);
+    if (auto* cc = dynamic_cast<const CharacterController*>(&c)) {
+        // The controller's capsule always stands upright.
+        const float r = cc->radius * s;
+        const float half = std::max(0.0f, cc->height * s * 0.5f - r);
+        return phys::MakeCapsule(center - Vec3(0, half, 0), center + Vec3(0, half, 0), r);
+    }
+    switch (c.shape()) {
+        case ShapeKind::Box:
+            return phys::MakeBox(center, rot, static_cast<const BoxCollider&>(c).size * (0.5f * s));
+        case ShapeKind::Sphere:
+            return phys::MakeCapsule(center, center, static_cast<const SphereCollider&>(c).radius * s);
+        case ShapeKind::Capsule: {
+            const auto& cap = static_cast<const CapsuleCollider&>(c);
+            const float r = cap.radius * s;
+            const float half = std::max(0.0f, cap.height * s * 0.5f - r);
+            const Vec3 axis = rot * CapsuleAxis(cap.direction);
+            return phys::MakeCapsule(center - axis * half, center + axis * half, r);
+        }
+    }
+    return phys::MakeCapsule(center, center, 0);
+}
+
+void PhysicsWorld::RefreshEntry(Entry& e, bool attachments) {
+    Collider& c = *e.collider;
+    if (attachments) {
+        e.rb = c.attachedRigidbody();
+        e.cc = c.attachedController();
+        e.body = e.rb ? &e.rb->gameObject() : (e.cc ? &e.cc->gameObject() : nullptr);
+    }
+    e.layer = std::clamp(c.gameObject().layer, 0, 31);
+    e.trigger = c.isTrigger && !e.selfController;
+    e.shape = ShapeOf(c);
+}
+
+void PhysicsWorld::UpdateEntryShape(int index) {
+    Entry& e = entries_[index];
+    e.shape = ShapeOf(*e.collider);
+    boxes_[index] = e.shape.aabb;
+    refitNeeded_ = true;
+}
+
+void PhysicsWorld::SyncTransforms() {
+    bool moved = false;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        Entry& e = entries_[i];
+        RefreshEntry(e, hierarchyDirty_);
+        const Bounds& b = e.shape.aabb;
+        if (b.center != boxes_[i].center || b.extents != boxes_[i].extents) {
+            boxes_[i] = b;
+            moved = true;
+        }
+    }
+    if (structureDirty_ || refitsSinceBuild_ > 120) {
+        bvh_.Build(boxes_);
+        refitsSinceBuild_ = 0;
+    } else if (moved || refitNeeded_) {
+        bvh_.Refit(boxes_);
+        ++refitsSinceBuild_;
+    }
+    structureDirty_ = false;
+    refitNeeded_ = false;
+    dirty_ = false;
+    hierarchyDirty_ = false;
+}
+
+// ---- matrix -------------------------------------------------------------------------------------
+
+void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) {
+        Log::Error("IgnoreLayerCollision: layers must be 0..31, got " + std::to_string(a) + " and " +
+                   std::to_string(b));
+        return;
+    }
+    if (collide) {
+        layerCollides_[a] |= 1u << b;
+        layerCollides_[b] |= 1u << a;
+    } else {
+        layerCollides_[a] &= ~(1u << b);
+        layerCollides_[b] &= ~(1u << a);
+    }
+}
+
+bool PhysicsWorld::LayersCollide(int a, int b) const {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+    return (layerCollides_[a] >> b) & 1u;
+}
+
+void PhysicsWorld::SetPairIgnored(Collider& a, Collider& b, bool ignore) {
+    const PairKey key = KeyOf(IdOf(a), IdOf(b));
+    if (ignore)
+        ignoredPairs_.insert(key);
+    else
+        ignoredPairs_.erase(key);
+}
+
+bool PhysicsWorld::PairIgnored(const Collider& a, const Collider& b) const {
+    if (a.id_ == 0 || b.id_ == 0 || ignoredPairs_.empty()) return false;
+    return ignoredPairs_.count(KeyOf(a.id_, b.id_)) > 0;
+}
+
+bool PhysicsWorld::MayTouch(const Entry& a, const Entry& b) const {
+    if (a.collider == b.collider) return false;
+    if (!LayersCollide(a.layer, b.layer)) return false;
+    // Parts of one body (a ragdoll's bones under its controller, a player's own colliders) never meet.
+    if (a.body && b.body && (IsAncestorOrSelf(a.body, b.body) || IsAncestorOrSelf(b.body, a.body)))
+        return false;
+    return !PairIgnored(*a.collider, *b.collider);
+}
+
+bool PhysicsWorld::CanTrigger(const Entry& a, const Entry& b) const {
+    if (!a.trigger && !b.trigger) return false;
+    if (!a.body && !b.body) return false;
+    return MayTouch(a, b);
+}
+
+// ---- queries ------------------------------------------------------------------------------------
+
+namespace {
+
+void FillHit(RaycastHit& hit, Collider& c, Rigidbody* rb, const Vec3& point, const Vec3& normal, float t) {
+    hit.collider = &c;
+    hit.rigidbody = rb;
+    hit.object = rb ? &rb->gameObject() : &c.gameObject();
+    hit.point = point;
+    hit.normal = normal;
+    hit.distance = t;
+}
+
+}  // namespace
+
+bool PhysicsWorld::Cast(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask, float radius,
+                        RaycastHit* hit) {
+    const float len = glm::length(direction);
+    if (!(len > 1e-9f) || !(maxDistance >= 0) || std::isnan(origin.x + origin.y + origin.z)) return false;
+    const Vec3 dir = direction / len;
+    EnsureSynced();
+    int best = -1;
+    float bestT = maxDistance;
+    Vec3 bestNormal(0);
+    auto test = [&](int i, float& maxT) {
+        const Entry& e = entries_[i];
+        if (e.trigger || !((layerMask >> e.layer) & 1)) return;
+        float t;
+        Vec3 n;
+        const bool ok = radius > 0 ? phys::RayShape(phys::Inflate(e.shape, radius), origin, dir, maxT, t, n)
+                                   : phys::RayShape(e.shape, origin, dir, maxT, t, n);
+        if (ok && t <= maxT) {
+            maxT = t;
+            best = i;
+            bestNormal = n;
+        }
+    };
+    if (radius > 0) {
+        // Swept spheres reach past the tree's boxes; they are rare enough to test every collider.
+        for (int i = 0; i < static_cast<int>(entries_.size()); ++i) test(i, bestT);
+    } else {
+        bvh_.QueryRay(origin, dir, bestT, [&](int i, float& maxT) {
+            test(i, maxT);
+            bestT = std::min(bestT, maxT);
+        });
+    }
+    if (best < 0) return false;
+    if (hit) {
+        const Entry& e = entries_[best];
+        Vec3 point = origin + dir * bestT;
+        if (radius > 0) point = phys::ClosestPoint(e.shape, point);
+        FillHit(*hit, *e.collider, e.rb, point, bestNormal, bestT);
+    }
+    return true;
+}
+
+void PhysicsWorld::CastAll(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask,
+                           std::vector<RaycastHit>& out) {
+    const float len = glm::length(direction);
+    if (!(len > 1e-9f) || !(maxDistance >= 0)) return;
+    const Vec3 dir = direction / len;
+    EnsureSynced();
+    struct Found {
+        float t;
+        std::uint64_t id;
+        int index;
+        Vec3 normal;
+    };
+    std::vector<Found> found;
+    bvh_.QueryRay(origin, dir, maxDistance, [&](int i, float&) {
+        const Entry& e = entries_[i];
+        if (e.trigger || !((layerMask >> e.layer) & 1)) return;
+        float t;
+        Vec3 n;
+        if (phys::RayShape(e.shape, origin, dir, maxDistance, t, n)) found.push_back({t, e.collider->id_, i, n});
+    });
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return a.t != b.t ? a.t < b.t : a.id < b.id;
+    });
+    for (const Found& f : found) {
+        const Entry& e = entries_[f.index];
+        RaycastHit h;
+        FillHit(h, *e.collider, e.rb, origin + dir * f.t, f.normal, f.t);
+        out.push_back(h);
+    }
+}
+
+bool PhysicsWorld::Overlap(const phys::WorldShape& shape, int layerMask, bool includeTriggers, bool firstOnly,
+                           std::vector<Collider*>* out) {
+    EnsureSynced();
+    std::vector<int> hits;
+    bvh_.QueryBox(shape.aabb.min(), shape.aabb.max(), [&](int i) {
+        if (firstOnly && !hits.empty()) return;
+        const Entry& e = entries_[i];
+        if ((e.trigger && !includeTriggers) || !((layerMask >> e.layer) & 1)) return;
+        if (phys::Overlaps(e.shape, shape)) hits.push_back(i);
+    });
+    // The tree's order depends on placement; report in the world's stable order instead.
+    std::sort(hits.begin(), hits.end(),
+              [&](int a, int b) { return entries_[a].collider->id_ < entries_[b].collider->id_; });
+    if (out)
+        for (int i : hits) out->push_back(entries_[i].collider);
+    return !hits.empty();
+}
+
+// ---- character controller -----------------------------------------------------------------------
+
+int PhysicsWorld::MoveController(CharacterController& cc, const Vec3& motion) {
+    Transform& t = cc.transform();
+    if (!cc.isActiveAndEnabled() || cc.slot_ < 0) {
+        t.SetPosition(t.position() + motion);
+        return kCollisionNone;
+    }
+    EnsureSynced();
+    const int self = cc.slot_;
+    UpdateEntryShape(self);  // the object may have been placed by hand since the last sync
+    const Entry& me = entries_[self];
+    const float r = me.shape.radius;
+    const float halfSeg = glm::length(me.shape.p1 - me.shape.p0) * 0.5f;
+    const Vec3 offset = me.shape.center - t.position();  // capsule centre relative to the object
+    Vec3 c = me.shape.center;
+
+    const float cosSlope = std::cos(glm::radians(std::clamp(cc.slopeLimit, 0.0f, 90.0f)));
+    const float scale = std::fabs(t.lossyScale());
+    const float stepOffset = std::max(0.0f, cc.stepOffset * scale);
+    const float len = glm::length(motion);
+    const int steps = std::clamp(static_cast<int>(std::ceil(len / std::max(r * 0.5f, 1e-3f))), 1, 64);
+    const Vec3 step = motion / static_cast<float>(steps);
+
+    int flags = kCollisionNone;
+    std::vector<Vec3> blockers;  // walls and ceilings met so far: later sub-steps slide along them
+    bool grounded = false;
+    std::vector<int> candidates;
+
+    for (int k = 0; k < steps; ++k) {
+        Vec3 d = step;
+        for (const Vec3& b : blockers) {
+            const float into = glm::dot(d, b);
+            if (into < 0) d -= b * into;
+        }
+        if (grounded && d.y < 0) d.y = 0;
+        c += d;
+        for (int iter = 0; iter < 4; ++iter) {
+            const phys::WorldShape capsule =
+                phys::MakeCapsule(c - Vec3(0, halfSeg, 0), c + Vec3(0, halfSeg, 0), r);
+            candidates.clear();
+            bvh_.QueryBox(capsule.aabb.min(), capsule.aabb.max(), [&](int i) { candidates.push_back(i); });
+            // Deepest contact first; ties by the world's order for repeatable runs.
+            int bestIndex = -1;
+            float bestDepth = 0;
+            Vec3 bestN(0), bestPoint(0);
+            for (int i : candidates) {
+                const Entry& o = entries_[i];
+                if (i == self || o.trigger) continue;
+                if (IsAncestorOrSelf(&cc.gameObject(), &o.collider->gameObject())) continue;
+                if (o.selfController && !o.selfController->detectCollisions) continue;
+                if (!MayTouch(entries_[self], o)) continue;
+                Vec3 n, p;
+                float depth;
+                if (!phys::Penetration(capsule, o.shape, n, depth, p)) continue;
+                if (depth > bestDepth + 1e-6f ||
+                    (bestIndex >= 0 && std::fabs(depth - bestDepth) <= 1e-6f &&
+                     o.collider->id_ < entries_[bestIndex].collider->id_)) {
+                    bestIndex = i;
+                    bestDepth = depth;
+                    bestN = n;
+                    bestPoint = p;
+                }
+            }
+            if (bestIndex < 0) break;
+            const float footY = c.y - halfSeg - r;
+            if (bestN.y >= cosSlope) {
+                flags |= kCollidedBelow;
+                grounded = true;
+                c += bestN * bestDepth;
+            } else if (bestN.y > 0 && bestPoint.y - footY <= stepOffset + 1e-4f && d.y <= 0) {
+                // A ledge low enough to step onto: rise onto it.
+                flags |= kCollidedBelow | kCollidedSides;
+                grounded = true;
+                c.y += std::max(bestPoint.y - footY, 0.0f) + 1e-4f;
+            } else if (bestN.y < -0.5f) {
+                flags |= kCollidedAbove;
+                c += bestN * bestDepth;
+                blockers.push_back(bestN);
+            } else {
+                // Walls and slopes too steep to walk push back level, so the controller cannot climb them.
+                flags |= kCollidedSides;
+                Vec3 level(bestN.x, 0, bestN.z);
+                const float ll = glm::length(level);
+                if (ll > 1e-3f) {
+                    level /= ll;
+                    c += level * (bestDepth / std::max(glm::dot(bestN, level), 0.3f));
+                    blockers.push_back(level);
+                } else {
+                    c += bestN * bestDepth;
+                    blockers.push_back(bestN);
+                }
+            }
+        }
+    }
+    const Vec3 start = t.position();
+    t.SetPosition(c - offset);
+    UpdateEntryShape(self);
+    const float dt = Engine::Current().time().deltaTime;
+    cc.velocity_ = dt > 0 ? (t.position() - start) / dt : Vec3(0);
+    return flags;
+}
+
+// ---- fixed step ---------------------------------------------------------------------------------
+
+void PhysicsWorld::FindContacts(int self, const std::vector<int>& ownSlots, std::vector<Contact>& out) {
+    const Entry& me = entries_[self];
+    const Vec3 margin(0.05f);
+    bvh_.QueryBox(me.shape.aabb.min() - margin, me.shape.aabb.max() + margin, [&](int i) {
+        const Entry& o = entries_[i];
+        if (o.trigger || std::find(ownSlots.begin(), ownSlots.end(), i) != ownSlots.end()) return;
+        if (!MayTouch(me, o)) return;
+        Contact c;
+        if (!phys::Penetration(me.shape, o.shape, c.normal, c.depth, c.point)) return;
+        c.self = self;
+        c.other = i;
+        out.push_back(c);
+    });
+}
+
+void PhysicsWorld::StepBodies(float dt, std::vector<PendingEvent>& events) {
+    // Parents move first, so a child body set to its own new place afterwards stays there.
+    std::vector<Rigidbody*> order;
+    for (Rigidbody* rb : bodies_)
+        if (rb->isActiveAndEnabled() && !rb->isKinematic) order.push_back(rb);
+    std::stable_sort(order.begin(), order.end(), [](Rigidbody* a, Rigidbody* b) {
+        return Depth(a->gameObject()) < Depth(b->gameObject());
+    });
+    struct Start {
+        Vec3 pos;
+        Quat rot;
+    };
+    std::vector<Start> starts;
+    starts.reserve(order.size());
+    for (Rigidbody* rb : order) starts.push_back({rb->transform().position(), rb->transform().rotation()});
+
+    std::map<Rigidbody*, std::vector<int>> slotsOf;
+    for (int i = 0; i < static_cast<int>(entries_.size()); ++i)
+        if (entries_[i].rb && !entries_[i].trigger) slotsOf[entries_[i].rb].push_back(i);
+
+    std::map<PairKey, ContactInfo> touching;
+    for (auto& [key, info] : contacts_)
+        if (Rigidbody* rb = info.body.get(); rb && rb->sleeping_) touching[key] = info;
+
+    for (size_t bi = 0; bi < order.size(); ++bi) {
+        Rigidbody& rb = *order[bi];
+        Transform& t = rb.transform();
+        const bool pushed = glm::dot(rb.pendingForce_, rb.pendingForce_) > 0 ||
+                            glm::dot(rb.pendingTorque_, rb.pendingTorque_) > 0 ||
+                            glm::length(rb.velocity) > kSleepSpeed || glm::length(rb.angularVelocity) > kSleepSpin;
+        if (rb.sleeping_ && !pushed) continue;
+        rb.sleeping_ = false;
+
+        if (rb.useGravity) rb.velocity += gravity * dt;
+        rb.velocity += rb.pendingForce_ * dt;
+        rb.angularVelocity += rb.pendingTorque_ * dt;
+        rb.pendingForce_ = Vec3(0);
+        rb.pendingTorque_ = Vec3(0);
+        rb.velocity *= std::clamp(1.0f - rb.drag * dt, 0.0f, 1.0f);
+        rb.angularVelocity *= std::clamp(1.0f - rb.angularDrag * dt, 0.0f, 1.0f);
+
+        Vec3 pos = starts[bi].pos + rb.velocity * dt;
+        Quat rot = starts[bi].rot;
+        const Vec3& w = rb.angularVelocity;
+        if (glm::dot(w, w) > 0) rot = glm::normalize(rot + Quat(0, w.x, w.y, w.z) * rot * (0.5f * dt));
+        t.SetPosition(pos);
+        t.SetRotation(rot);
+
+        const std::vector<int>& own = slotsOf[&rb];
+        for (int s : own) UpdateEntryShape(s);
+        if (!rb.detectCollisions) continue;
+
+        bool inContact = false;
+        for (int iter = 0; iter < 4; ++iter) {
+            std::vector<Contact> found;
+            for (int s : own) FindContacts(s, own, found);
+            if (found.empty()) break;
+            inContact = true;
+            const Vec3 before = rb.velocity;
+            for (const Contact& c : found) {
+                const Entry& other = entries_[c.other];
+                const PairKey key = KeyOf(entries_[c.self].collider->id_, other.collider->id_);
+                if (!touching.count(key)) {
+                    touching[key] = {&rb};
+                    if (!contacts_.count(key)) {
+                        PendingEvent ev;
+                        ev.kind = PendingEvent::CollisionEnter;
+                        ev.key = key;
+                        ev.a = entries_[c.self].collider;
+                        ev.b = other.collider;
+                        ev.normal = c.normal;
+                        ev.point = c.point;
+                        const Vec3 otherVel = (other.rb && !other.rb->isKinematic) ? other.rb->velocity : Vec3(0);
+                        ev.relativeVelocity = before - otherVel;
+                        events.push_back(ev);
+                    }
+                }
+                const float vn = glm::dot(rb.velocity, c.normal);
+                if (vn < 0) rb.velocity -= c.normal * (vn * (1.0f + std::clamp(rb.bounciness, 0.0f, 1.0f)));
+            }
+            const Contact& deepest = *std::max_element(
+                found.begin(), found.end(), [](const Contact& a, const Contact& b) { return a.depth < b.depth; });
+            const Entry& other = entries_[deepest.other];
+            const bool otherMoves = other.rb && !other.rb->isKinematic && other.rb->isActiveAndEnabled();
+            pos = t.position() + deepest.normal * (deepest.depth * (otherMoves ? 0.5f : 1.0f));
+            t.SetPosition(pos);
+            for (int s : own) UpdateEntryShape(s);
+        }
+        if (inContact) {
+            const float keep = std::clamp(1.0f - rb.friction * dt * 10.0f, 0.0f, 1.0f);
+            const Vec3 up = -glm::normalize(glm::length(gravity) > 0 ? gravity : Vec3(0, -1, 0));
+            const Vec3 along = rb.velocity - up * glm::dot(rb.velocity, up);
+            rb.velocity -= along * (1.0f - keep);
+            rb.angularVelocity *= keep;
+        }
+        if (inContact && glm::length(rb.velocity) < kSleepSpeed && glm::length(rb.angularVelocity) < kSleepSpin) {
+            rb.restTime_ += dt;
+            if (rb.restTime_ >= kSleepDelay) {
+                rb.sleeping_ = true;
+                rb.velocity = Vec3(0);
+                rb.angularVelocity = Vec3(0);
+            }
+        } else {
+            rb.restTime_ = 0;
+        }
+    }
+    contacts_ = std::move(touching);
+    if (refitNeeded_) {
+        bvh_.Refit(boxes_);
+        refitNeeded_ = false;
+    }
+}
+
+void PhysicsWorld::FindTriggerPairs(std::vector<PendingEvent>& events) {
+    std::map<PairKey, TriggerPair> now;
+    for (int i = 0; i < static_cast<int>(entries_.size()); ++i) {
+        const Entry& zone = entries_[i];
+        if (!zone.trigger) continue;
+        bvh_.QueryBox(zone.shape.aabb.min(), zone.shape.aabb.max(), [&](int j) {
+            if (j == i) return;
+            const Entry& other = entries_[j];
+            if (!CanTrigger(zone, other)) return;
+            const PairKey key = KeyOf(zone.collider->id_, other.collider->id_);
+            if (now.count(key)) return;
+            if (!phys::Overlaps(zone.shape, other.shape)) return;
+            TriggerPair pair{zone.collider, other.collider, false};
+            if (auto old = triggerPairs_.find(key); old != triggerPairs_.end()) pair = old->second;
+            now.emplace(key, pair);
+        });
+    }
+    for (auto& [key, pair] : triggerPairs_)
+        if (!now.count(key) && pair.announced) {
+            PendingEvent ev;
+            ev.kind = PendingEvent::TriggerExit;
+            ev.key = key;
+            ev.a = pair.zone;
+            ev.b = pair.visitor;
+            events.push_back(ev);
+        }
+    for (auto& [key, pair] : now)
+        if (!pair.announced) {
+            PendingEvent ev;
+            ev.kind = PendingEvent::TriggerEnter;
+            ev.key = key;
+            ev.a = pair.zone;
+            ev.b = pair.visitor;
+            events.push_back(ev);
+        }
+    triggerPairs_ = std::move(now);
+}
+
+void PhysicsWorld::FixedStep(float dt) {
+    hierarchyDirty_ = true;
+    SyncTransforms();
+    std::vector<PendingEvent> events;
+    StepBodies(dt, events);
+    FindTriggerPairs(events);
+    Deliver(events);
+}
+
+// ---- callbacks ----------------------------------------------------------------------------------
+
+namespace {
+
+// The objects that hear about a collider's contacts: its own and the one holding its body.
+void Recipients(Collider& c, std::vector<Ref<Component>>& out) {
+    std::vector<Component*> comps;
+    GameObject& g = c.gameObject();
+    g.GetComponents<Component>(comps);
+    GameObject* body = nullptr;
+    if (Rigidbody* rb = c.attachedRigidbody())
+        body = &rb->gameObject();
+    else if (CharacterController* cc = c.attachedController())
+        body = &cc->gameObject();
+    if (body && body != &g) body->GetComponents<Component>(comps);
+    out.assign(comps.begin(), comps.end());
+}
+
+}  // namespace
+
+void PhysicsWorld::DeliverTrigger(Collider& self, Collider& other, bool enter) {
+    std::vector<Ref<Component>> to;
+    Recipients(self, to);
+    Ref<Collider> otherRef(&other);
+    for (auto& ref : to) {
+        Component* comp = ref.get();
+        if (!comp || !otherRef) continue;
+        if (enter)
+            comp->OnTriggerEnter(other);
+        else
+            comp->OnTriggerExit(other);
+    }
+}
+
+void PhysicsWorld::DeliverCollision(Collider& self, Collider& other, const PendingEvent& e, bool flip) {
+    Collision col;
+    col.collider = &other;
+    col.rigidbody = other.attachedRigidbody();
+    col.gameObject = col.rigidbody ? &col.rigidbody->gameObject() : &other.gameObject();
+    col.relativeVelocity = flip ? -e.relativeVelocity : e.relativeVelocity;
+    col.contacts.push_back({e.point, flip ? -e.normal : e.normal});
+    std::vector<Ref<Component>> to;
+    Recipients(self, to);
+    Ref<Collider> otherRef(&other);
+    for (auto& ref : to) {
+        Component* comp = ref.get();
+        if (!comp || !otherRef) continue;
+        comp->OnCollisionEnter(col);
+    }
+}
+
+void PhysicsWorld::Deliver(std::vector<PendingEvent>& events) {
+    for (auto& e : events) {
+        Collider* a = e.a.get();
+        Collider* b = e.b.get();
+        if (!a || !b) continue;
+        switch (e.kind) {
+            case PendingEvent::TriggerEnter: {
+                // An earlier callback may have switched one side off: then there is nothing to enter.
+                auto it = triggerPairs_.find(e.key);
+                if (it == triggerPairs_.end() || it->second.announced) continue;
+                it->second.announced = true;
+                DeliverTrigger(*a, *b, true);
+                if (e.a && e.b && triggerPairs_.count(e.key)) DeliverTrigger(*b, *a, true);
+                break;
+            }
+            case PendingEvent::TriggerExit:
+                DeliverTrigger(*a, *b, false);
+                if (e.a && e.b) DeliverTrigger(*b, *a, false);
+                break;
+            case PendingEvent::CollisionEnter:
+                DeliverCollision(*a, *b, e, false);
+                if (e.a && e.b) DeliverCollision(*b, *a, e, true);
+                break;
+        }
+    }
+}
+
+}  // namespace engine

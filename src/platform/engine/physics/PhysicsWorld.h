@@ -1,0 +1,153 @@
+#pragma once
+// The physics world of the running engine: the table of enabled colliders and rigid bodies, their
+// cached world shapes and the tree over them, the collision matrix, trigger and contact bookkeeping,
+// and the fixed step. Created on first use (a collider enabling, a query, a matrix change) and owned by
+// the engine as a subsystem, so a new Engine starts with a fresh world.
+#include <cstdint>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/physics/Bvh.h"
+#include "platform/engine/physics/Physics.h"
+#include "platform/engine/physics/Shapes.h"
+
+namespace engine {
+
+class PhysicsWorld : public Subsystem {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+
+    // The running engine's world, created on first use.
+    static PhysicsWorld& Get();
+    // The running engine's world, or null when it has none yet (or no engine runs).
+    static PhysicsWorld* Find();
+
+    void Register(Collider& c);
+    void Unregister(Collider& c);
+    void Forget(Collider& c);  // the collider is being destroyed
+    void RegisterBody(Rigidbody& rb);
+    void UnregisterBody(Rigidbody& rb);
+
+    void MarkDirty() { dirty_ = true; }
+    void SyncTransforms();
+    void EnsureSynced() {
+        if (dirty_ || hierarchyDirty_ || autoSync) {
+            SyncTransforms();
+        } else if (refitNeeded_) {
+            bvh_.Refit(boxes_);
+            refitNeeded_ = false;
+        }
+    }
+
+    // radius > 0 sweeps a sphere instead of a ray.
+    bool Cast(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask, float radius,
+              RaycastHit* hit);
+    void CastAll(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask,
+                 std::vector<RaycastHit>& out);
+    // Colliders touching the shape; stops at the first when firstOnly.
+    bool Overlap(const phys::WorldShape& shape, int layerMask, bool includeTriggers, bool firstOnly,
+                 std::vector<Collider*>* out);
+
+    void SetLayerCollision(int a, int b, bool collide);
+    bool LayersCollide(int a, int b) const;
+    void SetPairIgnored(Collider& a, Collider& b, bool ignore);
+    bool PairIgnored(const Collider& a, const Collider& b) const;
+
+    // The controller's move; returns CollisionFlags bits.
+    int MoveController(CharacterController& cc, const Vec3& motion);
+
+    void FixedStep(float dt) override;
+    void BeforeUpdate() override { MarkFrameSync(); }
+    void AfterLateUpdate() override { MarkFrameSync(); }
+    void OnComponentDestroyed(Component& c) override;
+
+    Vec3 gravity{0, -9.81f, 0};
+    bool autoSync = false;
+
+    size_t colliderCount() const { return entries_.size(); }
+    size_t triggerPairCount() const { return triggerPairs_.size(); }
+
+    // The world shape of a collider from its current placement (no caching).
+    static phys::WorldShape ShapeOf(const Collider& c);
+
+private:
+    using PairKey = std::pair<std::uint64_t, std::uint64_t>;
+
+    struct Entry {
+        Collider* collider = nullptr;
+        CharacterController* selfController = nullptr;  // the collider is a controller
+        Rigidbody* rb = nullptr;
+        CharacterController* cc = nullptr;
+        GameObject* body = nullptr;  // the object holding rb (else cc); null for a static collider
+        int layer = 0;
+        bool trigger = false;
+        phys::WorldShape shape;
+    };
+
+    struct Contact {
+        int self = -1;   // entry of the moving body's collider
+        int other = -1;  // entry it touched
+        Vec3 normal{0};  // out of other, toward self
+        float depth = 0;
+        Vec3 point{0};
+    };
+
+    struct PendingEvent {
+        enum Kind { TriggerEnter, TriggerExit, CollisionEnter } kind = TriggerEnter;
+        PairKey key{0, 0};
+        Ref<Collider> a;
+        Ref<Collider> b;
+        Vec3 normal{0};  // collisions: toward a
+        Vec3 point{0};
+        Vec3 relativeVelocity{0};  // a's velocity relative to b
+    };
+
+    void MarkFrameSync() {
+        dirty_ = true;
+        hierarchyDirty_ = true;
+    }
+    std::uint64_t IdOf(Collider& c);
+    static PairKey KeyOf(std::uint64_t a, std::uint64_t b) { return a < b ? PairKey{a, b} : PairKey{b, a}; }
+    void RefreshEntry(Entry& e, bool attachments);
+    void UpdateEntryShape(int index);
+    bool MayTouch(const Entry& a, const Entry& b) const;  // matrix, pair switch-off, same body
+    bool CanTrigger(const Entry& a, const Entry& b) const;
+    void FindContacts(int self, const std::vector<int>& ignoreSlots, std::vector<Contact>& out);
+
+    void StepBodies(float dt, std::vector<PendingEvent>& events);
+    void FindTriggerPairs(std::vector<PendingEvent>& events);
+    void Deliver(std::vector<PendingEvent>& events);
+    void DeliverTrigger(Collider& self, Collider& other, bool enter);
+    void DeliverCollision(Collider& self, Collider& other, const PendingEvent& e, bool flip);
+
+    std::vector<Entry> entries_;
+    std::vector<Bounds> boxes_;  // entries_[i].shape.aabb, for the tree
+    phys::Bvh bvh_;
+    bool dirty_ = true;
+    bool hierarchyDirty_ = true;
+    bool structureDirty_ = true;
+    bool refitNeeded_ = false;
+    int refitsSinceBuild_ = 0;
+
+    std::vector<Rigidbody*> bodies_;
+    std::uint32_t layerCollides_[32];
+    std::set<PairKey> ignoredPairs_;
+    struct TriggerPair {
+        Ref<Collider> zone;
+        Ref<Collider> visitor;
+        bool announced = false;  // its enter has been delivered, so it owes an exit
+    };
+    std::map<PairKey, TriggerPair> triggerPairs_;
+    struct ContactInfo {
+        Ref<Rigidbody> body;
+    };
+    std::map<PairKey, ContactInfo> contacts_;
+    std::uint64_t nextId_ = 1;
+    bool delivering_ = false;
+};
+
+}  // namespace engine
