@@ -88,6 +88,24 @@ void AudioJournal::Record(AudioPlay play) {
 
 // ---- source -------------------------------------------------------------------------------------
 
+namespace {
+std::vector<AudioSource*>& Sources() {
+    static std::vector<AudioSource*> all;
+    return all;
+}
+}  // namespace
+
+AudioSource::AudioSource() { Sources().push_back(this); }
+
+AudioSource::~AudioSource() { std::erase(Sources(), this); }
+
+AudioSource* AudioSource::PlayingVoice(std::uint64_t voice) {
+    if (voice == 0) return nullptr;
+    for (AudioSource* s : Sources())
+        if (s->voice() == voice) return s;
+    return nullptr;
+}
+
 void AudioSource::Play() {
     if (!isActiveAndEnabled() || clip.empty()) return;
     if (playing_) Stop();

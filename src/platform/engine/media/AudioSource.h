@@ -60,6 +60,9 @@ public:
 
 class AudioSource : public Component {
 public:
+    AudioSource();
+    ~AudioSource() override;
+
     AudioClip clip;
     float volume = 1;
     float pitch = 1;
@@ -77,6 +80,11 @@ public:
     void Stop();
     bool isPlaying() const { return playing_; }
     float time() const { return elapsed_; }
+    std::uint64_t voice() const { return playing_ ? voice_ : 0; }
+
+    // The source whose own voice that is while it plays (the desktop follows its volume, pitch,
+    // mute and position); null once it stopped or its source is gone.
+    static AudioSource* PlayingVoice(std::uint64_t voice);
 
     // A clip played once at a world position, fully positional, from no source.
     static void PlayClipAtPoint(const AudioClip& clip, const Vec3& position, float volume = 1);

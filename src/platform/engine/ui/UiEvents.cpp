@@ -22,21 +22,20 @@ T* Live(const GameObject& g) {
     return nullptr;
 }
 
-void Collect(GameObject& g, Canvas& canvas, float scale, Vec2 screen, std::vector<UiElement>& out) {
+// A live button with a rectangle of its own but nothing drawn on it still catches clicks: an
+// invisible hot spot.
+bool IsHotSpot(const GameObject& g) { return Live<Button>(g) && g.GetComponent<RectTransform>(); }
+
+void Collect(GameObject& g, Canvas& canvas, float scale, Vec2 screen, bool hotSpots, std::vector<UiElement>& out) {
     if (!g.activeInHierarchy() || g.pendingDestroy()) return;
     Image* image = Live<Image>(g);
     Text* text = Live<Text>(g);
-    if (image || text) out.push_back({&g, &canvas, LayoutRect(g, screen), scale, image, text});
-    for (size_t i = 0; i < g.childCount(); ++i) Collect(*g.child(i), canvas, scale, screen, out);
+    if (image || text || (hotSpots && IsHotSpot(g)))
+        out.push_back({&g, &canvas, LayoutRect(g, screen), scale, image, text});
+    for (size_t i = 0; i < g.childCount(); ++i) Collect(*g.child(i), canvas, scale, screen, hotSpots, out);
 }
 
-bool CatchesClicks(const UiElement& e) {
-    return (e.image && e.image->raycastTarget) || (e.text && e.text->raycastTarget);
-}
-
-}  // namespace
-
-std::vector<UiElement> UiEvents::DrawList(Vec2 screenSize) {
+std::vector<UiElement> Walk(Vec2 screenSize, bool hotSpots) {
     std::vector<UiElement> out;
     if (!Engine::HasCurrent()) return out;
     std::vector<Canvas*> canvases;
@@ -45,14 +44,23 @@ std::vector<UiElement> UiEvents::DrawList(Vec2 screenSize) {
     });
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    for (Canvas* c : canvases) Collect(c->gameObject(), *c, c->ScaleFactor(screenSize), screenSize, out);
+    for (Canvas* c : canvases) Collect(c->gameObject(), *c, c->ScaleFactor(screenSize), screenSize, hotSpots, out);
     return out;
 }
+
+bool CatchesClicks(const UiElement& e) {
+    if (!e.image && !e.text) return true;  // a hot spot
+    return (e.image && e.image->raycastTarget) || (e.text && e.text->raycastTarget);
+}
+
+}  // namespace
+
+std::vector<UiElement> UiEvents::DrawList(Vec2 screenSize) { return Walk(screenSize, false); }
 
 std::vector<UiElement> UiEvents::DrawList() { return DrawList(Screen::size()); }
 
 Button* UiEvents::ButtonAt(Vec2 screenPoint, Vec2 screenSize) {
-    const std::vector<UiElement> list = DrawList(screenSize);
+    const std::vector<UiElement> list = Walk(screenSize, true);
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         if (!CatchesClicks(*it) || !it->rect.Contains(screenPoint)) continue;
         // The topmost element decides: the nearest live button on it or above it takes the click.

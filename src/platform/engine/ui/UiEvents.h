@@ -32,7 +32,7 @@ public:
     static std::vector<UiElement> DrawList();
 
     // The button under a screen point: the topmost element that catches clicks (an image or text with
-    // raycastTarget) decides, and the click goes to the first Button on it or its ancestors. Null
+    // raycastTarget, or a live button with a rectangle but nothing drawn on it) decides, and the click goes to the first Button on it or its ancestors. Null
     // when nothing is hit, when the hit element belongs to no button, or when that button is not
     // clickable (an element on top shields the buttons beneath it).
     static Button* ButtonAt(Vec2 screenPoint, Vec2 screenSize);

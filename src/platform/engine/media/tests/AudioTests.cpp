@@ -53,7 +53,9 @@ TEST_F(AudioFixture, PlaysAreJournalledWithClipVolumePitchAndSource) {
     EXPECT_LT(all[0].seq, all[1].seq);
     EXPECT_EQ(AudioJournal::Since(all[1].seq).size(), 1u);
     EXPECT_TRUE(player[0]->isPlaying());
+    EXPECT_EQ(AudioSource::PlayingVoice(all[0].voice), player[0]);
     EXPECT_FALSE(player[1]->isPlaying());  // a one-shot leaves the source's own voice alone
+    EXPECT_EQ(AudioSource::PlayingVoice(all[1].voice), nullptr);
 }
 
 TEST_F(AudioFixture, SilentSourcesPlayNothing) {

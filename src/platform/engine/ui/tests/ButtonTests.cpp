@@ -5,6 +5,7 @@
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Screen.h"
 #include "platform/engine/ui/UiEvents.h"
 #include "platform/engine/ui/UiTypes.h"
@@ -114,6 +115,16 @@ TEST_F(ButtonFixture, HitTestSkipsHiddenButtonsAndIsShieldedByWhatLiesOnTop) {
     // ... unless it lets clicks through.
     popup.GetComponent<Image>()->raycastTarget = false;
     EXPECT_EQ(UiEvents::ButtonAt(centre), &Play());
+
+    // A bare button with a rectangle is a hot spot of its own, drawn or not.
+    GameObject& spot = engine.CreateObject("Spot", engine.Find("/Menu"));
+    spot.AddComponent<RectTransform>().sizeDelta = {10, 10};
+    spot.AddComponent<Button>();
+    popup.GetComponent<Image>()->raycastTarget = true;
+    EXPECT_EQ(UiEvents::ButtonAt(centre), spot.GetComponent<Button>());
+    EXPECT_EQ(UiEvents::ButtonAt({640, 380}), nullptr);  // outside the spot, on the popup
+    engine.Destroy(&spot);
+    engine.Frame(1.0 / 60);
 
     // A canvas sorted above wins over one sorted below, whatever the scene order.
     popup.GetComponent<Image>()->raycastTarget = true;
