@@ -72,9 +72,13 @@ bool TooDeep(const std::string& t) {
 }
 
 // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." without the library's prefix.
+// The library quotes what it last read, which may be broken UTF-8: such bytes become '?'.
 std::string JsonMessage(const std::string& what) {
     const size_t close = what.find("] ");
-    return close == std::string::npos ? what : what.substr(close + 2);
+    std::string msg = close == std::string::npos ? what : what.substr(close + 2);
+    for (char& c : msg)
+        if (static_cast<unsigned char>(c) >= 0x80) c = '?';
+    return msg;
 }
 
 std::string ParentPath(const GameObject* parent) { return parent ? parent->Path() : std::string(); }
