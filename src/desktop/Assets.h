@@ -1,0 +1,45 @@
+#pragma once
+// Pictures and sounds behind the game's asset names, made on first use and kept for the session:
+// "sprite:aim" reads its PNG file or draws its built-in shape; "clip:pain_big" reads its WAV file or
+// makes a tone. Names the asset list does not know fall back to a built-in shape or tone of the same
+// name, so a scene that names a picture before its file exists still shows something sensible.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "desktop/Audio.h"
+#include "desktop/Image.h"
+#include "platform/engine/Math.h"
+
+namespace scene {
+class SceneLoader;
+}
+
+namespace desktop {
+
+class AssetStore {
+public:
+    AssetStore(const scene::SceneLoader* loader, std::filesystem::path dataDir, int audioRate);
+
+    // The picture of a sprite or texture name; null when the name stands for no picture (a plain
+    // rectangle is drawn then). Problems are logged once per name.
+    const Rgba* Picture(const std::string& name);
+    // A "colour:" asset's colour (materials).
+    std::optional<engine::Color> Colour(const std::string& name) const;
+    std::shared_ptr<const Clip> Sound(const std::string& name);
+
+private:
+    std::string Source(const std::string& name) const;
+    const scene::SceneLoader* loader_;
+    std::filesystem::path dataDir_;
+    int audioRate_;
+    std::map<std::string, std::unique_ptr<Rgba>> pictures_;
+    std::map<std::string, std::shared_ptr<const Clip>> sounds_;
+};
+
+// "sprite:aim" -> "aim".
+std::string BareName(const std::string& assetName);
+
+}  // namespace desktop

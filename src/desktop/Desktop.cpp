@@ -1,0 +1,397 @@
+#include "desktop/Desktop.h"
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "desktop/Assets.h"
+#include "desktop/Input.h"
+#include "desktop/Overlays.h"
+#include "desktop/Renderer.h"
+#include "desktop/Sound.h"
+#include "harness/Commands.h"
+#include "harness/Runner.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/ui/Screen.h"
+#include "platform/engine/ui/UiEvents.h"
+#include "platform/scene/SceneLoader.h"
+
+namespace desktop {
+
+namespace {
+
+constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+bool HaveDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+void NoDisplay(const std::string& why) {
+    std::cerr << "mission-shooter: no display to open a window on (" << why
+              << "); run headless instead: mission-shooter --headless --script FILE\n";
+}
+
+// SDL and the window, closed in reverse order whatever way Run leaves.
+struct Window {
+    SDL_Window* window = nullptr;
+    SDL_GLContext gl = nullptr;
+    ~Window() {
+        if (gl) SDL_GL_DeleteContext(gl);
+        if (window) SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+};
+
+// The window's drawable size in pixels (larger than the window's on high-density screens).
+void DrawableSize(SDL_Window* w, int& width, int& height) {
+    SDL_GL_GetDrawableSize(w, &width, &height);
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+}
+
+struct ScriptResult {
+    int code = 0;  // the runner's codes: 1 a failed expectation, 2 a bad line
+};
+
+// Runs a script's lines against the runner's game, keeping the game when the script ends (the
+// headless runner drops it).
+ScriptResult RunScript(harness::Runner& runner, const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) {
+        std::cerr << file.string() << ": cannot read the script\n";
+        return {2};
+    }
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        const std::string where = file.string() + ":" + std::to_string(lineNo) + ": ";
+        try {
+            const auto words = harness::SplitLine(line);
+            if (words.empty()) continue;
+            const harness::Command* cmd = harness::FindCommand(words[0]);
+            if (!cmd) throw harness::ScriptError("unknown command '" + words[0] + "'");
+            const std::vector<std::string> args(words.begin() + 1, words.end());
+            harness::CommandContext ctx{runner, args};
+            (*cmd)(ctx);
+        } catch (const harness::ScriptFailure& f) {
+            std::cerr << where << f.what() << "\n";
+            return {1};
+        } catch (const std::exception& e) {
+            std::cerr << where << e.what() << "\n";
+            return {2};
+        }
+    }
+    return {0};
+}
+
+}  // namespace
+
+class Frontend {
+public:
+    Frontend(const Options& options, SDL_Window* window, harness::Game& game)
+        : options_(options), window_(window), game_(game),
+          assets_(&game.loader(), options.game.dataDir, 44100),
+          renderer_(assets_, kFont),
+          sound_(assets_, options.frames == 0),
+          input_(LoadKeymap(options)),
+          touch_(TouchList(input_.keymap()), input_) {
+        DrawableSize(window_, width_, height_);
+        engine::Screen::SetSize(width_, height_);
+        for (int i = 0; i < SDL_NumJoysticks(); ++i) OpenPad(i);
+    }
+    ~Frontend() {
+        for (auto* pad : pads_) SDL_GameControllerClose(pad);
+        engine::Screen::Reset();
+    }
+
+    int Loop(const Inspector& inspect);
+
+private:
+    static Keymap LoadKeymap(const Options& o) {
+        const std::filesystem::path file =
+            o.keymap.empty() ? o.game.dataDir / "keymap.json" : std::filesystem::path(o.keymap);
+        std::vector<std::string> errors;
+        Keymap map = Keymap::Load(file, &errors);
+        for (const auto& e : errors) engine::Log::Error("desktop: " + e);
+        return map;
+    }
+    static std::vector<TouchControl> TouchList(const Keymap& map) {
+        if (map.touch.is_null()) return DefaultTouchControls();
+        std::vector<std::string> errors;
+        auto list = ParseTouchControls(map.touch, &errors);
+        for (const auto& e : errors) engine::Log::Error("desktop: keymap: " + e);
+        return list;
+    }
+    void OpenPad(int index) {
+        if (!SDL_IsGameController(index)) return;
+        if (SDL_GameController* pad = SDL_GameControllerOpen(index)) {
+            pads_.push_back(pad);
+            engine::Log::Info(std::string("desktop: game controller ") + SDL_GameControllerName(pad));
+        }
+    }
+    engine::Vec2 screen() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
+    void HandleEvent(const SDL_Event& e);
+    void PointerDown(const std::string& pointer, engine::Vec2 p);
+    void SetCapture(bool on);
+    bool CaptureAllowed() const;
+    void LoseFocus();
+    engine::Vec2 ToScreen(int x, int y) const {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        const float sx = static_cast<float>(width_) / static_cast<float>(std::max(ww, 1));
+        const float sy = static_cast<float>(height_) / static_cast<float>(std::max(wh, 1));
+        return {static_cast<float>(x) * sx, static_cast<float>(height_) - static_cast<float>(y) * sy};
+    }
+    engine::Vec2 FingerPoint(float x, float y) const {
+        return {x * static_cast<float>(width_), (1 - y) * static_cast<float>(height_)};
+    }
+    static std::string FingerName(SDL_FingerID id) { return "finger:" + std::to_string(static_cast<long long>(id)); }
+    void Draw();
+
+    const Options& options_;
+    SDL_Window* window_;
+    harness::Game& game_;
+    AssetStore assets_;
+    Renderer renderer_;
+    SoundOutput sound_;
+    InputRouter input_;
+    TouchControls touch_;
+    AdOverlay ads_;
+    std::vector<SDL_GameController*> pads_;
+    int width_ = 1, height_ = 1;
+    bool running_ = true;
+};
+
+bool Frontend::CaptureAllowed() const {
+    if (ads_.blocking()) return false;
+    const std::string scene = engine::SceneManager::ActiveSceneName();
+    for (const auto& s : input_.keymap().captureScenes)
+        if (s == scene) return engine::Time::timeScale() > 0;
+    return false;
+}
+
+void Frontend::SetCapture(bool on) {
+    if (on == input_.mouseCaptured) return;
+    input_.ReleaseSource("mouse:1");
+    input_.ReleaseSource("mouse:3");
+    SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
+    input_.mouseCaptured = on;
+}
+
+void Frontend::LoseFocus() {
+    input_.ReleaseAll();
+    touch_.ReleaseAll();
+    SetCapture(false);
+}
+
+void Frontend::PointerDown(const std::string& pointer, engine::Vec2 p) {
+    // Adverts sit on top of everything; then the on-screen controls; then the topmost live button.
+    if (ads_.PointerDown(p, screen())) return;
+    if (touch_.Down(pointer, p, screen())) return;
+    if (engine::UiEvents::ClickAt(p)) return;
+    // A mouse click on the bare world of a level grabs the mouse for looking around.
+    if (pointer == "mouse" && CaptureAllowed()) SetCapture(true);
+}
+
+void Frontend::HandleEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT: running_ = false; break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    LoseFocus();
+                    engine::Application::SetForeground(false);
+                    sound_.Pause(true);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    engine::Application::SetForeground(true);
+                    sound_.Pause(false);
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED:
+                    DrawableSize(window_, width_, height_);
+                    engine::Screen::SetSize(width_, height_);
+                    break;
+                default: break;
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.repeat) break;
+            if (e.key.keysym.sym == input_.keymap().captureKey) {
+                SetCapture(!input_.mouseCaptured && CaptureAllowed());
+                break;
+            }
+            if (e.key.keysym.sym == SDLK_ESCAPE) {
+                if (ads_.Escape()) break;
+                // Escape frees the mouse too, so the pause panel can be clicked.
+                SetCapture(false);
+            }
+            if (ads_.blocking()) break;
+            input_.Key(e.key.keysym.sym, true);
+            break;
+        case SDL_KEYUP: input_.Key(e.key.keysym.sym, false); break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
+            if (input_.mouseCaptured) input_.MouseButton(e.button.button, true);
+            else if (e.button.button == SDL_BUTTON_LEFT) PointerDown("mouse", ToScreen(e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
+            input_.MouseButton(e.button.button, false);
+            if (e.button.button == SDL_BUTTON_LEFT) touch_.Up("mouse");
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            if (input_.mouseCaptured) input_.MouseMotion(static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel));
+            else touch_.Move("mouse", ToScreen(e.motion.x, e.motion.y), screen());
+            break;
+        case SDL_MOUSEWHEEL: input_.Wheel(e.wheel.preciseY); break;
+        case SDL_FINGERDOWN: PointerDown(FingerName(e.tfinger.fingerId), FingerPoint(e.tfinger.x, e.tfinger.y)); break;
+        case SDL_FINGERMOTION: touch_.Move(FingerName(e.tfinger.fingerId), FingerPoint(e.tfinger.x, e.tfinger.y), screen()); break;
+        case SDL_FINGERUP: touch_.Up(FingerName(e.tfinger.fingerId)); break;
+        case SDL_CONTROLLERDEVICEADDED: OpenPad(e.cdevice.which); break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            input_.PadButton(static_cast<SDL_GameControllerButton>(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            input_.PadAxis(static_cast<SDL_GameControllerAxis>(e.caxis.axis), e.caxis.value);
+            break;
+        default: break;
+    }
+}
+
+void Frontend::Draw() {
+    renderer_.DrawScene(width_, height_);
+    touch_.Draw(renderer_, screen());
+    ads_.Draw(renderer_, screen());
+    renderer_.EndFrame();
+}
+
+int Frontend::Loop(const Inspector& inspect) {
+    const bool fixedFrames = options_.frames > 0;
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    const auto began = last;
+    int frame = 0;
+    while (running_ && !game_.engine().quitRequested()) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) HandleEvent(e);
+        if (!running_) break;
+        // A paused level or an advert hands the mouse back so their panels can be clicked.
+        if (input_.mouseCaptured && !CaptureAllowed()) SetCapture(false);
+        touch_.Refresh(screen());
+
+        const auto now = Clock::now();
+        double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        // Counted runs step like the headless runner, so their pictures repeat exactly; a window run
+        // takes real frame times, with a long stall (a dragged window) cut to a quarter second.
+        dt = fixedFrames ? 1.0 / 60.0 : std::clamp(dt, 0.0, 0.25);
+
+        input_.BeforeFrame();
+        game_.Frame(dt);
+        ads_.Update(dt);
+        sound_.Update();
+        Draw();
+        ++frame;
+        if (fixedFrames && frame >= options_.frames) break;
+        SDL_GL_SwapWindow(window_);
+    }
+    int code = 0;
+    if (fixedFrames) {
+        const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
+        std::printf("desktop: %d frames at %dx%d in %.2f s: %.1f frames per second\n", frame, width_, height_,
+                    seconds, seconds > 0 ? frame / seconds : 0.0);
+        std::fflush(stdout);
+        if (!options_.screenshot.empty() || inspect) {
+            const Rgba picture = renderer_.ReadPixels(width_, height_);
+            if (!options_.screenshot.empty()) {
+                std::string error;
+                if (!WritePng(options_.screenshot, picture, &error)) {
+                    std::cerr << "mission-shooter: " << error << "\n";
+                    code = 2;
+                }
+            }
+            if (inspect) inspect(game_, picture);
+        }
+    }
+    return code;
+}
+
+int Run(const Options& options) { return Run(options, {}); }
+
+int Run(const Options& options, const Inspector& inspect) {
+    if (!HaveDisplay()) {
+        NoDisplay("DISPLAY is not set");
+        return 2;
+    }
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Fingers come as finger events; no pretend mouse clicks from them.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+        NoDisplay(SDL_GetError());
+        SDL_Quit();
+        return 2;
+    }
+    if (options.frames == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        engine::Log::Info(std::string("desktop: no audio: ") + SDL_GetError());
+    Window w;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    w.window = SDL_CreateWindow("Mission Shooter", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                std::max(options.width, 64), std::max(options.height, 64),
+                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!w.window) {
+        NoDisplay(SDL_GetError());
+        return 2;
+    }
+    w.gl = SDL_GL_CreateContext(w.window);
+    if (!w.gl) {
+        std::cerr << "mission-shooter: no OpenGL 2.1 context: " << SDL_GetError() << "\n";
+        return 2;
+    }
+    const char* vsyncEnv = std::getenv("MS_VSYNC");
+    const bool vsync = options.vsync && options.frames == 0 && !(vsyncEnv && std::string(vsyncEnv) == "0");
+    SDL_GL_SetSwapInterval(vsync ? 1 : 0);
+    engine::Log::Info(std::string("desktop: OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
+                      " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+
+    // The game: set up by the scripts when there are any, else booted at its start scene.
+    std::unique_ptr<harness::Runner> runner;
+    std::unique_ptr<harness::Game> owned;
+    harness::Game* game = nullptr;
+    if (!options.scripts.empty()) {
+        harness::RunnerOptions ro;
+        ro.game = options.game;
+        ro.keepSaveDir = !options.game.saveDir.empty();
+        runner = std::make_unique<harness::Runner>(ro);
+        for (const auto& script : options.scripts) {
+            const ScriptResult r = RunScript(*runner, script);
+            if (r.code != 0) return r.code;
+        }
+        game = &runner->game();
+    } else {
+        owned = std::make_unique<harness::Game>(options.game);
+        owned->Start();
+        game = owned.get();
+    }
+    Frontend front(options, w.window, *game);
+    return front.Loop(inspect);
+}
+
+}  // namespace desktop

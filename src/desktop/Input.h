@@ -1,0 +1,84 @@
+#pragma once
+// Keyboard, mouse and game controllers on the desktop, bound to the game's action names through the
+// key map (data/keymap.json, which a player may edit). Every device writes TouchInput the same way the
+// on-screen controls do, so the game never knows which device the player holds.
+#include <SDL.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace desktop {
+
+struct AxisBinding {
+    std::string action;
+    bool invert = false;
+};
+
+struct Keymap {
+    std::map<SDL_Keycode, std::string> keys;  // key -> button action
+    std::string mouseLeft = "Fire", mouseRight = "Zoom", mouseMiddle;
+    std::string mouseX = "Mouse X", mouseY = "Mouse Y", wheel = "Mouse Scroll Wheel";
+    float mouseSensitivity = 0.1f;  // axis units per pixel of mouse travel
+    bool invertMouseY = false;
+    SDL_Keycode captureKey = SDLK_TAB;  // grabs and frees the mouse for looking around
+    std::vector<std::string> captureScenes{"GamePlay"};  // a click on no button grabs the mouse here
+
+    std::map<SDL_GameControllerButton, std::string> padButtons;
+    std::map<SDL_GameControllerAxis, AxisBinding> padAxes;
+    std::string dpadX = "Xbox Dpad X", dpadY = "Xbox Dpad Y";
+    nlohmann::json touch;  // the on-screen controls' entries, as written (null: the defaults)
+
+    // The bindings the game ships with (the same as data/keymap.json).
+    static Keymap Defaults();
+    // Entries over the defaults. An unknown key, button or axis name, or an action the game does not
+    // ask for, is an error line in *errors; the entry is skipped and the rest still applies.
+    static Keymap Parse(const nlohmann::json& doc, std::vector<std::string>* errors);
+    // A missing file gives the defaults; a file that is not JSON gives the defaults and an error.
+    static Keymap Load(const std::filesystem::path& file, std::vector<std::string>* errors);
+};
+
+// Turns device events into TouchInput writes. Several devices may hold one action (a key and a pad
+// button): it stays held until the last of them lets go. A press and release between two frames is
+// delivered as a tap so that no quick click is lost.
+class InputRouter {
+public:
+    explicit InputRouter(Keymap map) : map_(std::move(map)) {}
+    const Keymap& keymap() const { return map_; }
+
+    void Key(SDL_Keycode key, bool down);
+    void MouseButton(int button, bool down);  // SDL_BUTTON_LEFT ...
+    void MouseMotion(float dx, float dy);      // pixels, SDL's y grows downwards
+    void Wheel(float dy);
+    void PadButton(SDL_GameControllerButton button, bool down);
+    void PadAxis(SDL_GameControllerAxis axis, int value);  // SDL's -32768..32767
+
+    // Holds and releases from other writers that share the counting (on-screen controls).
+    void Hold(const std::string& action, const std::string& source);
+    void Release(const std::string& action, const std::string& source);
+    void ReleaseSource(const std::string& source);
+
+    // Before each frame: this frame's mouse and wheel axes; they fall back to 0 after the frame.
+    void BeforeFrame();
+    // Focus lost: everything held is let go, so no key sticks down while the game is away.
+    void ReleaseAll();
+
+    bool mouseCaptured = false;
+
+private:
+    void Down(const std::string& action, const std::string& source);
+    void Up(const std::string& action, const std::string& source);
+
+    Keymap map_;
+    std::map<std::string, std::set<std::string>> holders_;  // action -> sources holding it
+    std::set<std::string> downSincePoll_;
+    float mouseDx_ = 0, mouseDy_ = 0, wheel_ = 0;
+    bool mouseAxesDirty_ = false;
+    int dpad_[4] = {0, 0, 0, 0};  // up, down, left, right
+};
+
+}  // namespace desktop

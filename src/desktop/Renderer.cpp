@@ -1,0 +1,509 @@
+#include "desktop/Renderer.h"
+
+#include <SDL_opengl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/media/Camera.h"
+#include "platform/engine/media/Light.h"
+#include "platform/engine/media/MeshRenderer.h"
+#include "platform/engine/media/ParticleSystem.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/Text.h"
+#include "platform/engine/ui/UiEvents.h"
+
+namespace desktop {
+
+using engine::Color;
+using engine::UiRect;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+enum MeshList { kBox = 0, kSphere = 1, kPlane = 2, kCylinder = 3, kMeshCount = 4 };
+
+// One triangle, wound so that its face points along `outward` (the mesh's outside).
+void Tri(Vec3 a, Vec3 b, Vec3 c, Vec3 na, Vec3 nb, Vec3 nc, Vec3 outward) {
+    if (glm::dot(glm::cross(b - a, c - a), outward) < 0) {
+        std::swap(b, c);
+        std::swap(nb, nc);
+    }
+    glNormal3fv(glm::value_ptr(na));
+    glVertex3fv(glm::value_ptr(a));
+    glNormal3fv(glm::value_ptr(nb));
+    glVertex3fv(glm::value_ptr(b));
+    glNormal3fv(glm::value_ptr(nc));
+    glVertex3fv(glm::value_ptr(c));
+}
+
+void FlatQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n) {
+    Tri(a, b, c, n, n, n, n);
+    Tri(a, c, d, n, n, n, n);
+}
+
+void EmitBox() {
+    const Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int i = 0; i < 3; ++i)
+        for (float s : {-1.0f, 1.0f}) {
+            const Vec3 n = axes[i] * s;
+            const Vec3 u = axes[(i + 1) % 3] * 0.5f, v = axes[(i + 2) % 3] * 0.5f, c = n * 0.5f;
+            FlatQuad(c - u - v, c + u - v, c + u + v, c - u + v, n);
+        }
+}
+
+Vec3 SpherePoint(int ring, int seg, int rings, int segs) {
+    const float theta = 3.14159265f * static_cast<float>(ring) / rings;  // from the top
+    const float phi = 6.2831853f * static_cast<float>(seg) / segs;
+    return {std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
+}
+
+void EmitSphere() {
+    const int rings = 12, segs = 18;
+    for (int r = 0; r < rings; ++r)
+        for (int s = 0; s < segs; ++s) {
+            const Vec3 a = SpherePoint(r, s, rings, segs), b = SpherePoint(r + 1, s, rings, segs);
+            const Vec3 c = SpherePoint(r + 1, s + 1, rings, segs), d = SpherePoint(r, s + 1, rings, segs);
+            const Vec3 out = glm::normalize(a + b + c + d);
+            if (r > 0) Tri(a * 0.5f, b * 0.5f, d * 0.5f, a, b, d, out);
+            if (r < rings - 1) Tri(b * 0.5f, c * 0.5f, d * 0.5f, b, c, d, out);
+        }
+}
+
+void EmitPlane() {
+    FlatQuad({-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}, {0, 1, 0});
+}
+
+void EmitCylinder() {
+    const int segs = 18;
+    for (int s = 0; s < segs; ++s) {
+        const float a0 = 6.2831853f * static_cast<float>(s) / segs, a1 = 6.2831853f * static_cast<float>(s + 1) / segs;
+        const Vec3 n0{std::cos(a0), 0, std::sin(a0)}, n1{std::cos(a1), 0, std::sin(a1)};
+        const Vec3 b0 = n0 * 0.5f + Vec3(0, -0.5f, 0), b1 = n1 * 0.5f + Vec3(0, -0.5f, 0);
+        const Vec3 t0 = n0 * 0.5f + Vec3(0, 0.5f, 0), t1 = n1 * 0.5f + Vec3(0, 0.5f, 0);
+        const Vec3 out = glm::normalize(n0 + n1);
+        Tri(b0, b1, t1, n0, n1, n1, out);
+        Tri(b0, t1, t0, n0, n1, n0, out);
+        Tri({0, 0.5f, 0}, t0, t1, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0});
+        Tri({0, -0.5f, 0}, b0, b1, {0, -1, 0}, {0, -1, 0}, {0, -1, 0}, {0, -1, 0});
+    }
+}
+
+Color Mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+glm::mat4 ModelOf(const engine::Transform& t) {
+    glm::mat4 m = glm::translate(glm::mat4(1), t.position());
+    m *= glm::mat4_cast(t.rotation());
+    const float s = t.lossyScale();
+    return glm::scale(m, Vec3(s));
+}
+
+}  // namespace
+
+Renderer::Renderer(AssetStore& assets, const std::string& fontPath) : assets_(assets), fontPath_(fontPath) {
+    if (!TTF_WasInit() && TTF_Init() != 0) engine::Log::Error(std::string("desktop: fonts unavailable: ") + TTF_GetError());
+    if (TTF_Font* probe = TTF_OpenFont(fontPath_.c_str(), 14)) {
+        fonts_[14] = probe;
+        fontOk_ = true;
+    } else {
+        engine::Log::Error("desktop: cannot open the font " + fontPath_ + ": " + TTF_GetError());
+    }
+    BuildMeshes();
+}
+
+Renderer::~Renderer() {
+    for (auto& [k, t] : pictures_) glDeleteTextures(1, &t.id);
+    for (auto& [k, t] : texts_) glDeleteTextures(1, &t.tex.id);
+    if (meshLists_) glDeleteLists(meshLists_, kMeshCount);
+    for (auto& [size, font] : fonts_) TTF_CloseFont(font);
+}
+
+void Renderer::BuildMeshes() {
+    meshLists_ = glGenLists(kMeshCount);
+    void (*emit[kMeshCount])() = {EmitBox, EmitSphere, EmitPlane, EmitCylinder};
+    for (int i = 0; i < kMeshCount; ++i) {
+        glNewList(meshLists_ + static_cast<unsigned>(i), GL_COMPILE);
+        glBegin(GL_TRIANGLES);
+        emit[i]();
+        glEnd();
+        glEndList();
+    }
+}
+
+TTF_Font* Renderer::Font(int pixelSize) {
+    if (!fontOk_) return nullptr;
+    pixelSize = std::clamp(pixelSize, 4, 256);
+    auto it = fonts_.find(pixelSize);
+    if (it != fonts_.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont(fontPath_.c_str(), pixelSize);
+    fonts_[pixelSize] = f;
+    return f;
+}
+
+void Renderer::DrawScene(int width, int height) {
+    stats_ = {};
+    ++frame_;
+    glViewport(0, 0, width, height);
+    DrawWorld(width, height);
+    DrawUi(width, height);
+}
+
+void Renderer::DrawWorld(int width, int height) {
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) {
+        auto all = engine::Camera::allCameras();
+        if (!all.empty()) cam = all.front();
+    }
+    const Color bg = cam ? cam->backgroundColor : Color{0.08f, 0.08f, 0.1f, 1};
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!cam) return;
+
+    const engine::Transform& ct = cam->transform();
+    const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
+    const float fov = std::clamp(cam->fieldOfView, 1.0f, 179.0f);
+    // The engine's world is left-handed (+z forward), as are these matrices, so the picture comes out
+    // the right way round; a face seen from outside is wound clockwise on screen.
+    const glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(fov), aspect, std::max(cam->nearClipPlane, 0.01f),
+                                                 std::max(cam->farClipPlane, cam->nearClipPlane + 1));
+    const Vec3 eye = ct.position();
+    const glm::mat4 view = glm::lookAtLH(eye, eye + ct.forward(), ct.up());
+
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(glm::value_ptr(proj));
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(glm::value_ptr(view));
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    glDisable(GL_BLEND);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_NORMALIZE);
+    glEnable(GL_COLOR_MATERIAL);
+    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+    glShadeModel(GL_SMOOTH);
+    const float ambient[4] = {0.32f, 0.32f, 0.35f, 1};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+
+    std::vector<engine::Light*> lights;
+    engine::Engine::Current().FindAll<engine::Light>(lights);
+    int used = 0;
+    for (engine::Light* l : lights) {
+        if (!l->enabled() || used >= 4) continue;
+        const GLenum id = GL_LIGHT0 + static_cast<GLenum>(used++);
+        const float k = std::max(l->intensity, 0.0f);
+        const float diffuse[4] = {l->color.r * k, l->color.g * k, l->color.b * k, 1};
+        const float zero[4] = {0, 0, 0, 1};
+        glEnable(id);
+        glLightfv(id, GL_DIFFUSE, diffuse);
+        glLightfv(id, GL_AMBIENT, zero);
+        glLightfv(id, GL_SPECULAR, zero);
+        if (l->type == engine::Light::Type::Directional) {
+            const Vec3 toLight = -l->transform().forward();
+            const float pos[4] = {toLight.x, toLight.y, toLight.z, 0};
+            glLightfv(id, GL_POSITION, pos);
+            glLightf(id, GL_LINEAR_ATTENUATION, 0);
+        } else {
+            const Vec3 p = l->transform().position();
+            const float pos[4] = {p.x, p.y, p.z, 1};
+            glLightfv(id, GL_POSITION, pos);
+            glLightf(id, GL_CONSTANT_ATTENUATION, 1);
+            glLightf(id, GL_LINEAR_ATTENUATION, 2.0f / std::max(l->range, 0.1f));
+        }
+        glLightf(id, GL_SPOT_CUTOFF, 180);
+    }
+    if (used == 0) {
+        // A scene without lights still reads as solid shapes: a sun from above and behind the viewer.
+        const float diffuse[4] = {0.8f, 0.8f, 0.78f, 1};
+        const float pos[4] = {0.3f, 1.0f, -0.5f, 0};
+        glEnable(GL_LIGHT0);
+        glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+        glLightfv(GL_LIGHT0, GL_POSITION, pos);
+        used = 1;
+    }
+    for (int i = used; i < 8; ++i) glDisable(GL_LIGHT0 + static_cast<GLenum>(i));
+
+    std::vector<engine::MeshRenderer*> meshes;
+    engine::Engine::Current().FindAll<engine::MeshRenderer>(meshes);
+    for (engine::MeshRenderer* m : meshes) {
+        if (!m->enabled()) continue;
+        Color c = m->color;
+        if (!m->material.empty()) {
+            if (engine::Materials::Has(m->material.name)) c = Mul(c, engine::Materials::Get(m->material).color);
+            else if (auto col = assets_.Colour(m->material.name)) c = Mul(c, *col);
+        }
+        if (c.a <= 0.01f) continue;
+        glColor4f(c.r, c.g, c.b, c.a);
+        const glm::mat4 model = glm::translate(ModelOf(m->transform()), m->center);
+        const Vec3 s = m->size;
+        auto draw = [&](const glm::mat4& mat, int list) {
+            glPushMatrix();
+            glMultMatrixf(glm::value_ptr(mat));
+            glCallList(meshLists_ + static_cast<unsigned>(list));
+            glPopMatrix();
+            ++stats_.meshes;
+        };
+        switch (m->mesh) {
+            case engine::MeshRenderer::Mesh::Box: draw(glm::scale(model, s), kBox); break;
+            case engine::MeshRenderer::Mesh::Sphere: draw(glm::scale(model, Vec3(s.x)), kSphere); break;
+            case engine::MeshRenderer::Mesh::Plane: draw(glm::scale(model, Vec3(s.x, 1, s.z)), kPlane); break;
+            case engine::MeshRenderer::Mesh::Cylinder: draw(glm::scale(model, Vec3(s.x, s.y, s.x)), kCylinder); break;
+            case engine::MeshRenderer::Mesh::Capsule: {
+                // A cylinder between two half-buried spheres keeps round ends at any height.
+                const float d = s.x, body = std::max(s.y - d, 0.0f);
+                if (body > 0) draw(glm::scale(model, Vec3(d, body, d)), kCylinder);
+                draw(glm::scale(glm::translate(model, Vec3(0, body * 0.5f, 0)), Vec3(d)), kSphere);
+                draw(glm::scale(glm::translate(model, Vec3(0, -body * 0.5f, 0)), Vec3(d)), kSphere);
+                break;
+            }
+        }
+    }
+
+    std::vector<engine::ParticleSystem*> systems;
+    engine::Engine::Current().FindAll<engine::ParticleSystem>(systems);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_CULL_FACE);
+    for (engine::ParticleSystem* p : systems) {
+        if (!p->enabled() || p->particles().empty()) continue;
+        glPointSize(std::clamp(p->startSize * 40.0f, 2.0f, 16.0f));
+        glColor4f(p->startColor.r, p->startColor.g, p->startColor.b, 1);
+        glBegin(GL_POINTS);
+        for (const auto& q : p->particles()) glVertex3fv(glm::value_ptr(q.position));
+        glEnd();
+    }
+    glDisable(GL_DEPTH_TEST);
+}
+
+void Renderer::Begin2D(int width, int height) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, width, 0, height, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void Renderer::Quad(const UiRect& r, float u0, float v0, float u1, float v1, float angleDeg, Vec2 pivot) {
+    const bool rotated = std::fabs(angleDeg) > 0.01f;
+    if (rotated) {
+        glPushMatrix();
+        glTranslatef(pivot.x, pivot.y, 0);
+        glRotatef(angleDeg, 0, 0, 1);
+        glTranslatef(-pivot.x, -pivot.y, 0);
+    }
+    glBegin(GL_QUADS);
+    glTexCoord2f(u0, v1);
+    glVertex2f(r.x, r.y);
+    glTexCoord2f(u1, v1);
+    glVertex2f(r.x + r.width, r.y);
+    glTexCoord2f(u1, v0);
+    glVertex2f(r.x + r.width, r.y + r.height);
+    glTexCoord2f(u0, v0);
+    glVertex2f(r.x, r.y + r.height);
+    glEnd();
+    if (rotated) glPopMatrix();
+}
+
+const Renderer::Texture* Renderer::PictureTexture(const std::string& assetName) {
+    if (assetName.empty()) return nullptr;
+    auto it = pictures_.find(assetName);
+    if (it != pictures_.end()) return it->second.id ? &it->second : nullptr;
+    Texture t;
+    if (const Rgba* pic = assets_.Picture(assetName)) {
+        glGenTextures(1, &t.id);
+        glBindTexture(GL_TEXTURE_2D, t.id);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pic->width, pic->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     pic->pixels.data());
+        t.width = pic->width;
+        t.height = pic->height;
+    }
+    auto& slot = pictures_[assetName] = t;
+    return slot.id ? &slot : nullptr;
+}
+
+const Renderer::TextEntry* Renderer::TextTexture(const std::string& text, int pixelSize, int wrapWidth) {
+    std::string key = text;
+    key += '\x1f';
+    key += std::to_string(pixelSize);
+    key += '\x1f';
+    key += std::to_string(wrapWidth);
+    auto it = texts_.find(key);
+    if (it != texts_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.tex.id ? &it->second : nullptr;
+    }
+    TextEntry e;
+    e.lastUsed = frame_;
+    if (TTF_Font* font = Font(pixelSize)) {
+        const SDL_Color white{255, 255, 255, 255};
+        SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white,
+                                                        static_cast<Uint32>(std::max(wrapWidth, 0)));
+        if (s) {
+            SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(s);
+            if (rgba) {
+                glGenTextures(1, &e.tex.id);
+                glBindTexture(GL_TEXTURE_2D, e.tex.id);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+                glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
+                glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+                glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+                e.tex.width = rgba->w;
+                e.tex.height = rgba->h;
+                SDL_FreeSurface(rgba);
+                ++stats_.textUploads;
+            }
+        }
+    }
+    auto& slot = texts_[key] = e;
+    return slot.tex.id ? &slot : nullptr;
+}
+
+void Renderer::DrawUi(int width, int height) {
+    Begin2D(width, height);
+    const Vec2 screen{static_cast<float>(width), static_cast<float>(height)};
+    for (const engine::UiElement& e : engine::UiEvents::DrawList(screen)) {
+        ++stats_.elements;
+        Vec2 pivot = e.rect.center();
+        float angle = 0;
+        if (auto* rt = e.object->GetComponent<engine::RectTransform>()) {
+            pivot = {e.rect.x + rt->pivot.x * e.rect.width, e.rect.y + rt->pivot.y * e.rect.height};
+        }
+        angle = e.object->transform().eulerAngles().z;
+        if (angle > 180) angle -= 360;
+        if (e.image) {
+            const engine::Image& img = *e.image;
+            const UiRect part = img.FilledPart(e.rect);
+            if (part.width > 0 && part.height > 0 && img.color.a > 0.001f) {
+                const Texture* tex = PictureTexture(img.activeSprite().name);
+                glColor4f(img.color.r, img.color.g, img.color.b, img.color.a);
+                if (tex) {
+                    glEnable(GL_TEXTURE_2D);
+                    glBindTexture(GL_TEXTURE_2D, tex->id);
+                    const float w = std::max(e.rect.width, 1e-3f), h = std::max(e.rect.height, 1e-3f);
+                    const float u0 = (part.x - e.rect.x) / w, u1 = (part.x + part.width - e.rect.x) / w;
+                    const float v1 = 1 - (part.y - e.rect.y) / h, v0 = 1 - (part.y + part.height - e.rect.y) / h;
+                    Quad(part, u0, v0, u1, v1, angle, pivot);
+                    glDisable(GL_TEXTURE_2D);
+                } else {
+                    Quad(part, 0, 0, 1, 1, angle, pivot);
+                }
+            }
+        }
+        if (e.text && !e.text->text.empty()) {
+            const engine::Text& t = *e.text;
+            const Color c = Mul(t.color, t.materialColor);
+            if (c.a <= 0.001f) continue;
+            const int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(t.fontSize) * e.scale)));
+            const TextEntry* entry = TextTexture(t.text, px, static_cast<int>(std::max(e.rect.width, 0.0f)));
+            ++stats_.texts;
+            if (!entry) continue;
+            const float tw = static_cast<float>(entry->tex.width), th = static_cast<float>(entry->tex.height);
+            const int a = static_cast<int>(t.alignment);
+            const int col = a % 3, row = a / 3;  // row 0 upper, 2 lower
+            float x = e.rect.x, y = e.rect.y;
+            if (col == 1) x += (e.rect.width - tw) * 0.5f;
+            else if (col == 2) x += e.rect.width - tw;
+            if (row == 0) y += e.rect.height - th;
+            else if (row == 1) y += (e.rect.height - th) * 0.5f;
+            glColor4f(c.r, c.g, c.b, c.a);
+            glEnable(GL_TEXTURE_2D);
+            glBindTexture(GL_TEXTURE_2D, entry->tex.id);
+            Quad({std::round(x), std::round(y), tw, th}, 0, 0, 1, 1, angle, pivot);
+            glDisable(GL_TEXTURE_2D);
+        }
+    }
+}
+
+void Renderer::Rect(const UiRect& r, const Color& c) {
+    glDisable(GL_TEXTURE_2D);
+    glColor4f(c.r, c.g, c.b, c.a);
+    Quad(r, 0, 0, 1, 1, 0, {});
+}
+
+void Renderer::Sprite(const std::string& assetName, const UiRect& r, const Color& c) {
+    const Texture* tex = PictureTexture(assetName);
+    if (!tex) {
+        Rect(r, c);
+        return;
+    }
+    glColor4f(c.r, c.g, c.b, c.a);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, tex->id);
+    Quad(r, 0, 0, 1, 1, 0, {});
+    glDisable(GL_TEXTURE_2D);
+}
+
+void Renderer::Label(const std::string& text, int pixelSize, const UiRect& r, const Color& c, int align) {
+    if (text.empty()) return;
+    const TextEntry* entry = TextTexture(text, pixelSize, static_cast<int>(r.width));
+    if (!entry) return;
+    const float tw = static_cast<float>(entry->tex.width), th = static_cast<float>(entry->tex.height);
+    const int col = align % 3, row = align / 3;
+    float x = r.x, y = r.y;
+    if (col == 1) x += (r.width - tw) * 0.5f;
+    else if (col == 2) x += r.width - tw;
+    if (row == 0) y += r.height - th;
+    else if (row == 1) y += (r.height - th) * 0.5f;
+    glColor4f(c.r, c.g, c.b, c.a);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, entry->tex.id);
+    Quad({std::round(x), std::round(y), tw, th}, 0, 0, 1, 1, 0, {});
+    glDisable(GL_TEXTURE_2D);
+}
+
+Rgba Renderer::ReadPixels(int width, int height) const {
+    Rgba out;
+    out.width = width;
+    out.height = height;
+    out.pixels.resize(static_cast<size_t>(width) * height * 4);
+    std::vector<uint8_t> raw(out.pixels.size());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    const size_t row = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(raw.data() + static_cast<size_t>(height - 1 - y) * row, row, out.pixels.data() + static_cast<size_t>(y) * row);
+    for (size_t i = 3; i < out.pixels.size(); i += 4) out.pixels[i] = 255;  // the window is opaque
+    return out;
+}
+
+void Renderer::EndFrame() {
+    // Texts that change every frame (timers, counters) must not pile up textures.
+    if (frame_ % 60 != 0) return;
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (frame_ - it->second.lastUsed > 120) {
+            if (it->second.tex.id) glDeleteTextures(1, &it->second.tex.id);
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace desktop

@@ -1,0 +1,79 @@
+#pragma once
+// OpenGL drawing of the loaded scenes, read-only: the world through the main camera (simple meshes in
+// their colours under the scene's lights), then every canvas on top (images, texts, buttons), then
+// the desktop's own overlays (adverts, on-screen controls). Legacy OpenGL 2.1 throughout, which
+// Mesa's software renderer runs well.
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "desktop/Assets.h"
+#include "desktop/Image.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/ui/RectTransform.h"
+
+namespace desktop {
+
+class Renderer {
+public:
+    // Needs a current GL context. fontPath: a TrueType font (DejaVu Sans).
+    Renderer(AssetStore& assets, const std::string& fontPath);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    bool fontLoaded() const { return !fonts_.empty() || fontOk_; }
+
+    // The whole game picture for a drawable of width x height pixels.
+    void DrawScene(int width, int height);
+    // Overlay helpers, in screen pixels with a bottom-left origin (after DrawScene).
+    void Rect(const engine::UiRect& r, const engine::Color& c);
+    void Sprite(const std::string& assetName, const engine::UiRect& r, const engine::Color& c);
+    void Label(const std::string& text, int pixelSize, const engine::UiRect& r, const engine::Color& c,
+               int align = 4 /*0..8 as TextAnchor*/);
+    // Reads the back buffer: rows top to bottom.
+    Rgba ReadPixels(int width, int height) const;
+
+    // Frame bookkeeping for the text cache.
+    void EndFrame();
+
+    struct Stats {
+        int meshes = 0, elements = 0, texts = 0, textUploads = 0;
+    };
+    const Stats& stats() const { return stats_; }
+
+private:
+    struct Texture {
+        unsigned id = 0;
+        int width = 0, height = 0;
+    };
+    struct TextEntry {
+        Texture tex;
+        long long lastUsed = 0;
+    };
+    void DrawWorld(int width, int height);
+    void DrawUi(int width, int height);
+    void Begin2D(int width, int height);
+    const Texture* PictureTexture(const std::string& assetName);
+    const TextEntry* TextTexture(const std::string& text, int pixelSize, int wrapWidth);
+    TTF_Font* Font(int pixelSize);
+    void Quad(const engine::UiRect& r, float u0, float v0, float u1, float v1, float angleDeg, engine::Vec2 pivot);
+    void BuildMeshes();
+
+    AssetStore& assets_;
+    std::string fontPath_;
+    bool fontOk_ = false;
+    std::map<int, TTF_Font*> fonts_;
+    std::unordered_map<std::string, Texture> pictures_;
+    std::unordered_map<std::string, TextEntry> texts_;
+    unsigned meshLists_ = 0;  // box, sphere, plane, cylinder display lists
+    long long frame_ = 0;
+    Stats stats_;
+};
+
+}  // namespace desktop

@@ -1,0 +1,32 @@
+#pragma once
+// Plays what the engine's audio journal records through SDL audio.
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "desktop/Assets.h"
+#include "desktop/Audio.h"
+
+namespace desktop {
+
+class SoundOutput {
+public:
+    // Opens the default device; without one the game runs silent (one log line says so).
+    SoundOutput(AssetStore& assets, bool openDevice);
+    ~SoundOutput();
+
+    // Turns the journal entries since the last call into voices. The listener is the main camera.
+    void Update();
+    void Pause(bool paused);
+    Mixer& mixer() { return mixer_; }
+    bool hasDevice() const { return device_ != 0; }
+
+private:
+    static void Callback(void* self, Uint8* stream, int len);
+    AssetStore& assets_;
+    Mixer mixer_;
+    SDL_AudioDeviceID device_ = 0;
+    std::uint64_t lastSeq_ = 0;
+};
+
+}  // namespace desktop
