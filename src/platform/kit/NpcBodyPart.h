@@ -1,0 +1,32 @@
+#pragma once
+// The kit's hit zone: a body part that passes hits to its character's health, scaling the player's
+// hits by its multiplier.
+#include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Registry.h"
+#include "platform/kit/HitZone.h"
+
+namespace engine {
+class Rigidbody;
+}
+
+namespace kit {
+
+class NpcBodyPart : public engine::Component, public HitZone {
+public:
+    engine::Ref<NpcController> AIComponent;
+    float damageMultiplier = 1.0f;
+    float damageForce = 2.75f;
+
+    void OnEnable() override;
+    void ApplyDamage(float damage, const engine::Vec3& attackDir, const engine::Vec3& attackerPos,
+                     engine::Transform* attacker, bool isPlayer, bool isExplosion) override;
+    NpcController* ZoneBrain() const override { return AIComponent.get(); }
+
+protected:
+    engine::Ref<engine::Rigidbody> thisRigidBody;
+};
+
+void RegisterNpcBodyPart(engine::Registry& r);
+
+}  // namespace kit

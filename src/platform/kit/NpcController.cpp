@@ -1,0 +1,276 @@
+#include "platform/kit/NpcController.h"
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/media/AudioSource.h"
+#include "platform/engine/media/NavMeshAgent.h"
+#include "platform/engine/physics/Physics.h"
+#include "platform/kit/HitZone.h"
+#include "platform/kit/NpcHealth.h"
+#include "platform/kit/PlayerContract.h"
+#include "platform/kit/WeaponInventory.h"
+
+namespace kit {
+
+using engine::GameObject;
+using engine::Time;
+using engine::Vec3;
+
+namespace {
+
+bool IsWithin(const GameObject* g, const GameObject& root) {
+    for (; g; g = g->parent())
+        if (g == &root) return true;
+    return false;
+}
+
+// The height of the player's body capsule, for where NPCs aim.
+float BodyHeight(const GameObject& body) {
+    if (auto* cc = body.GetComponent<engine::CharacterController>()) return cc->height * body.transform().lossyScale();
+    return 2.0f;
+}
+
+}  // namespace
+
+void NpcController::Awake() {
+    agent_ = gameObject().GetComponent<engine::NavMeshAgent>();
+    if (!npcHealth) npcHealth = gameObject().GetComponent<NpcHealth>();
+}
+
+void NpcController::Start() {
+    if (!playerContract) playerContract = FindPlayer();
+    if (playerContract && !playerInventory) playerInventory = playerContract->WeaponInventoryComponent;
+}
+
+void NpcController::OnDisable() { Stand(); }
+
+Vec3 NpcController::EyePosition() const { return transform().position() + transform().up() * eyeHeight; }
+
+bool NpcController::CanSee(const GameObject& other, const Vec3& point, bool anyDirection) const {
+    const Vec3 eye = EyePosition();
+    const Vec3 to = point - eye;
+    const float dist = glm::length(to);
+    if (dist > sightRange) return false;
+    if (dist < 1e-4f) return true;
+    const Vec3 dir = to / dist;
+    if (!anyDirection) {
+        Vec3 flatFwd = transform().forward();
+        const float cosHalf = std::cos(glm::radians(fieldOfView * 0.5f));
+        if (glm::dot(glm::normalize(flatFwd), dir) < cosHalf) return false;
+    }
+    // The first thing along the line that is not part of this NPC must be the target.
+    for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(eye, dir, dist + 0.5f)) {
+        const GameObject* g = hit.collider ? &hit.collider->gameObject() : nullptr;
+        if (IsWithin(g, gameObject())) continue;
+        return IsWithin(g, other);
+    }
+    return false;
+}
+
+bool NpcController::TargetAlive() const {
+    GameObject* t = target.get();
+    if (!t || !t->activeInHierarchy()) return false;
+    if (PlayerContract* p = t->GetComponent<PlayerContract>()) return p->hitPoints >= 1;
+    if (NpcController* n = t->GetComponent<NpcController>()) return n->enabled() && n->npcHealth && n->npcHealth->hitPoints > 0;
+    return true;
+}
+
+Vec3 NpcController::TargetAimPoint() const {
+    GameObject* t = target.get();
+    return t ? t->transform().position() + Vec3(0, targetEyeHeight, 0) : Vec3(0, 0, 0);
+}
+
+void NpcController::TargetPlayer(float aimEyeHeight) {
+    if (!playerContract) return;
+    target = &playerContract->gameObject();
+    targetEyeHeight = aimEyeHeight;
+    huntPlayer = true;
+}
+
+void NpcController::TargetCharacter(NpcController& other) {
+    target = &other.gameObject();
+    targetEyeHeight = other.eyeHeight;
+}
+
+void NpcController::LookForTarget() {
+    PlayerContract* p = playerContract.get();
+    if (HostileToPlayer() && p && p->hitPoints >= 1) {
+        const float h = 0.25f * BodyHeight(p->gameObject());
+        if (CanSee(p->gameObject(), p->transform().position() + Vec3(0, h, 0), false)) {
+            TargetPlayer(h);
+            if (voiceSource && !alertSound.empty()) voiceSource->PlayOneShot(alertSound);
+            return;
+        }
+    }
+    // The nearest living NPC of another faction in view.
+    std::vector<NpcController*> all;
+    engine::Engine::Current().FindAll(all);
+    NpcController* best = nullptr;
+    float bestDist = std::numeric_limits<float>::max();
+    for (NpcController* other : all) {
+        if (other == this || !other->enabled() || !HostileTo(*other)) continue;
+        if (!other->npcHealth || other->npcHealth->hitPoints <= 0) continue;
+        const Vec3 eye = other->EyePosition();
+        const float d = glm::length(eye - EyePosition());
+        if (d < bestDist && CanSee(other->gameObject(), eye, false)) {
+            best = other;
+            bestDist = d;
+        }
+    }
+    if (best) TargetCharacter(*best);
+}
+
+void NpcController::Face(const Vec3& point) {
+    Vec3 d = point - transform().position();
+    d.y = 0;
+    if (glm::length(d) < 1e-4f) return;
+    transform().SetRotation(engine::LookRotation(glm::normalize(d)));
+}
+
+void NpcController::Walk(const Vec3& destination, float speed, float stopWithin) {
+    if (engine::NavMeshAgent* a = agent_.get()) {
+        a->speed = speed;
+        a->stoppingDistance = stopWithin;
+        a->isStopped = false;
+        if (a->isActiveAndEnabled()) a->SetDestination(destination);
+    }
+}
+
+void NpcController::Stand() {
+    if (engine::NavMeshAgent* a = agent_.get()) {
+        a->isStopped = true;
+        a->ResetPath();
+    }
+}
+
+void NpcController::Update() {
+    const double now = Time::time();
+    if (PlayerContract* p = playerContract.get()) {
+        Vec3 to = p->transform().position() - transform().position();
+        to.y = 0;
+        const float len = glm::length(to);
+        playerIsBehind = len > 1e-4f &&
+                         glm::dot(transform().forward(), to / len) < std::cos(glm::radians(behindAngle * 0.5f));
+    }
+
+    if (!TargetAlive()) target = nullptr;
+    if (!target) LookForTarget();
+
+    if (GameObject* t = target.get()) {
+        const Vec3 aim = TargetAimPoint();
+        const float dist = glm::length(t->transform().position() - transform().position());
+        const float reach = meleeAttack ? meleeRange : attackRange;
+        if (dist <= reach && CanSee(*t, aim, true)) {
+            Stand();
+            Face(t->transform().position());
+            if (now >= lastAttackTime + attackInterval) {
+                lastAttackTime = static_cast<float>(now);
+                Attack(*t, aim);
+            }
+        } else {
+            Walk(t->transform().position(), runSpeed, reach * 0.5f);
+        }
+        return;
+    }
+
+    if (following && playerContract) {
+        const Vec3 pp = playerContract->transform().position();
+        if (glm::length(pp - transform().position()) > followDistance)
+            Walk(pp, runSpeed, followDistance);
+        else
+            Stand();
+    } else if (movingToPosition) {
+        Walk(commandedPosition, walkSpeed, 0.5f);
+    }
+}
+
+void NpcController::Attack(GameObject& t, const Vec3& aimPoint) {
+    if (voiceSource && !fireSound.empty()) voiceSource->PlayOneShot(fireSound);
+    const Vec3 eye = EyePosition();
+    const Vec3 to = aimPoint - eye;
+    const float dist = glm::length(to);
+    const Vec3 dir = dist > 1e-5f ? to / dist : transform().forward();
+    GameObject* struck = &t;
+    if (!meleeAttack) {
+        // The shot lands on whatever is first along the line.
+        struck = nullptr;
+        for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(eye, dir, attackRange)) {
+            GameObject* g = hit.collider ? &hit.collider->gameObject() : nullptr;
+            if (IsWithin(g, gameObject())) continue;
+            struck = g;
+            break;
+        }
+        if (!struck) return;
+    }
+    if (PlayerContract* p = struck->GetComponentInParent<PlayerContract>()) {
+        p->ApplyDamage(attackDamage, &transform(), meleeAttack);
+        return;
+    }
+    if (HitZone* zone = struck->GetComponent<HitZone>()) {
+        zone->ApplyDamage(attackDamage, dir, eye, &transform(), false, false);
+        return;
+    }
+    if (NpcController* other = struck->GetComponentInParent<NpcController>())
+        if (NpcHealth* h = other->npcHealth.get())
+            h->ApplyDamage(attackDamage, dir, eye, &transform(), false, false, nullptr, 0);
+}
+
+void NpcController::CommandNPC() {
+    if (factionNum != 1 || !followOnUse) return;
+    following = !following;
+    movingToPosition = false;
+    if (!following) Stand();
+    if (voiceSource && !followSound.empty()) voiceSource->PlayOneShot(followSound);
+}
+
+void NpcController::GoTo(const Vec3& position) {
+    following = false;
+    movingToPosition = true;
+    commandedPosition = position;
+    Walk(position, walkSpeed, 0.5f);
+}
+
+void NpcController::Die() {
+    target = nullptr;
+    following = movingToPosition = false;
+    Stand();
+    if (voiceSource) voiceSource->Stop();
+    SetEnabled(false);
+}
+
+void RegisterNpcController(engine::Registry& r) {
+    r.Add<NpcController>("NpcController")
+        .Field("factionNum", &NpcController::factionNum)
+        .Field("followOnUse", &NpcController::followOnUse)
+        .Field("huntPlayer", &NpcController::huntPlayer)
+        .Field("ignoreFriendlyFire", &NpcController::ignoreFriendlyFire)
+        .Field("sightRange", &NpcController::sightRange)
+        .Field("fieldOfView", &NpcController::fieldOfView)
+        .Field("eyeHeight", &NpcController::eyeHeight)
+        .Field("attackRange", &NpcController::attackRange)
+        .Field("meleeAttack", &NpcController::meleeAttack)
+        .Field("meleeRange", &NpcController::meleeRange)
+        .Field("attackDamage", &NpcController::attackDamage)
+        .Field("attackInterval", &NpcController::attackInterval)
+        .Field("walkSpeed", &NpcController::walkSpeed)
+        .Field("runSpeed", &NpcController::runSpeed)
+        .Field("followDistance", &NpcController::followDistance)
+        .Field("behindAngle", &NpcController::behindAngle)
+        .Field("fireSound", &NpcController::fireSound)
+        .Field("alertSound", &NpcController::alertSound)
+        .Field("followSound", &NpcController::followSound)
+        .Field("voiceSource", &NpcController::voiceSource)
+        .Field("npcHealth", &NpcController::npcHealth)
+        .Field("damaged", &NpcController::damaged)
+        .Field("playerAttacked", &NpcController::playerAttacked)
+        .Field("attackedTime", &NpcController::attackedTime)
+        .Field("playerIsBehind", &NpcController::playerIsBehind)
+        .Field("following", &NpcController::following)
+        .Field("target", &NpcController::target)
+        .Handler("CommandNPC", &NpcController::CommandNPC);
+}
+
+}  // namespace kit

@@ -1,0 +1,96 @@
+#pragma once
+// An NPC's brain. It belongs to a faction: faction 1 stands with the player, every other faction
+// hunts the player and fights any faction but its own. It looks for enemies within its sight range
+// and field of view (a clear line from its eyes), chases what it sees with its navigation agent, and
+// shoots or strikes at it at intervals. A faction-1 NPC with followOnUse follows the player on
+// command and walks to points the player picks.
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Registry.h"
+
+namespace engine {
+class AudioSource;
+class NavMeshAgent;
+}
+
+namespace kit {
+
+class NpcHealth;
+class PlayerContract;
+class WeaponInventory;
+
+class NpcController : public engine::Component {
+public:
+    int factionNum = 2;
+    bool followOnUse = false;
+    bool huntPlayer = false;          // set once the NPC hunts the player
+    bool ignoreFriendlyFire = false;  // a player's hit does not turn it against the player
+    float sightRange = 40;
+    float fieldOfView = 120;          // degrees
+    float eyeHeight = 1.6f;
+    float attackRange = 25;
+    bool meleeAttack = false;         // strikes instead of shooting
+    float meleeRange = 1.8f;
+    float attackDamage = 10;
+    float attackInterval = 1.0f;
+    float walkSpeed = 2.0f;
+    float runSpeed = 4.0f;
+    float followDistance = 3.0f;
+    float behindAngle = 120;          // the player counts as behind outside this cone ahead, degrees
+    engine::Asset fireSound;
+    engine::Asset alertSound;
+    engine::Asset followSound;
+    engine::Ref<engine::AudioSource> voiceSource;
+    engine::Ref<NpcHealth> npcHealth;
+
+    // State.
+    bool damaged = false;
+    bool playerAttacked = false;
+    float attackedTime = -10;
+    bool playerIsBehind = false;
+    bool following = false;
+    bool movingToPosition = false;
+    engine::Vec3 commandedPosition{0, 0, 0};
+    engine::Ref<engine::GameObject> target;  // what it fights now: the player's object or an NPC's
+    float targetEyeHeight = 0;
+    float lastAttackTime = -10;
+    engine::Ref<PlayerContract> playerContract;
+    engine::Ref<WeaponInventory> playerInventory;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDisable() override;
+
+    // The use command of faction-1 NPCs: starts or stops following the player.
+    void CommandNPC();
+    // Walk to a point and wait there (the player's move command).
+    void GoTo(const engine::Vec3& position);
+    void TargetPlayer(float aimEyeHeight);
+    void TargetCharacter(NpcController& other);
+    // Stops the brain for good: the character died.
+    void Die();
+
+    engine::Vec3 EyePosition() const;
+    bool HostileTo(const NpcController& other) const { return other.factionNum != factionNum; }
+    bool HostileToPlayer() const { return factionNum != 1; }
+    // A clear line from the eyes to a point on target within sight range (and the view cone unless
+    // the NPC already fights it).
+    bool CanSee(const engine::GameObject& target, const engine::Vec3& point, bool anyDirection) const;
+
+private:
+    void Attack(engine::GameObject& target, const engine::Vec3& aimPoint);
+    void LookForTarget();
+    bool TargetAlive() const;
+    engine::Vec3 TargetAimPoint() const;
+    void Face(const engine::Vec3& point);
+    void Walk(const engine::Vec3& destination, float speed, float stopWithin);
+    void Stand();
+
+    engine::Ref<engine::NavMeshAgent> agent_;
+};
+
+void RegisterNpcController(engine::Registry& r);
+
+}  // namespace kit

@@ -1,0 +1,174 @@
+#include "platform/kit/NpcHealth.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/media/AudioSource.h"
+#include "platform/engine/media/NavMeshAgent.h"
+#include "platform/engine/physics/Physics.h"
+#include "platform/kit/NpcController.h"
+#include "platform/kit/PlayerContract.h"
+#include "platform/kit/WeaponInventory.h"
+#include "platform/kit/WeaponUnit.h"
+#include "platform/scene/SceneLoader.h"
+
+namespace kit {
+
+using engine::Vec3;
+
+namespace {
+
+PlayerContract* PlayerOf(const NpcController* brain) {
+    if (brain && brain->playerContract) return brain->playerContract.get();
+    return FindPlayer();
+}
+
+float BodyHeight(const engine::GameObject& body) {
+    if (auto* cc = body.GetComponent<engine::CharacterController>()) return cc->height * body.transform().lossyScale();
+    return 2.0f;
+}
+
+}  // namespace
+
+void NpcHealth::Awake() {
+    if (initialHitPoints <= 0) initialHitPoints = hitPoints;
+    brain_ = gameObject().GetComponent<NpcController>();
+    if (brain_ && !brain_->npcHealth) brain_->npcHealth = this;
+}
+
+void NpcHealth::ReactToHit(engine::Transform* attacker, bool isPlayer, bool isExplosion) {
+    NpcController* brain = brain_.get();
+    if (!brain || brain->damaged || brain->huntPlayer || !attacker || isExplosion) return;
+    if (initialHitPoints <= 0 || hitPoints / initialHitPoints >= 0.65f) return;
+    if (isPlayer) {
+        if (brain->ignoreFriendlyFire) return;
+        if (PlayerContract* p = PlayerOf(brain)) {
+            brain->TargetPlayer(0.25f * BodyHeight(p->gameObject()));
+            brain->playerAttacked = true;
+            brain->damaged = true;
+        }
+        return;
+    }
+    NpcController* other = attacker->gameObject().GetComponentInParent<NpcController>();
+    if (other && other != brain && brain->HostileTo(*other)) {
+        brain->TargetCharacter(*other);
+        brain->damaged = true;
+    }
+}
+
+void NpcHealth::TakeHitPoints(float damage) {
+    const float remaining = hitPoints - damage;
+    if (remaining <= 0) {
+        hitPoints = 0;
+        return;
+    }
+    NpcController* brain = brain_.get();
+    PlayerContract* player = PlayerOf(brain);
+    WeaponUnit* weapon = player && player->WeaponInventoryComponent
+                             ? player->WeaponInventoryComponent->currentWeaponUnit.get()
+                             : nullptr;
+    if (brain && brain->playerIsBehind && weapon && weapon->meleeActive) {
+        // A blow from behind.
+        hitPoints -= 32 * damage;
+        if (sloMoBackstab && player) player->StartRoutine(player->ActivateBulletTime(sloMoBackstabTime));
+        if (hitPoints < 0) hitPoints = 0;
+        return;
+    }
+    hitPoints = remaining;
+}
+
+void NpcHealth::RecordAttack(const Vec3& dir, const Vec3& pos, bool isExplosion) {
+    attackerPos = pos;
+    attackDir = dir;
+    explosionDamage = isExplosion;
+    if (NpcController* brain = brain_.get()) brain->attackedTime = static_cast<float>(engine::Time::time());
+}
+
+void NpcHealth::ApplyDamage(float damage, const Vec3& dir, const Vec3& pos, engine::Transform* attacker,
+                            bool isPlayer, bool isExplosion, engine::Rigidbody* hitBody, float bodyForce) {
+    if (hitPoints <= 0) return;
+    ReactToHit(attacker, isPlayer, isExplosion);
+    TakeHitPoints(damage);
+    RecordAttack(dir, pos, isExplosion);
+    if (hitPoints > 0) return;
+    if (NpcController* brain = brain_.get())
+        if (brain->voiceSource) brain->voiceSource->Stop();
+    if (isPlayer && sloMoDeathChance >= engine::Random::Value())
+        if (PlayerContract* p = PlayerOf(brain_.get())) p->StartRoutine(p->ActivateBulletTime(sloMoDeathTime));
+    KitDeath(hitBody, bodyForce);
+}
+
+void NpcHealth::KitDeath(engine::Rigidbody* hitBody, float bodyForce) {
+    if (deathDone) return;
+    if (bodies.size() < 2)
+        PlainDeath();
+    else if (!ragdollActive)
+        RagdollDeath(hitBody, bodyForce);
+}
+
+void NpcHealth::PlainDeath() {
+    deathDone = true;
+    if (NpcController* brain = brain_.get()) brain->Die();
+    engine::GameObject& me = gameObject();
+    if (!deadReplacement.empty()) {
+        try {
+            engine::GameObject* parent = me.parent();
+            engine::GameObject& body = scene::Instantiate(deadReplacement, parent);
+            body.transform().SetPosition(me.transform().position());
+            body.transform().SetRotation(me.transform().rotation());
+        } catch (const std::exception& e) {
+            engine::Log::Error(std::string("NpcHealth: no dead body for ") + me.name() + ": " + e.what());
+        }
+    }
+    if (removeDelay <= 0)
+        engine::Destroy(&me);
+    else
+        StartRoutine([](NpcHealth* self, double delay) -> engine::Routine {
+            co_await engine::WaitSeconds{delay};
+            engine::Destroy(&self->gameObject());
+        }(this, removeDelay));
+}
+
+void NpcHealth::RagdollDeath(engine::Rigidbody* hitBody, float bodyForce) {
+    deathDone = true;
+    ragdollActive = true;
+    if (NpcController* brain = brain_.get()) brain->Die();
+    if (auto* agent = gameObject().GetComponent<engine::NavMeshAgent>()) agent->SetEnabled(false);
+    // The body topples away from the blow: every part falls free and turns about the axis across the
+    // direction of the attack.
+    Vec3 away = attackDir;
+    away.y = 0;
+    if (glm::length(away) < 1e-4f) away = -transform().forward();
+    away = glm::normalize(away);
+    const Vec3 axis = glm::cross(Vec3(0, 1, 0), away);
+    for (auto& ref : bodies) {
+        engine::Rigidbody* b = ref.get();
+        if (!b) continue;
+        b->isKinematic = false;
+        b->useGravity = true;
+        b->WakeUp();
+        b->angularVelocity = axis * toppleSpeed;
+        b->velocity = away * 0.5f;
+    }
+    if (hitBody) hitBody->AddForce(attackDir * bodyForce, engine::ForceMode::Impulse);
+}
+
+void RegisterNpcHealth(engine::Registry& r) {
+    r.Add<NpcHealth>("NpcHealth")
+        .Field("hitPoints", &NpcHealth::hitPoints)
+        .Field("initialHitPoints", &NpcHealth::initialHitPoints)
+        .Field("bodies", &NpcHealth::bodies)
+        .Field("ragdollActive", &NpcHealth::ragdollActive)
+        .Field("sloMoDeathChance", &NpcHealth::sloMoDeathChance)
+        .Field("sloMoDeathTime", &NpcHealth::sloMoDeathTime)
+        .Field("sloMoBackstab", &NpcHealth::sloMoBackstab)
+        .Field("sloMoBackstabTime", &NpcHealth::sloMoBackstabTime)
+        .Field("deadReplacement", &NpcHealth::deadReplacement)
+        .Field("removeDelay", &NpcHealth::removeDelay)
+        .Field("toppleSpeed", &NpcHealth::toppleSpeed)
+        .Field("attackerPos", &NpcHealth::attackerPos)
+        .Field("attackDir", &NpcHealth::attackDir)
+        .Field("explosionDamage", &NpcHealth::explosionDamage);
+}
+
+}  // namespace kit

@@ -1,0 +1,62 @@
+#pragma once
+// The player's legs: walks the character controller from the input flags' move axes in the plane of
+// the body's facing (the view's pitch never tilts the walk), with gravity, jumping, crouching, going
+// prone and sprinting.
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Registry.h"
+
+namespace engine {
+class CharacterController;
+class AudioSource;
+}
+
+namespace kit {
+
+class InputFlags;
+class PlayerContract;
+
+class PlayerMotor : public engine::Component {
+public:
+    float walkSpeed = 4.0f;
+    float sprintSpeed = 7.0f;
+    float crouchSpeed = 2.0f;
+    float proneSpeed = 1.0f;
+    float jumpSpeed = 5.0f;
+    float gravity = 20.0f;
+    float moveSpeedMult = 1.0f;  // bullet time raises it so the player keeps pace in slow motion
+    bool canRun = true;
+    float playerHeightMod = 0;   // added to the use reach by the player
+
+    // State, readable by the player and the weapons.
+    float inputX = 0, inputY = 0;
+    bool cancelSprint = false;   // set to end a sprint; cleared once the sprint input is let go
+    bool sprintActive = false;
+    float sprintStopTime = -10;
+    bool grounded = false;
+    bool jumping = false;
+    bool crouched = false;
+    bool prone = false;
+    bool proneMove = false;
+    bool hideWeapon = false;
+    bool holdingBreath = false;
+    bool drowning = false;
+    bool holdingObject = false;
+
+    void Start() override;
+    void Update() override;
+
+    engine::Vec3 velocity() const { return velocity_; }
+
+private:
+    engine::Ref<InputFlags> input_;
+    engine::Ref<PlayerContract> player_;
+    engine::Ref<engine::CharacterController> controller_;
+    float fallSpeed_ = 0;
+    engine::Vec3 velocity_{0, 0, 0};
+};
+
+void RegisterPlayerMotor(engine::Registry& r);
+
+}  // namespace kit

@@ -1,0 +1,305 @@
+#include "platform/kit/WeaponUnit.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/media/Animator.h"
+#include "platform/engine/media/AudioSource.h"
+#include "platform/engine/media/Camera.h"
+#include "platform/engine/physics/Physics.h"
+#include "platform/engine/ui/Text.h"
+#include "platform/kit/AimSights.h"
+#include "platform/kit/ExplosiveProjectile.h"
+#include "platform/kit/HitZone.h"
+#include "platform/kit/InputFlags.h"
+#include "platform/kit/NpcController.h"
+#include "platform/kit/NpcHealth.h"
+#include "platform/kit/PlayerContract.h"
+#include "platform/kit/SmallRoles.h"
+#include "platform/kit/WeaponInventory.h"
+
+namespace kit {
+
+using engine::GameObject;
+using engine::Time;
+using engine::Vec3;
+
+WeaponInventory* WeaponUnit::inventory() const { return gameObject().GetComponentInParent<WeaponInventory>(); }
+
+void WeaponUnit::Awake() {
+    audio_ = gameObject().GetComponent<engine::AudioSource>();
+    if (weaponMesh) meshRest_ = weaponMesh->transform().localPosition;
+    bulletsLeft = std::min(bulletsLeft, bulletsPerClip);
+}
+
+void WeaponUnit::OnEnable() { AimFromCamera(); }
+
+void WeaponUnit::OnDisable() {
+    // A weapon put away mid-reload or mid-swing starts clean when raised again.
+    if (reloading_) SetSightsReloading(false);
+    reloading_ = false;
+    lastReload = false;
+    meleeActive = false;
+    pulling_ = false;
+    throwing_ = false;
+    shooting = false;
+}
+
+void WeaponUnit::AimFromCamera() {
+    engine::Transform* view = nullptr;
+    if (WeaponInventory* inv = inventory())
+        if (PlayerContract* p = inv->player())
+            if (p->mainCamTransform) view = &p->mainCamTransform->transform();
+    if (!view)
+        if (engine::Camera* cam = gameObject().GetComponentInParent<engine::Camera>()) view = &cam->transform();
+    if (!view) view = &transform();
+    origin = view->position();
+    weaponLookDirection = glm::normalize(view->forward());
+}
+
+bool WeaponUnit::Busy() const {
+    WeaponInventory* inv = inventory();
+    return (inv && inv->switching) || reloading_ || throwing_;
+}
+
+void WeaponUnit::PlaySound(const engine::Asset& clip) {
+    if (clip.empty()) return;
+    if (engine::AudioSource* a = audio_.get()) a->PlayOneShot(clip);
+}
+
+void WeaponUnit::SetSightsReloading(bool on) {
+    if (WeaponInventory* inv = inventory())
+        if (PlayerContract* p = inv->player())
+            if (AimSights* s = p->AimSightsComponent.get()) s->reloading = on;
+}
+
+void WeaponUnit::Update() {
+    AimFromCamera();
+    WeaponInventory* inv = inventory();
+    InputFlags* in = inv ? inv->input() : nullptr;
+    PlayerContract* player = inv ? inv->player() : nullptr;
+    if (!in || (player && player->restarting)) {
+        shooting = false;
+        return;
+    }
+    const double now = Time::time();
+    const bool ready = now >= shootStartTime + fireRate;
+
+    if (fireOnRelease) {
+        // Off-hand throws follow the throw input, a grenade in hand the fire input.
+        const bool held = inv->offhandThrow() ? in->grenadeHold : in->fireHold;
+        if (!pulling_ && !throwing_ && held && ammo > 0 && !Busy()) {
+            pulling_ = true;
+            pullStart_ = now;
+        } else if (pulling_ && !held && now >= pullStart_ + pullTime) {
+            pulling_ = false;
+            StartRoutine(Throw());
+        }
+        return;
+    }
+
+    if (meleeSwingDelay > 0) {
+        if ((in->firePress || in->meleePress) && ready && !meleeActive && !Busy()) StartRoutine(MeleeSwing());
+        return;
+    }
+
+    if (in->reloadPress && !Busy()) StartReload();
+    const bool trigger = semiAuto ? in->firePress : in->fireHold;
+    shooting = false;
+    if (!trigger || Busy() || !ready) return;
+    if (player && player->zoomed && zoomIsBlock) return;
+    if (bulletsLeft > 0) {
+        FireOneShot();
+        shooting = true;
+        if (bulletsLeft == 0 && ammo > 0) StartReload();
+    } else if (ammo > 0) {
+        StartReload();
+    } else if (in->firePress) {
+        PlaySound(emptySnd);
+    }
+}
+
+void WeaponUnit::FireOneShot() {
+    shootStartTime = static_cast<float>(Time::time());
+    --bulletsLeft;
+    PlaySound(fireSnd);
+    for (int pellet = 0; pellet < std::max(1, projectileCount); ++pellet) {
+        Vec3 dir = weaponLookDirection;
+        if (shotSpread > 0) {
+            // A cone around the view, only for weapons that ask for it.
+            const engine::Quat spin = glm::angleAxis(glm::radians(engine::Random::Range(0.0f, 360.0f)), dir);
+            Vec3 side = glm::normalize(glm::cross(dir, std::fabs(dir.y) < 0.99f ? Vec3(0, 1, 0) : Vec3(1, 0, 0)));
+            side = spin * side;
+            dir = glm::normalize(glm::angleAxis(glm::radians(engine::Random::Range(0.0f, shotSpread)), side) * dir);
+        }
+        engine::RaycastHit hit;
+        if (engine::Physics::Raycast(origin, dir, range, hit, bulletMask)) ApplyHit(hit, damage, dir);
+    }
+}
+
+void WeaponUnit::ApplyHit(const engine::RaycastHit& hit, float amount, const Vec3& direction) {
+    WeaponInventory* inv = inventory();
+    PlayerContract* player = inv ? inv->player() : nullptr;
+    engine::Collider* collider = hit.collider.get();
+    if (!collider) return;
+    GameObject& struck = collider->gameObject();
+    bool scored = false;
+    if (HitZone* zone = struck.GetComponent<HitZone>()) {
+        // Only a living character's parts take the player's hits.
+        NpcController* brain = zone->ZoneBrain();
+        if (brain && brain->enabled()) {
+            zone->ApplyDamage(amount, direction, origin, &transform(), true, false);
+            scored = true;
+        }
+    } else if (NpcHealth* health = struck.GetComponentInParent<NpcHealth>()) {
+        if (health->hitPoints > 0) {
+            health->ApplyDamage(amount, direction, origin, &transform(), true, false, hit.rigidbody.get(), force);
+            scored = true;
+        }
+    }
+    if (scored && player) player->UpdateHitTime();
+    if (engine::Rigidbody* body = hit.rigidbody.get())
+        if (!body->isKinematic) body->AddForceAtPosition(direction * force, hit.point, engine::ForceMode::Impulse);
+    if (inv)
+        if (ImpactEffects* fx = inv->impactEffects()) fx->ImpactAt(hit.point, hit.normal, &struck);
+}
+
+void WeaponUnit::StartReload() {
+    if (reloading_ || ammo <= 0 || bulletsLeft >= bulletsPerClip) return;
+    StartRoutine(Reload());
+}
+
+engine::Routine WeaponUnit::Reload() {
+    reloading_ = true;
+    SetSightsReloading(true);
+    PlaySound(reloadSnd);
+    const int perStage = std::max(1, std::min(bulletsToReload, bulletsPerClip));
+    while (bulletsLeft < bulletsPerClip && ammo > 0) {
+        co_await engine::WaitSeconds{reloadTime};
+        const int loaded = std::min({perStage, bulletsPerClip - bulletsLeft, ammo});
+        bulletsLeft += loaded;
+        ammo -= loaded;
+        if (perStage >= bulletsPerClip) break;
+    }
+    if (perStage < bulletsPerClip) {
+        // Shell by shell: a closing stage (working the action) ends the reload.
+        lastReload = true;
+        reloadLastStartTime = static_cast<float>(Time::time());
+        co_await engine::WaitSeconds{reloadLastTime};
+        lastReload = false;
+    }
+    reloading_ = false;
+    SetSightsReloading(false);
+}
+
+engine::Routine WeaponUnit::MeleeSwing() {
+    meleeActive = true;
+    shootStartTime = static_cast<float>(Time::time());
+    PlaySound(fireSnd);
+    co_await engine::WaitSeconds{meleeSwingDelay};
+    AimFromCamera();
+    engine::RaycastHit hit;
+    if (engine::Physics::Raycast(origin, weaponLookDirection, meleeRange, hit, bulletMask))
+        ApplyHit(hit, damage, weaponLookDirection);
+    const double rest = fireRate - meleeSwingDelay;
+    if (rest > 0) co_await engine::WaitSeconds{rest};
+    meleeActive = false;
+}
+
+void WeaponUnit::ThrowStep() {
+    if (animationType == 7 && playerModelAnim) playerModelAnim->SetTrigger("Throw");
+}
+
+engine::Routine WeaponUnit::Throw() {
+    throwing_ = true;
+    shootStartTime = static_cast<float>(Time::time());
+    ThrowStep();
+    AimFromCamera();
+    engine::Engine& e = engine::Engine::Current();
+    GameObject& grenade = e.CreateObject(gameObject().name() + " Projectile");
+    grenade.layer = 2;
+    grenade.transform().SetPosition(origin + weaponLookDirection * 0.5f);
+    auto& p = grenade.AddComponent<ExplosiveProjectile>();
+    p.velocity = weaponLookDirection * throwSpeed + Vec3(0, 2, 0);
+    p.fuseTime = fuseTime;
+    p.radius = explosionRadius;
+    p.damage = explosionDamage;
+    ammo = std::max(0, ammo - 1);
+    co_await engine::WaitSeconds{readyTime};
+    throwing_ = false;
+    WeaponInventory* inv = inventory();
+    if (inv && (inv->offhandThrow() || ammo <= 0) && inv->lastWeapon >= 0)
+        inv->StartRoutine(inv->SelectWeapon(inv->lastWeapon, false, true));
+}
+
+void WeaponUnit::LateUpdate() {
+    AimFromCamera();
+    if (WeaponInventory* inv = inventory())
+        if (PlayerContract* p = inv->player())
+            if (p->showAmmo && p->ammoUiObj && !fireOnRelease && meleeSwingDelay <= 0)
+                if (auto* text = p->ammoUiObj->GetComponent<engine::Text>())
+                    text->text = std::to_string(bulletsLeft) + " / " + std::to_string(ammo);
+}
+
+void RegisterWeaponUnit(engine::Registry& r) {
+    r.Add<WeaponUnit>("WeaponUnit")
+        .Field("weaponNumber", &WeaponUnit::weaponNumber)
+        .Field("haveWeapon", &WeaponUnit::haveWeapon)
+        .Field("droppable", &WeaponUnit::droppable)
+        .Field("addsToTotalWeaps", &WeaponUnit::addsToTotalWeaps)
+        .Field("dropWillDupe", &WeaponUnit::dropWillDupe)
+        .Field("unarmed", &WeaponUnit::unarmed)
+        .Field("ammo", &WeaponUnit::ammo)
+        .Field("maxAmmo", &WeaponUnit::maxAmmo)
+        .Field("bulletsPerClip", &WeaponUnit::bulletsPerClip)
+        .Field("bulletsLeft", &WeaponUnit::bulletsLeft)
+        .Field("bulletsToReload", &WeaponUnit::bulletsToReload)
+        .Field("damage", &WeaponUnit::damage)
+        .Field("range", &WeaponUnit::range)
+        .Field("force", &WeaponUnit::force)
+        .Field("fireRate", &WeaponUnit::fireRate)
+        .Field("semiAuto", &WeaponUnit::semiAuto)
+        .Field("projectileCount", &WeaponUnit::projectileCount)
+        .Field("shotSpread", &WeaponUnit::shotSpread)
+        .Field("bulletMask", &WeaponUnit::bulletMask)
+        .Field("shootStartTime", &WeaponUnit::shootStartTime)
+        .Field("shooting", &WeaponUnit::shooting)
+        .Field("weaponLookDirection", &WeaponUnit::weaponLookDirection)
+        .Field("origin", &WeaponUnit::origin)
+        .Field("reloadTime", &WeaponUnit::reloadTime)
+        .Field("reloadLastTime", &WeaponUnit::reloadLastTime)
+        .Field("reloadLastStartTime", &WeaponUnit::reloadLastStartTime)
+        .Field("lastReload", &WeaponUnit::lastReload)
+        .Field("meleeSwingDelay", &WeaponUnit::meleeSwingDelay)
+        .Field("meleeRange", &WeaponUnit::meleeRange)
+        .Field("meleeActive", &WeaponUnit::meleeActive)
+        .Field("canZoom", &WeaponUnit::canZoom)
+        .Field("zoomFOV", &WeaponUnit::zoomFOV)
+        .Field("zoomIsBlock", &WeaponUnit::zoomIsBlock)
+        .Field("onlyBlockMelee", &WeaponUnit::onlyBlockMelee)
+        .Field("hitCancelsBlock", &WeaponUnit::hitCancelsBlock)
+        .Field("blockDefenseAmt", &WeaponUnit::blockDefenseAmt)
+        .Field("blockCoverage", &WeaponUnit::blockCoverage)
+        .Field("blockSound", &WeaponUnit::blockSound)
+        .Field("showZoomedCrosshair", &WeaponUnit::showZoomedCrosshair)
+        .Field("showAimingCrosshair", &WeaponUnit::showAimingCrosshair)
+        .Field("fireOnRelease", &WeaponUnit::fireOnRelease)
+        .Field("pullTime", &WeaponUnit::pullTime)
+        .Field("readyTime", &WeaponUnit::readyTime)
+        .Field("throwSpeed", &WeaponUnit::throwSpeed)
+        .Field("fuseTime", &WeaponUnit::fuseTime)
+        .Field("explosionRadius", &WeaponUnit::explosionRadius)
+        .Field("explosionDamage", &WeaponUnit::explosionDamage)
+        .Field("animationType", &WeaponUnit::animationType)
+        .Field("playerModelAnim", &WeaponUnit::playerModelAnim)
+        .Field("fireSnd", &WeaponUnit::fireSnd)
+        .Field("reloadSnd", &WeaponUnit::reloadSnd)
+        .Field("emptySnd", &WeaponUnit::emptySnd)
+        .Field("weaponMesh", &WeaponUnit::weaponMesh)
+        .Handler("Reload", &WeaponUnit::StartReload);
+}
+
+}  // namespace kit
