@@ -8,6 +8,9 @@
 //     2 ^ lerp(log2(screenW / refW), log2(screenH / refH), matchWidthOrHeight)
 // so matchWidthOrHeight 0 follows the width, 1 the height, and 0.5 (the default) a balance of both.
 // On a screen of the reference size the factor is 1.
+//
+// A canvas inside another canvas is laid out as a plain UI object of the outer one and draws in the
+// outer canvas's order; only the outermost canvas covers the screen and sets the scale.
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 
