@@ -122,7 +122,7 @@ void PhysicsWorld::Unregister(Collider& c) {
     std::vector<TriggerPair> exits;
     for (auto it = triggerPairs_.begin(); it != triggerPairs_.end();) {
         if (it->first.first == c.id_ || it->first.second == c.id_) {
-            if (it->second.announced) exits.push_back(it->second);
+            if (it->second.announced()) exits.push_back(it->second);
             it = triggerPairs_.erase(it);
         } else {
             ++it;
@@ -134,8 +134,8 @@ void PhysicsWorld::Unregister(Collider& c) {
         if (!a || !b) continue;
         // A scene being unloaded (or the engine shutting down) takes its zones along silently.
         if (!InLoadedScene(a->gameObject()) || !InLoadedScene(b->gameObject())) continue;
-        DeliverTrigger(*a, *b, false);
-        if (pair.zone && pair.visitor) DeliverTrigger(*b, *a, false);
+        if (pair.zoneTold) DeliverTrigger(*a, *b, false);
+        if (pair.visitorTold && pair.zone && pair.visitor) DeliverTrigger(*b, *a, false);
     }
 }
 
@@ -654,22 +654,24 @@ void PhysicsWorld::FindTriggerPairs(std::vector<PendingEvent>& events) {
             const PairKey key = KeyOf(zone.collider->id_, other.collider->id_);
             if (now.count(key)) return;
             if (!phys::Overlaps(zone.shape, other.shape)) return;
-            TriggerPair pair{zone.collider, other.collider, false};
+            TriggerPair pair{zone.collider, other.collider, false, false};
             if (auto old = triggerPairs_.find(key); old != triggerPairs_.end()) pair = old->second;
             now.emplace(key, pair);
         });
     }
     for (auto& [key, pair] : triggerPairs_)
-        if (!now.count(key) && pair.announced) {
+        if (!now.count(key) && pair.announced()) {
             PendingEvent ev;
             ev.kind = PendingEvent::TriggerExit;
             ev.key = key;
             ev.a = pair.zone;
             ev.b = pair.visitor;
+            ev.toldA = pair.zoneTold;
+            ev.toldB = pair.visitorTold;
             events.push_back(ev);
         }
     for (auto& [key, pair] : now)
-        if (!pair.announced) {
+        if (!pair.announced()) {
             PendingEvent ev;
             ev.kind = PendingEvent::TriggerEnter;
             ev.key = key;
@@ -749,15 +751,19 @@ void PhysicsWorld::Deliver(std::vector<PendingEvent>& events) {
             case PendingEvent::TriggerEnter: {
                 // An earlier callback may have switched one side off: then there is nothing to enter.
                 auto it = triggerPairs_.find(e.key);
-                if (it == triggerPairs_.end() || it->second.announced) continue;
-                it->second.announced = true;
+                if (it == triggerPairs_.end() || it->second.announced()) continue;
+                it->second.zoneTold = true;
                 DeliverTrigger(*a, *b, true);
-                if (e.a && e.b && triggerPairs_.count(e.key)) DeliverTrigger(*b, *a, true);
+                // The zone's callback may have ended the pair already (and said goodbye to the zone).
+                it = triggerPairs_.find(e.key);
+                if (it == triggerPairs_.end() || !e.a || !e.b) continue;
+                it->second.visitorTold = true;
+                DeliverTrigger(*b, *a, true);
                 break;
             }
             case PendingEvent::TriggerExit:
-                DeliverTrigger(*a, *b, false);
-                if (e.a && e.b) DeliverTrigger(*b, *a, false);
+                if (e.toldA) DeliverTrigger(*a, *b, false);
+                if (e.toldB && e.a && e.b) DeliverTrigger(*b, *a, false);
                 break;
             case PendingEvent::CollisionEnter:
                 DeliverCollision(*a, *b, e, false);

@@ -104,6 +104,8 @@ private:
         Vec3 normal{0};  // collisions: toward a
         Vec3 point{0};
         Vec3 relativeVelocity{0};  // a's velocity relative to b
+        bool toldA = true;         // exits: which sides heard the enter
+        bool toldB = true;
     };
 
     void MarkFrameSync() {
@@ -139,7 +141,10 @@ private:
     struct TriggerPair {
         Ref<Collider> zone;
         Ref<Collider> visitor;
-        bool announced = false;  // its enter has been delivered, so it owes an exit
+        // Each side that heard the enter is owed the exit.
+        bool zoneTold = false;
+        bool visitorTold = false;
+        bool announced() const { return zoneTold || visitorTold; }
     };
     std::map<PairKey, TriggerPair> triggerPairs_;
     struct ContactInfo {

@@ -1,0 +1,207 @@
+#include "PhysicsFixture.h"
+
+using namespace physicstest;
+
+namespace {
+
+// A floor whose top is y = 0 and a wall whose near face is x = 5.
+class Walls : public PhysicsTest {
+protected:
+    Walls() {
+        Box("Floor", {0, -0.5f, 0}, {40, 1, 40});
+        Box("Wall", {5.5f, 2, 0}, {1, 4, 40});
+        player = &Object("Player", {0, 1, 0});
+        controller = &player->AddComponent<CharacterController>();  // radius 0.5, height 2: feet at y = 0
+    }
+
+    // Walks by delta per frame, with a little gravity so the floor is felt.
+    int Walk(Vec3 delta, int frames) {
+        int flags = 0;
+        for (int i = 0; i < frames; ++i) {
+            flags = controller->Move(delta + Vec3(0, -0.05f, 0));
+            Run(1);
+        }
+        return flags;
+    }
+
+    GameObject* player = nullptr;
+    CharacterController* controller = nullptr;
+};
+
+TEST_F(Walls, ControllerStopsAtAWall) {
+    const int flags = Walk({0.2f, 0, 0}, 40);
+    const Vec3 p = player->transform().position();
+    EXPECT_NEAR(p.x, 4.5f, 0.02f);  // touching: the face minus the radius
+    EXPECT_NEAR(p.z, 0.0f, 1e-4f);
+    EXPECT_TRUE(flags & kCollidedSides);
+    EXPECT_TRUE(controller->isGrounded());
+}
+
+TEST_F(Walls, ControllerSlidesAlongAWall) {
+    Walk({0.2f, 0, 0.2f}, 40);
+    const Vec3 p = player->transform().position();
+    EXPECT_NEAR(p.x, 4.5f, 0.02f);
+    EXPECT_GT(p.z, 7.5f);  // most of the sideways part of the walk survives
+}
+
+TEST_F(Walls, ControllerIsGroundedOnTheFloorAndNotInTheAir) {
+    EXPECT_TRUE(controller->Move({0, -0.1f, 0}) & kCollidedBelow);
+    EXPECT_TRUE(controller->isGrounded());
+    EXPECT_NEAR(player->transform().position().y, 1.0f, 0.01f);
+
+    player->transform().SetPosition({0, 5, 0});
+    Physics::SyncTransforms();
+    EXPECT_EQ(controller->Move({0, -0.1f, 0}), kCollisionNone);
+    EXPECT_FALSE(controller->isGrounded());
+    EXPECT_NEAR(player->transform().position().y, 4.9f, 1e-4f);
+}
+
+TEST_F(Walls, ControllerDoesNotTunnelThroughAThinWallInOneLongMove) {
+    Box("Sheet", {2, 1, 0}, {0.05f, 2, 4});
+    controller->Move({6, 0, 0});
+    EXPECT_LT(player->transform().position().x, 2.0f);
+}
+
+TEST_F(Walls, ControllerHitsItsHeadOnACeiling) {
+    Box("Ceiling", {0, 3, 0}, {4, 1, 4});  // underside at y = 2.5, the head is at 2
+    const int flags = controller->Move({0, 1, 0});
+    EXPECT_TRUE(flags & kCollidedAbove);
+    EXPECT_NEAR(player->transform().position().y, 1.5f, 0.02f);
+}
+
+struct LedgeCase {
+    const char* what;
+    float height;
+    bool climbs;
+};
+
+const LedgeCase kLedges[] = {
+    {"a kerb lower than the step offset", 0.2f, true},
+    {"a crate taller than the step offset", 0.6f, false},
+};
+
+TEST_F(Walls, ControllerStepsOntoLowLedgesOnly) {
+    float z = 10;
+    for (const LedgeCase& c : kLedges) {
+        SCOPED_TRACE(c.what);
+        Box("Ledge", {2.5f, c.height * 0.5f, z}, {2, c.height, 2});
+        player->transform().SetPosition({0, 1, z});
+        Physics::SyncTransforms();
+        Walk({0.1f, 0, 0}, 30);
+        const Vec3 p = player->transform().position();
+        if (c.climbs) {
+            EXPECT_GT(p.x, 2.0f);
+            EXPECT_NEAR(p.y, 1.0f + c.height, 0.05f);
+        } else {
+            EXPECT_NEAR(p.x, 1.0f, 0.02f);
+        }
+        z += 10;
+    }
+}
+
+TEST_F(Walls, SwitchedOffLayersAndPairsLetTheControllerThrough) {
+    Box("Ghost", {2, 1, 0}, {1, 2, 4}).gameObject().layer = 12;
+    player->layer = 11;
+    Physics::IgnoreLayerCollision(11, 12);
+    Walk({0.2f, 0, 0}, 12);
+    EXPECT_GT(player->transform().position().x, 2.0f);
+
+    auto& door = Box("Door", {2, 1, 10}, {1, 2, 4});
+    player->transform().SetPosition({0, 1, 10});
+    Physics::IgnoreCollision(*controller, door);
+    Physics::SyncTransforms();
+    Walk({0.2f, 0, 0}, 12);
+    EXPECT_GT(player->transform().position().x, 2.0f);
+}
+
+// ---- rigid bodies --------------------------------------------------------------------------------
+
+struct FallCase {
+    const char* what;
+    ShapeKind shape;
+    float restHeight;  // centre above the floor when resting
+};
+
+const FallCase kFalls[] = {
+    {"a sphere", ShapeKind::Sphere, 0.25f},
+    {"a box", ShapeKind::Box, 0.25f},
+    {"an upright capsule", ShapeKind::Capsule, 0.5f},
+};
+
+TEST_F(PhysicsTest, ADynamicBodyFallsAndRestsOnTheFloor) {
+    auto& floor = Box("Floor", {0, -0.5f, 0}, {40, 1, 40});
+    auto& floorJournal = floor.gameObject().AddComponent<Journal>();
+    float x = -10;
+    for (const FallCase& c : kFalls) {
+        SCOPED_TRACE(c.what);
+        GameObject& g = Object(c.what, {x, 3, 0});
+        x += 5;
+        auto& rb = g.AddComponent<Rigidbody>();
+        auto& journal = g.AddComponent<Journal>();
+        switch (c.shape) {
+            case ShapeKind::Sphere: g.AddComponent<SphereCollider>().radius = 0.25f; break;
+            case ShapeKind::Box: g.AddComponent<BoxCollider>().size = Vec3(0.5f); break;
+            case ShapeKind::Capsule: {
+                auto& cap = g.AddComponent<CapsuleCollider>();
+                cap.radius = 0.25f;
+                cap.height = 1;
+                break;
+            }
+        }
+        Run(10);
+        EXPECT_LT(g.transform().position().y, 2.9f);  // falling
+        Run(140);
+        EXPECT_NEAR(g.transform().position().y, c.restHeight, 0.03f);
+        EXPECT_NEAR(glm::length(rb.velocity), 0.0f, 0.1f);
+        EXPECT_EQ(journal.events, (std::vector<std::string>{"hit:Floor"}));
+        EXPECT_NEAR(journal.lastNormal.y, 1.0f, 1e-3f);  // out of the floor, toward the body
+        EXPECT_EQ(floorJournal.events.back(), std::string("hit:") + c.what);
+        EXPECT_NEAR(floorJournal.lastNormal.y, -1.0f, 1e-3f);
+    }
+    EXPECT_EQ(floorJournal.events.size(), 3u);
+}
+
+TEST_F(PhysicsTest, KinematicAndPausedBodiesStayPut) {
+    GameObject& k = Object("Kinematic", {0, 3, 0});
+    k.AddComponent<Rigidbody>().isKinematic = true;
+    k.AddComponent<SphereCollider>();
+    GameObject& d = Object("Dynamic", {5, 3, 0});
+    d.AddComponent<Rigidbody>();
+    d.AddComponent<SphereCollider>();
+    Time::SetTimeScale(0);
+    Run(10);
+    EXPECT_EQ(d.transform().position().y, 3.0f);
+    Time::SetTimeScale(1);
+    Run(10);
+    EXPECT_EQ(k.transform().position().y, 3.0f);
+    EXPECT_LT(d.transform().position().y, 3.0f);
+}
+
+TEST_F(PhysicsTest, AThrownBodyFliesAndStopsAtAWall) {
+    Box("Floor", {0, -0.5f, 0}, {40, 1, 40});
+    Box("Wall", {5.5f, 2, 0}, {1, 4, 40});
+    GameObject& grenade = Object("Grenade", {0, 1, 0});
+    auto& rb = grenade.AddComponent<Rigidbody>();
+    grenade.AddComponent<SphereCollider>().radius = 0.1f;
+    rb.AddForce({8, 3, 0}, ForceMode::Impulse);
+    Run(150);
+    const Vec3 p = grenade.transform().position();
+    EXPECT_LE(p.x, 4.9f + 1e-3f);
+    EXPECT_GT(p.x, 2.0f);
+    EXPECT_NEAR(p.y, 0.1f, 0.03f);
+}
+
+TEST_F(PhysicsTest, ExplosionForcePushesAwayAndFadesWithDistance) {
+    GameObject& nearG = Object("Near", {1, 0, 0});
+    auto& nearRb = nearG.AddComponent<Rigidbody>();
+    GameObject& farG = Object("Far", {4, 0, 0});
+    auto& farRb = farG.AddComponent<Rigidbody>();
+    GameObject& outG = Object("Out", {-6, 0, 0});
+    auto& outRb = outG.AddComponent<Rigidbody>();
+    for (Rigidbody* rb : {&nearRb, &farRb, &outRb}) rb->AddExplosionForce(10, Vec3(0), 5, 0, ForceMode::Impulse);
+    EXPECT_GT(nearRb.velocity.x, farRb.velocity.x);
+    EXPECT_GT(farRb.velocity.x, 0.0f);
+    EXPECT_EQ(outRb.velocity, Vec3(0));
+}
+
+}  // namespace
