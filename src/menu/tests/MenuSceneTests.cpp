@@ -1,0 +1,103 @@
+// The real "MainMenu" scene data, loaded through the scene loader into an engine of its own, for what a
+// scenario script cannot set up: the menu entered with the game paused, and the scene's own checks.
+#include <gtest/gtest.h>
+
+#include "armory/WeaponSelection.h"
+#include "game/TypeList.h"
+#include "menu/LevelSelection.h"
+#include "menu/SceneRefs.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/store/Prefs.h"
+#include "platform/store/Store.h"
+#include "support/TestSupport.h"
+
+using namespace engine;
+using store::Prefs;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+struct MenuScene : ::testing::Test {
+    testsupport::TempDir dir;
+    std::unique_ptr<store::Store> save;
+    std::unique_ptr<scene::SceneLoader> loader;
+    std::unique_ptr<Engine> engine;
+
+    void SetUp() override {
+        game::RegisterAllTypes();
+        std::string error;
+        save = store::Store::Open(dir.path(), &error);
+        ASSERT_TRUE(save) << error;
+        Prefs::Use(save.get());
+        loader = std::make_unique<scene::SceneLoader>(testsupport::DataDir());
+        engine = std::make_unique<Engine>();
+        engine->SetBuildList({"Start", "MainMenu", "GamePlay"});
+        // The gameplay scene is a stand-in: these tests only see that the menu moves on to it.
+        auto menuBuilder = loader->Builder();
+        engine->SetSceneBuilder([menuBuilder](Scene& s) {
+            if (s.name() == "GamePlay") {
+                s.CreateRoot("GamePlayStandIn");
+                return true;
+            }
+            return menuBuilder(s);
+        });
+    }
+    void TearDown() override {
+        engine.reset();
+        Prefs::Use(nullptr);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine->Frame(kFrame);
+    }
+};
+
+TEST_F(MenuScene, EveryReferenceIsAssignedAndTheInitialWeaponIsFree) {
+    Log::ClearCapture();
+    ASSERT_TRUE(engine->LoadSceneNow("MainMenu"));
+    Frames(1);
+    for (const LogLine& l : Log::Captured()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
+    auto* shop = engine->FindFirst<game::WeaponSelection>();
+    ASSERT_NE(shop, nullptr);
+    EXPECT_FALSE(shop->refused());
+    EXPECT_GE(shop->Guns.size(), 8u);
+    int forSale = 0;
+    for (int i = 0; i < static_cast<int>(shop->Guns.size()); ++i) forSale += shop->IsForSale(i);
+    EXPECT_GE(forSale, 6);
+    EXPECT_TRUE(shop->IsFree(0));
+}
+
+TEST_F(MenuScene, LeavingAPausedLevelForTheMenuStillStartsTheChosenLevel) {
+    Prefs::SetInt("UnlockedLevel", 2);
+    Prefs::SetInt("nextlevel", 1);
+    Time::SetTimeScale(0);  // home pressed on the pause panel
+    ASSERT_TRUE(engine->LoadSceneNow("MainMenu"));
+    Frames(1);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+    auto* levels = engine->FindFirst<game::LevelSelection>();
+    ASSERT_NE(levels, nullptr);
+    levels->LevelCounter(1);
+    Frames(58);
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "MainMenu");
+    Frames(4);
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "GamePlay");
+    EXPECT_EQ(Prefs::GetInt("Level"), 1);
+}
+
+TEST(SceneRefs, UnassignedReferencesAreNamedOnePerLine) {
+    game::RegisterAllTypes();
+    Engine e;
+    e.CreateScene("MainMenu");
+    GameObject& panel = e.CreateObject("LevelSelection");
+    panel.SetActive(false);
+    auto& levels = panel.AddComponent<game::LevelSelection>();
+    levels.levelButton = {nullptr, nullptr};
+    Log::ClearCapture();
+    EXPECT_EQ(menu::ReportUnassigned(levels), 3);
+    EXPECT_TRUE(Log::Contains("LevelSelection on '/LevelSelection': 'levelButton[1]' is not assigned"));
+    EXPECT_TRUE(Log::Contains("LevelSelection on '/LevelSelection': 'loading' is not assigned"));
+}
+
+}  // namespace
