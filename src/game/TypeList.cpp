@@ -3,7 +3,9 @@
 #include "ads/AdsTypes.h"
 #include "level/LevelTypes.h"
 #include "menu/MenuTypes.h"
+#include "player/PlayerTypes.h"
 #include "platform/engine/media/MediaTypes.h"
+#include "platform/kit/KitTypes.h"
 #include "platform/engine/physics/PhysicsTypes.h"
 #include "platform/engine/ui/UiTypes.h"
 
@@ -17,9 +19,11 @@ void RegisterAllTypes() {
     engine::RegisterPhysicsTypes();
     engine::RegisterUiTypes();
     engine::RegisterMediaTypes();
+    kit::RegisterKitTypes();  // before the game classes that stand in for kit classes
     // game
     RegisterMenuTypes();
     RegisterLevelTypes();
+    RegisterPlayerTypes();
     RegisterAdsTypes();
 }
 

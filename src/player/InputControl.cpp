@@ -1,0 +1,193 @@
+#include "player/InputControl.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/physics/Physics.h"
+#include "platform/touch/TouchInput.h"
+
+using engine::Vec2;
+using touch::TouchInput;
+
+void InputControl::Start() { FPSPlayerComponent = gameObject().GetComponent<kit::PlayerContract>(); }
+
+float InputControl::AccelerateInput(float input, float smoothDeltaTime) {
+    return input * 0.125f * (std::abs(input) * 8.0f) * smoothDeltaTime * 60.0f;
+}
+
+bool InputControl::CrosshairRay(engine::RaycastHit& hit) const {
+    if (!MainCamra) return false;
+    const engine::Transform& cam = MainCamra->transform();
+    return engine::Physics::Raycast(cam.position(), cam.forward(), engine::kInfinity, hit);
+}
+
+void InputControl::UpdateEnemyIndicator() {
+    if (!MainCamra || !AimCrossshare) {
+        // The indicator needs both; say so once rather than every frame.
+        if (!warnedMissingCamera_) {
+            engine::Log::Error("InputControl: MainCamra or AimCrossshare is not assigned; no enemy indicator");
+            warnedMissingCamera_ = true;
+        }
+        return;
+    }
+    engine::RaycastHit hit;
+    if (CrosshairRay(hit) && hit.collider)
+        AimCrossshare->gameObject().SetActive(hit.collider->gameObject().tag == "Flesh");
+}
+
+void InputControl::Update() {
+    UpdateEnemyIndicator();
+
+    if (!FPSPlayerComponent || FPSPlayerComponent->restarting) {
+        fireHold = false;
+        return;
+    }
+
+    leftHold = TouchInput::GetButton("Left");
+    rightHold = TouchInput::GetButton("Right");
+    forwardHold = TouchInput::GetButton("Forward");
+    backHold = TouchInput::GetButton("Back");
+    moveXButton = (leftHold == rightHold) ? 0.0f : (leftHold ? -1.0f : 1.0f);
+    moveYButton = (forwardHold == backHold) ? 0.0f : (forwardHold ? 1.0f : -1.0f);
+
+    moveInput = RadialDeadzone({TouchInput::GetAxis("Joystick Move X"), TouchInput::GetAxis("Joystick Move Y")},
+                               deadzone);
+
+    const float smooth = engine::Time::smoothDeltaTime();
+    const Vec2 look{AccelerateInput(TouchInput::GetAxis("Joystick Look X"), smooth),
+                    AccelerateInput(TouchInput::GetAxis("Joystick Look Y"), smooth)};
+    lookInput = RadialDeadzone(look, deadzone);
+
+    moveX = std::clamp(moveXButton + moveInput.x, -1.0f, 1.0f);
+    moveY = std::clamp(moveYButton + moveInput.y, -1.0f, 1.0f);
+    lookX = TouchInput::GetAxisRaw("Mouse X") + lookInput.x;
+    lookY = TouchInput::GetAxisRaw("Mouse Y") + lookInput.y;
+
+    if (TouchInput::GetAxisRaw("Xbox R Trigger") > kTriggerThreshold || TouchInput::GetButton("Fire")) {
+        fireHold = true;
+    } else if (onbutt.empty()) {
+        fireHold = false;
+    } else {
+        engine::RaycastHit hit;
+        if (!CrosshairRay(hit) || !hit.collider || hit.collider->gameObject().tag != "Flesh") {
+            fireHold = false;
+        } else if (engine::GameObject* body = hit.gameObject()) {
+            const float distance = glm::length(transform().position() - body->transform().position());
+            // Beyond the range fireHold keeps last frame's value.
+            if (distance <= kAutoFireRange) fireHold = onoff;
+        }
+    }
+
+    zoomHold = TouchInput::GetAxisRaw("Xbox L Trigger") > kTriggerThreshold || TouchInput::GetButton("Zoom");
+
+    UpdateDpad(TouchInput::GetAxis("Xbox Dpad X"), xboxDpadLeftHold, xboxDpadRightHold, xboxDpadLeftPress,
+               xboxDpadRightPress, xbdpLstate, xbdpRstate);
+    UpdateDpad(TouchInput::GetAxis("Xbox Dpad Y"), xboxDpadDownHold, xboxDpadUpHold, xboxDpadDownPress,
+               xboxDpadUpPress, xbdpDstate, xbdpUstate);
+
+    mouseWheel = TouchInput::GetAxis("Mouse Scroll Wheel");
+
+    firePress = TouchInput::GetButtonDown("Fire");
+    zoomPress = TouchInput::GetButtonDown("Zoom");
+    reloadPress = TouchInput::GetButtonDown("Reload");
+    fireModePress = TouchInput::GetButtonDown("Fire Mode");
+    jumpHold = TouchInput::GetButton("Jump");
+    jumpPress = TouchInput::GetButtonDown("Jump");
+    crouchHold = TouchInput::GetButton("Crouch");
+    proneHold = TouchInput::GetButton("Prone");
+    sprintHold = TouchInput::GetButton("Sprint");
+    leanLeftHold = TouchInput::GetButton("Lean Left");
+    leanRightHold = TouchInput::GetButton("Lean Right");
+    useHold = TouchInput::GetButton("Use");
+    usePress = TouchInput::GetButtonDown("Use");
+    usePressUp = TouchInput::GetButtonUp("Use");
+    toggleCameraHold = TouchInput::GetButton("Toggle Camera");
+    toggleCameraDown = TouchInput::GetButtonDown("Toggle Camera");
+    grenadeHold = TouchInput::GetButton("Throw Grenade");
+    meleePress = TouchInput::GetButtonDown("Melee Attack");
+    flashlightPress = TouchInput::GetButtonDown("Toggle Flashlight");
+    holsterPress = TouchInput::GetButtonDown("Holster Weapon");
+    dropPress = TouchInput::GetButtonDown("Drop Weapon");
+    bulletTimePress = TouchInput::GetButtonDown("Bullet Time");
+    deadzonePress = TouchInput::GetButtonDown("Toggle Deadzone Aiming");
+    helpPress = TouchInput::GetButtonDown("Help");
+    menuPress = TouchInput::GetButtonDown("Main Menu");
+    pausePress = TouchInput::GetButtonDown("Pause");
+    selectNextPress = TouchInput::GetButtonDown("Select Next Weapon");
+    selectPrevPress = TouchInput::GetButtonDown("Select Previous Weapon");
+    selectGrenPress = TouchInput::GetButtonDown("Select Next Grenade");
+    bool* numbers[] = {&selectWeap1Press, &selectWeap2Press, &selectWeap3Press, &selectWeap4Press, &selectWeap5Press,
+                       &selectWeap6Press, &selectWeap7Press, &selectWeap8Press, &selectWeap9Press};
+    for (int i = 0; i < 9; ++i) *numbers[i] = TouchInput::GetButtonDown("Select Weapon " + std::to_string(i + 1));
+    selectWeap0Press = TouchInput::GetButtonDown("Select Weapon 0");
+}
+
+// One d-pad axis: the axis is read once for "above 0" and, failing that, again for "below 0". A press
+// is reported once per push; the latch clears at 0 or on the opposite side.
+void InputControl::UpdateDpad(float axis, bool& negHold, bool& posHold, bool& negPress, bool& posPress,
+                              bool& negState, bool& posState) {
+    if (axis > 0) {
+        posHold = true;
+        negHold = false;
+        negState = false;
+        posPress = !posState;
+        posState = true;
+    } else if (axis < 0) {
+        negHold = true;
+        posHold = false;
+        posState = false;
+        negPress = !negState;
+        negState = true;
+    } else {
+        negHold = posHold = false;
+        negPress = posPress = false;
+        negState = posState = false;
+    }
+}
+
+void InputControl::OnOffMehtod() {
+    onoff = !onoff;
+    if (!Sourcebutton) {
+        engine::Log::Error("InputControl: Sourcebutton is not assigned; the auto-fire picture stays as it is");
+        return;
+    }
+    auto* image = Sourcebutton->gameObject().GetComponent<engine::Image>();
+    if (!image) {
+        engine::Log::Error("InputControl: the auto-fire button has no image");
+        return;
+    }
+    image->overrideSprite = onoff ? onbutt : offbutt;
+}
+
+void InputControl::ApplyScopeView(bool scoped) const {
+    auto show = [](const ObjectRef& o, bool on) {
+        if (o) o->SetActive(on);
+    };
+    show(ScopeImage1, scoped);
+    show(ScopeImage2, scoped);
+    show(Sniper_Anim, !scoped);
+    show(ArmMesh1, !scoped);
+    show(ArmMesh2, !scoped);
+    show(Sniper_Anim2, !scoped);
+}
+
+void RegisterInputControl() {
+    using C = InputControl;
+    engine::Registry::Get()
+        .Add<C, kit::InputFlags>("InputControl")
+        .Field("MainCamra", &C::MainCamra)
+        .Field("Sniper_Anim", &C::Sniper_Anim)
+        .Field("ArmMesh1", &C::ArmMesh1)
+        .Field("ArmMesh2", &C::ArmMesh2)
+        .Field("Sniper_Anim2", &C::Sniper_Anim2)
+        .Field("ScopeImage1", &C::ScopeImage1)
+        .Field("ScopeImage2", &C::ScopeImage2)
+        .Field("onbutt", &C::onbutt)
+        .Field("offbutt", &C::offbutt)
+        .Field("Sourcebutton", &C::Sourcebutton)
+        .Field("onoff", &C::onoff)
+        .Field("AimCrossshare", &C::AimCrossshare)
+        .Handler("OnOffMehtod", &C::OnOffMehtod);
+}

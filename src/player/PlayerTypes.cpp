@@ -1,0 +1,5 @@
+#include "player/PlayerTypes.h"
+
+#include "player/InputControl.h"
+
+void RegisterPlayerTypes() { RegisterInputControl(); }

@@ -1,0 +1,3 @@
+#pragma once
+// Component types of the player.
+void RegisterPlayerTypes();

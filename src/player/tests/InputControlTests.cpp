@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/physics/Physics.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/kit/PlayerContract.h"
+#include "platform/touch/TouchInput.h"
+#include "player/InputControl.h"
+
+using namespace engine;
+using touch::TouchInput;
+
+TEST(InputMaths, RadialDeadZoneAndLookAcceleration) {
+    struct Case {
+        Vec2 stick;
+        float expectLength;
+    } cases[] = {
+        {{0.19f, 0}, 0},          // inside the dead zone
+        {{0, 0.6f}, 0.5f},        // (0.6 - 0.2) / 0.8
+        {{0.6f, 0.8f}, 1.0f},     // full deflection on a diagonal
+        {{0, 0}, 0},
+    };
+    for (const auto& c : cases) {
+        const Vec2 out = InputControl::RadialDeadzone(c.stick, 0.2f);
+        EXPECT_NEAR(glm::length(out), c.expectLength, 1e-5) << c.stick.x << "," << c.stick.y;
+        if (c.expectLength > 0) {
+            EXPECT_NEAR(glm::dot(glm::normalize(out), glm::normalize(c.stick)), 1, 1e-5);
+        }
+    }
+    EXPECT_NEAR(InputControl::AccelerateInput(1, 1.0f / 60), 1, 1e-5);
+    EXPECT_NEAR(InputControl::AccelerateInput(-0.5f, 1.0f / 60), -0.25f, 1e-5);
+    const float at30 = InputControl::AccelerateInput(1, 1.0f / 30);
+    EXPECT_NEAR(at30, 2, 1e-5);
+    EXPECT_NEAR(InputControl::RadialDeadzone({at30, 0}, 0.2f).x, 2.25f, 1e-5);
+}
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+// The player with its input mapping, a camera looking down +z and a body tagged "Flesh" ahead.
+struct InputFixture : ::testing::Test {
+    Engine engine;
+    InputControl* input = nullptr;
+    kit::PlayerContract* player = nullptr;
+    GameObject* enemy = nullptr;
+    GameObject* wall = nullptr;
+    GameObject* indicator = nullptr;
+
+    void SetUp() override {
+        TouchInput::Reset();
+        GameObject& p = engine.CreateObject("Player");
+        player = &p.AddComponent<kit::PlayerContract>();
+        input = &p.AddComponent<InputControl>();
+        GameObject& cam = engine.CreateObject("MainCamera");
+        cam.transform().localPosition = {0, 1, 0};
+        input->MainCamra = &cam;
+        GameObject& aim = engine.CreateObject("AimCrossshare");
+        aim.SetActive(false);
+        input->AimCrossshare = &aim.AddComponent<Image>();
+        indicator = &aim;
+        enemy = &engine.CreateObject("Enemy");
+        enemy->tag = "Flesh";
+        enemy->AddComponent<BoxCollider>().size = {1, 3, 1};
+        wall = &engine.CreateObject("Wall");
+        wall->AddComponent<BoxCollider>().size = {10, 10, 1};
+        wall->SetActive(false);
+        Frame();
+    }
+    void TearDown() override { TouchInput::Reset(); }
+    void Frame() {
+        TouchInput::BeginFrame();
+        engine.Frame(kFrame);
+    }
+    void PlaceEnemyAt(float z) { enemy->transform().localPosition = {0, 1, z}; }
+};
+
+}  // namespace
+
+TEST_F(InputFixture, TriggerFiresAboveItsThresholdOnly) {
+    TouchInput::SetAxis("Xbox R Trigger", 0.1f);
+    Frame();
+    EXPECT_FALSE(input->fireHold);
+    TouchInput::SetAxis("Xbox R Trigger", 0.11f);
+    Frame();
+    EXPECT_TRUE(input->fireHold);
+    TouchInput::SetAxis("Xbox R Trigger", 0);
+    TouchInput::SetButton("Fire", true);
+    Frame();
+    EXPECT_TRUE(input->fireHold);
+    EXPECT_TRUE(input->firePress);
+    Frame();
+    EXPECT_FALSE(input->firePress);
+}
+
+TEST_F(InputFixture, AutoFireOnCloseBodiesOnly) {
+    input->onbutt = {"sprite:autofire_on"};
+    input->offbutt = {"sprite:autofire_off"};
+    input->onoff = true;
+    PlaceEnemyAt(15);
+    Frame();
+    EXPECT_TRUE(indicator->activeSelf());
+    EXPECT_TRUE(input->fireHold);
+    PlaceEnemyAt(25);
+    Frame();
+    EXPECT_TRUE(input->fireHold);  // beyond 20 units: last frame's value stays
+    PlaceEnemyAt(15);
+    wall->transform().localPosition = {0, 1, 5};
+    wall->SetActive(true);
+    Frame();
+    EXPECT_FALSE(input->fireHold);  // a wall under the crosshair
+    EXPECT_FALSE(indicator->activeSelf());
+    wall->SetActive(false);
+    input->onoff = false;
+    Frame();
+    EXPECT_FALSE(input->fireHold);  // auto-fire off
+}
+
+TEST_F(InputFixture, WithoutTheAutoFirePictureOnlyTheControlsFire) {
+    input->onoff = true;
+    PlaceEnemyAt(10);
+    Frame();
+    EXPECT_FALSE(input->fireHold);
+}
+
+TEST_F(InputFixture, DpadReportsEachPushOnce) {
+    TouchInput::SetAxis("Xbox Dpad X", 1);
+    std::vector<bool> presses;
+    for (int i = 0; i < 3; ++i) {
+        Frame();
+        presses.push_back(input->xboxDpadRightPress);
+        EXPECT_TRUE(input->xboxDpadRightHold);
+    }
+    EXPECT_EQ(presses, (std::vector<bool>{true, false, false}));
+    TouchInput::SetAxis("Xbox Dpad X", -1);  // straight to the other side
+    Frame();
+    EXPECT_TRUE(input->xboxDpadLeftPress);
+    EXPECT_FALSE(input->xboxDpadRightPress);  // not written on the left side: its last value stays
+    TouchInput::SetAxis("Xbox Dpad X", 1);
+    Frame();
+    EXPECT_TRUE(input->xboxDpadRightPress);  // the latch was cleared on the other side
+    EXPECT_TRUE(input->xboxDpadLeftPress);   // left press keeps its value, as right's did
+    TouchInput::SetAxis("Xbox Dpad X", 0);
+    Frame();
+    EXPECT_FALSE(input->xboxDpadRightPress);
+    EXPECT_FALSE(input->xboxDpadLeftPress);
+}
+
+TEST_F(InputFixture, ButtonsAndStickCombineAndClamp) {
+    TouchInput::SetButton("Left", true);
+    TouchInput::SetButton("Right", true);
+    TouchInput::SetButton("Forward", true);
+    TouchInput::SetAxis("Joystick Move Y", 1);
+    Frame();
+    EXPECT_EQ(input->moveXButton, 0);
+    EXPECT_FLOAT_EQ(input->moveY, 1);
+}
+
+TEST_F(InputFixture, RestartingPublishesOnlyFireFalse) {
+    TouchInput::SetAxis("Joystick Move X", 1);
+    TouchInput::SetAxis("Mouse X", 0.5f);
+    TouchInput::SetButton("Fire", true);
+    Frame();
+    EXPECT_FLOAT_EQ(input->moveX, 1);
+    EXPECT_TRUE(input->fireHold);
+    player->restarting = true;
+    TouchInput::SetAxis("Joystick Move X", 0);
+    TouchInput::SetAxis("Mouse X", 0);
+    Frame();
+    EXPECT_FLOAT_EQ(input->moveX, 1);
+    EXPECT_FLOAT_EQ(input->lookX, 0.5f);
+    EXPECT_FALSE(input->fireHold);
+}
+
+TEST_F(InputFixture, AutoFireButtonSwapsItsPictureBackAndForth) {
+    GameObject& button = engine.CreateObject("Sourcebutton");
+    auto& image = button.AddComponent<Image>();
+    input->Sourcebutton = &button.AddComponent<Button>();
+    input->onbutt = {"sprite:autofire_on"};
+    input->offbutt = {"sprite:autofire_off"};
+    input->OnOffMehtod();
+    EXPECT_TRUE(input->onoff);
+    EXPECT_EQ(image.overrideSprite.name, "sprite:autofire_on");
+    input->OnOffMehtod();
+    EXPECT_FALSE(input->onoff);
+    EXPECT_EQ(image.overrideSprite.name, "sprite:autofire_off");
+}
