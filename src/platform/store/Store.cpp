@@ -55,7 +55,7 @@ int32_t BigEndian32(const unsigned char* p) {
 
 FileCheck CheckFile(const fs::path& file) {
     std::error_code ec;
-    fs::file_status st = fs::symlink_status(file, ec);
+    fs::file_status st = fs::status(file, ec);
     if (ec || st.type() == fs::file_type::not_found) return {FileCheck::Missing, {}};
     if (st.type() != fs::file_type::regular) return {FileCheck::NotASave, "not a regular file"};
     uintmax_t size = fs::file_size(file, ec);
@@ -73,6 +73,18 @@ FileCheck CheckFile(const fs::path& file) {
     if (BigEndian32(header.data() + 68) != kApplicationId)
         return {FileCheck::NotASave, "a database of another program"};
     return {FileCheck::Candidate, {}};
+}
+
+// A first start killed while it was creating the save leaves a rollback journal beside a partly
+// written file. SQLite rolls such a journal back on first read (to an empty file, for a new save);
+// that has to happen before the bytes are judged, or a half-made save would be moved aside.
+void RollBackInterruptedCreation(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::exists(file.string() + "-journal", ec)) return;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+        sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(db);
 }
 
 std::string UtcStamp() {
@@ -224,6 +236,7 @@ std::unique_ptr<Store> Store::Open(const fs::path& saveDir, std::string* error) 
     if (!fs::is_directory(saveDir, ec)) return fail("it is not a folder");
 
     const fs::path file = saveDir / kFileName;
+    RollBackInterruptedCreation(file);
     FileCheck check = CheckFile(file);
     if (check.kind == FileCheck::NotASave) {
         if (!MoveAside(file, check.reason, error)) return nullptr;

@@ -117,19 +117,26 @@ TEST(Store, CreatesMissingFolders) {
 
 // A child commits an increasing counter and reports each acknowledged value through a pipe; the
 // parent kills it at a random moment and checks that nothing acknowledged was lost and the file is
-// intact. Every other round the kill may land while the child is still creating or opening the save;
-// the rest wait for its first write so that most kills land in the middle of a stream of commits.
+// intact. Rounds take turns: a first start on a new folder killed while it creates the save, a kill
+// at any moment of opening or writing, and a kill once commits are streaming.
 TEST(Store, KillAtAnyMomentLosesNoAcknowledgedWrite) {
     TempDir tmp;
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> delayUs(0, 4000);
+    std::uniform_int_distribution<int> shortDelayUs(0, 4000);
+    // Creating a save flushes the disk several times; on this kind of machine it takes tens of ms.
+    std::uniform_int_distribution<int> creationDelayUs(0, 60000);
 
+    fs::path dir;
     int lastAck = 0;
     int roundsWithWrites = 0;
     for (int round = 0; round < 60; ++round) {
-        const bool duringWrites = round % 2 == 1;
+        const int kind = round % 3;
+        if (kind == 0) {
+            dir = tmp.path() / ("save" + std::to_string(round));
+            lastAck = 0;
+        }
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
         pid_t pid = ::fork();
@@ -137,7 +144,7 @@ TEST(Store, KillAtAnyMomentLosesNoAcknowledgedWrite) {
         if (pid == 0) {
             ::close(fds[0]);
             std::string error;
-            auto s = Store::Open(tmp.path(), &error);
+            auto s = Store::Open(dir, &error);
             if (!s) ::_exit(3);
             for (int v = s->GetInt("Counter") + 1;; ++v) {
                 if (!s->SetInt("Counter", v)) ::_exit(4);
@@ -152,8 +159,8 @@ TEST(Store, KillAtAnyMomentLosesNoAcknowledgedWrite) {
             lastAck = v;
             ++acksThisRound;
         };
-        if (duringWrites && ::read(fds[0], &v, sizeof v) == sizeof v) takeAck();
-        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
+        if (kind == 2 && ::read(fds[0], &v, sizeof v) == sizeof v) takeAck();
+        std::this_thread::sleep_for(std::chrono::microseconds(kind == 0 ? creationDelayUs(rng) : shortDelayUs(rng)));
         ::kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
@@ -162,19 +169,23 @@ TEST(Store, KillAtAnyMomentLosesNoAcknowledgedWrite) {
         ::close(fds[0]);
         if (acksThisRound > 0) ++roundsWithWrites;
 
-        if (fs::exists(tmp.path() / "save.db")) {
-            ASSERT_EQ(IntegrityCheck(tmp.path() / "save.db"), "ok") << "round " << round;
+        if (fs::exists(dir / "save.db") && kind != 0) {
+            ASSERT_EQ(IntegrityCheck(dir / "save.db"), "ok") << "round " << round;
         }
-        auto s = OpenOk(tmp.path());
+        engine::Log::ClearCapture();
+        auto s = OpenOk(dir);
         ASSERT_TRUE(s);
+        for (const std::string& line : ErrorLines()) ADD_FAILURE() << "round " << round << ": " << line;
+        ASSERT_TRUE(CorruptFiles(dir).empty()) << "round " << round << ": a killed start left a save moved aside";
         int stored = s->GetInt("Counter");
         // At most the one write the child was making when it died is there without its report.
         ASSERT_GE(stored, lastAck) << "round " << round;
         ASSERT_LE(stored, lastAck + 1) << "round " << round;
         lastAck = stored;
+        s.reset();
+        ASSERT_EQ(IntegrityCheck(dir / "save.db"), "ok") << "round " << round;
     }
-    EXPECT_TRUE(CorruptFiles(tmp.path()).empty()) << "a killed start left a save that was moved aside";
-    EXPECT_GE(roundsWithWrites, 30);
+    EXPECT_GE(roundsWithWrites, 20);
 }
 
 struct BadFile {
