@@ -56,7 +56,14 @@ void ConsentCommand(CommandContext& c) {
         if (!adsdk::DismissConsentForm()) throw ScriptFailure("expected a consent form to dismiss, got none shown");
         return;
     }
-    throw ScriptError("consent: expected 'status N' or 'dismiss', got '" + word + "'");
+    if (word == "shown") {
+        const int want = c.Integer(1);
+        const int got = adsdk::ConsentFormShown() ? 1 : 0;
+        if (got != want)
+            throw ScriptFailure("expected " + std::to_string(want) + " consent forms shown, got " + std::to_string(got));
+        return;
+    }
+    throw ScriptError("consent: expected 'status N', 'dismiss' or 'shown N', got '" + word + "'");
 }
 
 }  // namespace

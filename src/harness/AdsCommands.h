@@ -4,7 +4,7 @@
 //   ads close | ads earn | ads click        the player closes / earns / taps the advert on top
 //   ads foreground | ads background         the application changes focus
 //   ads banners N | ads shown N             expect N live banners / N open full-screen adverts
-//   consent status N | consent dismiss
+//   consent status N | consent dismiss | consent shown 0|1
 // and the hooks that keep the network in step with the script's frames.
 #include <string>
 
