@@ -11,7 +11,9 @@ namespace {
 // Every file of the malformed corpus fails with one clean line naming the file; none crashes.
 TEST(MalformedCorpus, EveryFileIsALoadErrorOfOneLine) {
     scenetest::RegisterTestTypes();
-    const auto corpus = testsupport::SourceDir() / "tests/corpus/loader";
+    // CTest passes the data folder; the corpus and its prefabs sit beside it in the source tree.
+    const auto source = testsupport::DataDir().parent_path();
+    const auto corpus = source / "tests/corpus/loader";
     std::vector<std::filesystem::path> files;
     for (auto& entry : std::filesystem::directory_iterator(corpus))
         if (entry.path().extension() == ".json") files.push_back(entry.path());
@@ -19,7 +21,7 @@ TEST(MalformedCorpus, EveryFileIsALoadErrorOfOneLine) {
     ASSERT_FALSE(files.empty()) << corpus;
 
     engine::Engine engine;
-    const scene::SceneLoader loader(testsupport::SourceDir() / "src/platform/scene/tests/data");
+    const scene::SceneLoader loader(source / "src/platform/scene/tests/data");
     for (const auto& file : files) {
         const std::string label = "corpus/" + file.filename().string();
         engine::Scene s("Corpus", -1);
