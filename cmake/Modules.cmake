@@ -30,6 +30,8 @@ function(ms_module name)
     add_executable(${name}_tests ${tsrcs})
     target_link_libraries(${name}_tests PRIVATE ${name} ms_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
     ms_warnings(${name}_tests)
+    # gtest's EXPECT macros inside a brace-less if trip this warning without any real ambiguity.
+    target_compile_options(${name}_tests PRIVATE -Wno-dangling-else)
     gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "MS_DATA_DIR=${CMAKE_SOURCE_DIR}/data;MS_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   endif()
