@@ -4,6 +4,7 @@
 
 #include "game/TypeList.h"
 #include "harness/Commands.h"
+#include "platform/adsdk/Simulator.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
@@ -34,6 +35,10 @@ Game::Game(const GameOptions& options) : options_(options) {
     if (!store_) throw std::runtime_error(error);
     store::Prefs::Use(store_.get());
 
+    if (!options_.adsSettings.empty()) {
+        std::string adsError;
+        if (!adsdk::Configure(options_.adsSettings, &adsError)) throw std::runtime_error("--ads: " + adsError);
+    }
     game::RegisterAllTypes();
     engine::Random::Seed(options_.seed);
     loader_ = std::make_unique<scene::SceneLoader>(options_.dataDir);
