@@ -138,7 +138,9 @@ void Engine::Frame(double realSeconds) {
 
     // 5. Update
     if (orderDirty_) RebuildOrder();
-    const std::vector<Component*> order = order_;
+    // Iterate a copy: hooks may add components, which only marks the order for rebuilding.
+    frameOrder_.assign(order_.begin(), order_.end());
+    const std::vector<Component*>& order = frameOrder_;
     auto live = [](Component* c) { return c->started_ && c->inWorld_ && !c->pendingDestroy_; };
     for (Component* c : order) {
         if (!live(c)) continue;

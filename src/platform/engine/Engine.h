@@ -185,6 +185,7 @@ private:
 
     std::vector<Component*> pendingStarts_;
     std::vector<Component*> order_;
+    std::vector<Component*> frameOrder_;
     bool orderDirty_ = true;
     std::vector<GameObject*> destroyObjects_;
     std::vector<Component*> destroyComponents_;
