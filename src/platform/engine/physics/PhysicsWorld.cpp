@@ -183,13 +183,17 @@ void PhysicsWorld::OnComponentDestroyed(Component& c) {
 // ---- shapes and sync ----------------------------------------------------------------------------
 
 phys::WorldShape PhysicsWorld::ShapeOf(const Collider& c) {
+    return ShapeOf(c, dynamic_cast<const CharacterController*>(&c));
+}
+
+phys::WorldShape PhysicsWorld::ShapeOf(const Collider& c, const CharacterController* asController) {
     const Transform& t = c.transform();
     const Vec3 pos = t.position();
     const Quat rot = t.rotation();
     const float signedScale = t.lossyScale();
     const float s = std::fabs(signedScale);
     const Vec3 center = pos + rot * (c.center * signedScale);
-    if (auto* cc = dynamic_cast<const CharacterController*>(&c)) {
+    if (const CharacterController* cc = asController) {
         // The controller's capsule always stands upright.
         const float r = cc->radius * s;
         const float half = std::max(0.0f, cc->height * s * 0.5f - r);
@@ -220,12 +224,12 @@ void PhysicsWorld::RefreshEntry(Entry& e, bool attachments) {
     }
     e.layer = std::clamp(c.gameObject().layer, 0, 31);
     e.trigger = c.isTrigger && !e.selfController;
-    e.shape = ShapeOf(c);
+    e.shape = ShapeOf(c, e.selfController);
 }
 
 void PhysicsWorld::UpdateEntryShape(int index) {
     Entry& e = entries_[index];
-    e.shape = ShapeOf(*e.collider);
+    e.shape = ShapeOf(*e.collider, e.selfController);
     boxes_[index] = e.shape.aabb;
     refitNeeded_ = true;
 }

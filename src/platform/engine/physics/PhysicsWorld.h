@@ -73,6 +73,7 @@ public:
 
     // The world shape of a collider from its current placement (no caching).
     static phys::WorldShape ShapeOf(const Collider& c);
+    static phys::WorldShape ShapeOf(const Collider& c, const CharacterController* asController);
 
 private:
     using PairKey = std::pair<std::uint64_t, std::uint64_t>;
