@@ -185,6 +185,11 @@ void WeaponSelection::BuyWeapon() {
         engine::Log::Info("WeaponSelection: weapon " + std::to_string(i) + " is not for sale; nothing bought");
         return;
     }
+    if (Prefs::GetInt(keys::WeaponBuyDone(i)) == 1) {
+        // The buy button goes at the next lock refresh; a second press in the same frame pays nothing.
+        engine::Log::Info("WeaponSelection: weapon " + std::to_string(i) + " is owned already; nothing bought");
+        return;
+    }
     // Coins first whenever they suffice; a purchase never mixes the two currencies.
     if (const int coins = Prefs::GetInt(keys::TotalReward); coins >= WeaponPrice[i]) {
         ShowCoins(Prefs::AddInt(keys::TotalReward, -WeaponPrice[i]));

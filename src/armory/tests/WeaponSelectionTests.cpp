@@ -133,6 +133,16 @@ TEST_F(ShopFixture, AFreeWeaponWithANegativePriceNeverPaysThePlayer) {
     EXPECT_TRUE(select->activeSelf());
 }
 
+TEST_F(ShopFixture, ASecondPressBeforeTheLockRefreshPaysNothing) {
+    Run();
+    Prefs::SetInt(keys::TotalReward, 250);
+    shop->Weapons(1);
+    shop->BuyWeapon();
+    shop->BuyWeapon();
+    EXPECT_EQ(Prefs::GetInt(keys::TotalReward), 150);
+    EXPECT_EQ(Prefs::GetInt(keys::WeaponBuyDone(1)), 1);
+}
+
 TEST_F(ShopFixture, CoinsNearTheLimitDoNotOverflowOnTheFreeReward) {
     Run();
     Prefs::SetInt(keys::TotalReward, 2147483600);
