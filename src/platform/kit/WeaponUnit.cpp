@@ -148,11 +148,12 @@ void WeaponUnit::ApplyHit(const engine::RaycastHit& hit, float amount, const Vec
     GameObject& struck = collider->gameObject();
     bool scored = false;
     if (HitZone* zone = struck.GetComponent<HitZone>()) {
-        // Only a living character's parts take the player's hits.
+        // Only a living character's parts take the player's hits; a part with no brain is told, so it
+        // can say what is missing.
         NpcController* brain = zone->ZoneBrain();
-        if (brain && brain->enabled()) {
+        if (!brain || brain->enabled()) {
             zone->ApplyDamage(amount, direction, origin, &transform(), true, false);
-            scored = true;
+            scored = brain != nullptr;
         }
     } else if (NpcHealth* health = struck.GetComponentInParent<NpcHealth>()) {
         if (health->hitPoints > 0) {

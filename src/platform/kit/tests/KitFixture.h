@@ -1,0 +1,108 @@
+#pragma once
+// A small world for the kit's tests: the project's data folder (prefabs and assets), a scene written in
+// the test as JSON, and frames driven with touch input as a player would give it.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/media/AudioSource.h"
+#include "platform/engine/media/MediaTypes.h"
+#include "platform/engine/physics/PhysicsTypes.h"
+#include "platform/engine/ui/UiTypes.h"
+#include "platform/kit/KitTypes.h"
+#include "platform/kit/LookController.h"
+#include "platform/kit/PlayerContract.h"
+#include "platform/scene/Paths.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/touch/TouchInput.h"
+#include "support/TestSupport.h"
+
+namespace kittest {
+
+inline constexpr double kFrame = 1.0 / 60.0;
+
+// A floor whose top is y = 0, 60 by 60 units.
+inline const char* kFloor =
+    R"({ "name": "Floor", "position": [0, -0.5, 0], "components": [ { "type": "BoxCollider", "size": [60, 1, 60] } ] })";
+
+class KitTest : public ::testing::Test {
+protected:
+    KitTest() {
+        engine::RegisterPhysicsTypes();
+        engine::RegisterMediaTypes();
+        engine::RegisterUiTypes();
+        kit::RegisterKitTypes();
+        engine::Random::Seed(7);
+        touch::TouchInput::Reset();
+        engine::AudioJournal::Clear();
+        engine::Log::ClearCapture();
+        loader_ = std::make_unique<scene::SceneLoader>(testsupport::DataDir());
+        scene::SceneLoader::SetCurrent(loader_.get());
+    }
+    ~KitTest() override {
+        touch::TouchInput::Reset();
+        scene::SceneLoader::SetCurrent(nullptr);
+    }
+
+    // Loads a scene of these objects (a JSON list body) and runs its first frame.
+    void Boot(const std::string& objects) {
+        text_ = R"({ "scene": "KitTest", "objects": [ )" + objects + " ] }";
+        engine.SetBuildList({"KitTest"});
+        engine.SetSceneBuilder([this](engine::Scene& s) {
+            loader_->LoadText(s, text_, "kit test scene");
+            return true;
+        });
+        ASSERT_TRUE(engine.LoadSceneNow("KitTest"));
+        Frames(1);
+    }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            touch::TouchInput::BeginFrame();
+            engine.Frame(kFrame);
+        }
+    }
+    void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
+
+    engine::GameObject& At(const std::string& path) {
+        engine::GameObject* g = scene::FindObject(engine, path);
+        if (!g) throw std::runtime_error("no object at " + path);
+        return *g;
+    }
+    template <class T>
+    T& Get(const std::string& path) {
+        T* c = At(path).GetComponent<T>();
+        if (!c) throw std::runtime_error("no such component at " + path);
+        return *c;
+    }
+
+    kit::PlayerContract& Player() { return Get<kit::PlayerContract>("//Player"); }
+    void Aim(const std::string& path) {
+        Get<kit::LookController>("//CameraParent").LookAt(At(path).transform().position());
+    }
+    void Aim(const engine::Vec3& point) { Get<kit::LookController>("//CameraParent").LookAt(point); }
+
+    engine::Engine engine;
+
+private:
+    std::unique_ptr<scene::SceneLoader> loader_;
+    std::string text_;
+};
+
+// The player rig at the origin, looking along +z.
+inline std::string PlayerRig(const std::string& extra = "") {
+    return R"({ "prefab": "player_rig", "name": "PlayerRig" )" + extra + " }";
+}
+
+inline std::string Npc(const std::string& prefab, const std::string& name, float x, float z, float yaw,
+                       const std::string& extra = "") {
+    return R"({ "prefab": ")" + prefab + R"(", "name": ")" + name + R"(", "position": [)" + std::to_string(x) +
+           ", 0, " + std::to_string(z) + R"(], "rotation": [0, )" + std::to_string(yaw) + ", 0] " + extra + " }";
+}
+
+}  // namespace kittest

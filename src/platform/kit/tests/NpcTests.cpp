@@ -1,0 +1,199 @@
+#include <cmath>
+
+#include "KitFixture.h"
+#include "platform/kit/NpcController.h"
+#include "platform/kit/NpcHealth.h"
+#include "platform/kit/NpcRoster.h"
+#include "platform/kit/Pickups.h"
+#include "platform/kit/WeaponInventory.h"
+#include "platform/kit/WeaponUnit.h"
+
+using namespace kittest;
+using engine::Vec3;
+using touch::TouchInput;
+
+namespace {
+
+class Npcs : public KitTest {
+protected:
+    kit::NpcController& Brain(const std::string& npc) { return Get<kit::NpcController>("//" + npc); }
+    kit::NpcHealth& Health(const std::string& npc) { return Get<kit::NpcHealth>("//" + npc); }
+    float Distance(const std::string& a, const std::string& b) {
+        return glm::length(At(a).transform().position() - At(b).transform().position());
+    }
+};
+
+}  // namespace
+
+// An enemy that sees the player shoots; the player's damage entry hears of it with the enemy's own
+// node as the attacker and no melee flag. One that faces away sees nothing.
+TEST_F(Npcs, EnemyThatSeesThePlayerShootsThroughTheDamageEntry) {
+    Boot(std::string(kFloor) + ", " + PlayerRig() + ", " + Npc("enemy_soldier", "Facing", 0, 12, 180) + ", " +
+         Npc("enemy_soldier", "Away", 6, 12, 0));
+    Seconds(0.5);
+    auto& p = Player();
+    EXPECT_EQ(p.hitsTaken(), 1) << "one shot per attack interval";
+    EXPECT_FLOAT_EQ(p.hitPoints, 90);
+    EXPECT_EQ(p.lastAttacker(), &At("//Facing"));
+    EXPECT_FALSE(p.lastHitWasMelee());
+    EXPECT_TRUE(Brain("Facing").huntPlayer);
+    EXPECT_FALSE(Brain("Away").huntPlayer);
+    EXPECT_EQ(engine::AudioJournal::PlaysOf("clip:kit_npc_shot").size(), 1u);
+
+    Seconds(2.0);
+    EXPECT_EQ(p.hitsTaken(), 3);
+}
+
+TEST_F(Npcs, WallBetweenHidesThePlayer) {
+    Boot(std::string(kFloor) + ", " + PlayerRig() + ", " + Npc("enemy_soldier", "E1", 0, 12, 180) +
+         R"(, { "name": "Wall", "position": [0, 2, 6], "components": [
+               { "type": "BoxCollider", "size": [6, 4, 0.5] } ] })");
+    Seconds(2);
+    EXPECT_EQ(Player().hitsTaken(), 0);
+    EXPECT_FALSE(Brain("E1").huntPlayer);
+}
+
+// A hurt enemy turns on the player once a hit finds it below 65 % of its health.
+TEST_F(Npcs, HurtEnemyTurnsOnThePlayer) {
+    struct Case {
+        const char* npc;
+        float firstHit;
+        bool reacts;
+    };
+    const Case cases[] = {{"At70", 30, false}, {"At64", 36, true}};
+    Boot(std::string(kFloor) + ", " + PlayerRig() + ", " + Npc("enemy_soldier", "At70", 0, 12, 0) + ", " +
+         Npc("enemy_soldier", "At64", 4, 12, 0));
+    engine::Transform* shooter = &At("//Player").transform();
+    const Vec3 from = shooter->position();
+    for (const Case& c : cases) {
+        auto& h = Health(c.npc);
+        h.ApplyDamage(c.firstHit, {0, 0, 1}, from, shooter, true, false, nullptr, 0);
+        EXPECT_FALSE(Brain(c.npc).damaged) << c.npc << ": the hit from full health never turns it";
+        h.ApplyDamage(1, {0, 0, 1}, from, shooter, true, false, nullptr, 0);
+        EXPECT_EQ(Brain(c.npc).damaged, c.reacts) << c.npc;
+        EXPECT_EQ(Brain(c.npc).playerAttacked, c.reacts) << c.npc;
+        EXPECT_EQ(Brain(c.npc).target.get() == &At("//Player"), c.reacts) << c.npc;
+    }
+    Seconds(1.5);
+    EXPECT_EQ(Player().lastAttacker(), &At("//At64")) << "the hurt one shoots though it faced away";
+}
+
+TEST_F(Npcs, EnemyChasesWhatItSawAndStrikesUpClose) {
+    Boot(std::string(kFloor) + ", " + PlayerRig() + ", " +
+         Npc("enemy_soldier", "Brute", 0, 12, 180,
+             R"(, "overrides": { ".": { "components": [ { "type": "NpcController", "meleeAttack": true,
+                 "attackDamage": 20 } ] } })"));
+    Seconds(4);
+    EXPECT_LT(Distance("//Brute", "//Player"), 1.9f);
+    EXPECT_GE(Player().hitsTaken(), 1);
+    EXPECT_TRUE(Player().lastHitWasMelee());
+    EXPECT_EQ(Player().lastAttacker(), &At("//Brute"));
+}
+
+TEST_F(Npcs, FactionsFightEachOther) {
+    Boot(std::string(kFloor) + ", " + PlayerRig() + ", " + Npc("enemy_soldier", "Enemy", 10, 20, 270) + ", " +
+         Npc("friendly_npc", "Friend", 0, 20, 90));
+    Seconds(0.5);
+    EXPECT_EQ(Brain("Enemy").target.get(), &At("//Friend"));
+    EXPECT_EQ(Brain("Friend").target.get(), &At("//Enemy"));
+    EXPECT_LT(Health("Friend").hitPoints, 100);
+    EXPECT_LT(Health("Enemy").hitPoints, 100);
+    EXPECT_EQ(Player().hitsTaken(), 0) << "the friend never shoots the player";
+}
+
+// A friendly NPC follows after the use command and stops near the player; the next command stops
+// it, and the roster sends followers to a point.
+TEST_F(Npcs, FriendlyNpcFollowsAfterCommand) {
+    Boot(std::string(kFloor) + ", " + PlayerRig() + ", " + Npc("friendly_npc", "Friend", 0, 12, 0) +
+         R"(, { "name": "NPC Manager", "components": [ { "type": "NpcRoster" } ] })");
+    auto& friendNpc = Brain("Friend");
+    Seconds(1);
+    EXPECT_NEAR(Distance("//Friend", "//Player"), std::sqrt(145.0f), 0.01) << "stands until commanded";
+
+    friendNpc.CommandNPC();
+    EXPECT_TRUE(friendNpc.following);
+    Seconds(4);
+    EXPECT_LE(Distance("//Friend", "//Player"), friendNpc.followDistance + 0.05f);
+
+    Get<kit::NpcRoster>("//NPC Manager").MoveFolowingNpcs({8, 0, 0});
+    EXPECT_FALSE(friendNpc.following);
+    Seconds(6);
+    EXPECT_LT(glm::length(At("//Friend").transform().position() - Vec3(8, 0, 0)), 0.6f);
+
+    friendNpc.CommandNPC();
+    EXPECT_TRUE(friendNpc.following) << "the command resumes following";
+}
+
+TEST_F(Npcs, OnlyFactionOneNpcsWithFollowOnUseObey) {
+    Boot(std::string(kFloor) + ", " + PlayerRig() + ", " + Npc("enemy_soldier", "E1", 0, 12, 0) + ", " +
+         Npc("friendly_npc", "Stubborn", 5, 12, 0,
+             R"(, "overrides": { ".": { "components": [ { "type": "NpcController", "followOnUse": false } ] } })"));
+    Brain("E1").CommandNPC();
+    Brain("Stubborn").CommandNPC();
+    EXPECT_FALSE(Brain("E1").following);
+    EXPECT_FALSE(Brain("Stubborn").following);
+}
+
+// Deaths: with ragdoll parts the body topples and stays; without, it goes (after removeDelay).
+TEST_F(Npcs, RagdollAndPlainDeaths) {
+    Boot(std::string(kFloor) + ", " + PlayerRig() + ", " + Npc("enemy_soldier", "Ragdoll", 0, 12, 0) + ", " +
+         Npc("enemy_soldier", "Plain", 5, 12, 0,
+             R"(, "overrides": { ".": { "components": [ { "type": "NpcHealth", "bodies": [], "removeDelay": 1 } ] } })"));
+    auto& rag = Health("Ragdoll");
+    rag.ApplyDamage(150, {0, 0, 1}, {0, 1, 0}, nullptr, true, false, nullptr, 0);
+    EXPECT_FLOAT_EQ(rag.hitPoints, 0);
+    EXPECT_TRUE(rag.ragdollActive);
+    EXPECT_FALSE(Brain("Ragdoll").enabled());
+    const float headY = At("//Ragdoll/Head").transform().position().y;
+    Seconds(1.5);
+    EXPECT_LT(At("//Ragdoll/Head").transform().position().y, headY - 0.5f) << "the body falls";
+    rag.ApplyDamage(50, {0, 0, 1}, {0, 1, 0}, nullptr, true, false, nullptr, 0);
+    EXPECT_FLOAT_EQ(rag.hitPoints, 0) << "a dead body takes no more";
+
+    engine::Ref<engine::GameObject> plain = &At("//Plain");
+    Health("Plain").ApplyDamage(150, {0, 0, 1}, {0, 1, 0}, nullptr, true, false, nullptr, 0);
+    Seconds(0.5);
+    EXPECT_TRUE(plain) << "stays for removeDelay";
+    Seconds(0.7);
+    EXPECT_FALSE(plain);
+}
+
+TEST_F(Npcs, ZoneWithoutBrainLogsAndHurtsNobody) {
+    Boot(std::string(kFloor) + ", " + PlayerRig() + ", " +
+         Npc("enemy_soldier", "E1", 0, 12, 0,
+             R"(, "overrides": { "Chest": { "components": [ { "type": "NpcBodyPart", "AIComponent": null } ] } })"));
+    Aim("//E1/Chest");
+    TouchInput::Press("Fire");
+    Seconds(0.2);
+    EXPECT_FLOAT_EQ(Health("E1").hitPoints, 100);
+    EXPECT_TRUE(engine::Log::Contains("NpcBodyPart: /E1/Chest was hit but has no character to hurt"));
+}
+
+TEST_F(Npcs, PickupsAnswerPickUpItem) {
+    Boot(std::string(kFloor) + ", " + PlayerRig() +
+         R"(, { "prefab": "pickup_health", "name": "Med", "position": [0, 0, 3] },
+             { "prefab": "pickup_ammo", "name": "Ammo", "position": [2, 0, 3] },
+             { "prefab": "pickup_weapon", "name": "Gun", "position": [4, 0, 3] })");
+    auto& p = Player();
+    engine::GameObject* playerObj = &p.gameObject();
+    At("//Med").SendMessageUpwards("PickUpItem", playerObj);
+    Frames(1);
+    EXPECT_NE(scene::FindObject(engine, "//Med"), nullptr) << "a healthy player leaves the kit";
+
+    p.hitPoints = 50;
+    At("//Med").SendMessageUpwards("PickUpItem", playerObj);
+    Frames(1);
+    EXPECT_FLOAT_EQ(p.hitPoints, 75);
+    EXPECT_EQ(scene::FindObject(engine, "//Med"), nullptr) << "used up";
+
+    auto& inv = Get<kit::WeaponInventory>("//Weapons");
+    const int ammo = inv.UnitAt(1)->ammo;
+    At("//Ammo").SendMessageUpwards("PickUpItem", playerObj);
+    EXPECT_EQ(inv.UnitAt(1)->ammo, ammo + 24);
+
+    At("//Gun").SendMessageUpwards("PickUpItem", playerObj);
+    Seconds(0.5);
+    EXPECT_TRUE(inv.UnitAt(2)->haveWeapon);
+    EXPECT_EQ(inv.currentWeapon, 2);
+    EXPECT_EQ(inv.totalWeapons, 2);
+}

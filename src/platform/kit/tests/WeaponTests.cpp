@@ -1,0 +1,267 @@
+#include "KitFixture.h"
+#include "platform/engine/physics/Physics.h"
+#include "platform/kit/AimSights.h"
+#include "platform/kit/ExplosiveProjectile.h"
+#include "platform/kit/NpcController.h"
+#include "platform/kit/NpcHealth.h"
+#include "platform/kit/SmallRoles.h"
+#include "platform/kit/WeaponInventory.h"
+#include "platform/kit/WeaponUnit.h"
+
+using namespace kittest;
+using engine::Vec3;
+using touch::TouchInput;
+
+namespace {
+
+class Weapons : public KitTest {
+protected:
+    kit::WeaponInventory& Inventory() { return Get<kit::WeaponInventory>("//Weapons"); }
+    kit::WeaponUnit& Unit(const std::string& slot) { return Get<kit::WeaponUnit>("//" + slot); }
+    kit::NpcHealth& Health(const std::string& npc) { return Get<kit::NpcHealth>("//" + npc); }
+    size_t Shots() { return engine::AudioJournal::PlaysOf("clip:kit_shot").size(); }
+};
+
+// Enemies that face away from the player, so they never shoot back.
+std::string Targets() {
+    return std::string(kFloor) + ", " + PlayerRig() + ", " + Npc("enemy_soldier", "E1", 0, 10, 0) + ", " +
+           Npc("enemy_soldier", "E2", 4, 10, 0);
+}
+
+}  // namespace
+
+TEST_F(Weapons, PistolIsInHandAtStart) {
+    Boot(Targets());
+    auto& inv = Inventory();
+    EXPECT_EQ(inv.currentWeapon, 1);
+    EXPECT_EQ(inv.currentWeaponUnit.get(), &Unit("Weapon1"));
+    EXPECT_EQ(Player().WeaponUnitComponent.get(), &Unit("Weapon1"));
+    EXPECT_TRUE(At("//Weapon1").activeSelf());
+    EXPECT_FALSE(At("//Weapon2").activeSelf());
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(inv.UnitAt(i)->weaponNumber, i);
+    EXPECT_EQ(inv.grenadeWeapon, 10);
+    EXPECT_EQ(inv.totalWeapons, 1) << "the knife is the backup and does not count";
+}
+
+// A shot along the view takes the weapon's damage, scaled by the zone it hits, from that one enemy.
+TEST_F(Weapons, PistolShotAlongTheViewLowersTheEnemysHealth) {
+    Boot(Targets());
+    struct Case {
+        const char* zone;
+        float left;
+    };
+    const Case cases[] = {{"//E1/Chest", 75}, {"//E1/Head", 25}, {"//E1/LegL", 7.5f}};
+    for (const Case& c : cases) {
+        Aim(c.zone);
+        const double before = Player().lastHitTime();
+        TouchInput::Press("Fire");
+        Seconds(0.5);
+        EXPECT_FLOAT_EQ(Health("E1").hitPoints, c.left) << c.zone;
+        EXPECT_GT(Player().lastHitTime(), before) << "a hit is reported to the player";
+    }
+    EXPECT_FLOAT_EQ(Health("E2").hitPoints, 100) << "the enemy beside it is untouched";
+    EXPECT_EQ(Unit("Weapon1").bulletsLeft, 9);
+    EXPECT_EQ(Shots(), 3u);
+}
+
+TEST_F(Weapons, ShotAtAWallOrOutOfRangeHurtsNobody) {
+    Boot(Targets() + R"(, { "name": "Cover", "position": [0, 1, 5], "components": [
+                          { "type": "BoxCollider", "size": [2, 4, 0.5] } ] })");
+    Aim("//E1/Chest");
+    TouchInput::Press("Fire");
+    Seconds(0.3);
+    EXPECT_FLOAT_EQ(Health("E1").hitPoints, 100);
+    EXPECT_EQ(Get<kit::ImpactEffects>("//Weapons").impactCount(), 1);
+    EXPECT_NEAR(Get<kit::ImpactEffects>("//Weapons").lastImpactPoint().z, 4.75f, 0.01f);
+
+    Unit("Weapon1").range = 4;
+    Aim("//E2/Chest");
+    TouchInput::Press("Fire");
+    Seconds(0.3);
+    EXPECT_FLOAT_EQ(Health("E2").hitPoints, 100);
+}
+
+TEST_F(Weapons, FireRateSpacesShotsAndAnEmptyClipReloads) {
+    Boot(Targets());
+    auto& pistol = Unit("Weapon1");
+    pistol.semiAuto = false;  // held trigger
+    pistol.bulletsLeft = 3;
+    Aim("//E1/Chest");
+    TouchInput::SetButton("Fire", true);
+    Seconds(0.6);  // shots at 0, 0.25, 0.5
+    EXPECT_EQ(Shots(), 3u);
+    EXPECT_EQ(pistol.bulletsLeft, 0);
+    EXPECT_TRUE(pistol.reloading()) << "the last round starts a reload";
+    EXPECT_TRUE(Get<kit::AimSights>("//Player").reloading);
+    TouchInput::SetButton("Fire", false);
+}
+
+// A reload takes its time; until it ends the weapon does not fire.
+TEST_F(Weapons, ReloadTakesItsTimeAndBlocksFire) {
+    Boot(Targets());
+    auto& pistol = Unit("Weapon1");
+    pistol.bulletsLeft = 6;
+    pistol.ammo = 20;
+    Aim("//E1/Chest");
+    TouchInput::Press("Reload");
+    Frames(2);
+    ASSERT_TRUE(pistol.reloading());
+    TouchInput::Press("Fire");
+    Seconds(1.0);  // reloadTime is 1.2
+    EXPECT_EQ(pistol.bulletsLeft, 6);
+    EXPECT_FLOAT_EQ(Health("E1").hitPoints, 100) << "no shot during the reload";
+    EXPECT_TRUE(Get<kit::AimSights>("//Player").reloading);
+
+    Seconds(0.3);
+    EXPECT_FALSE(pistol.reloading());
+    EXPECT_FALSE(Get<kit::AimSights>("//Player").reloading);
+    EXPECT_EQ(pistol.bulletsLeft, 12);
+    EXPECT_EQ(pistol.ammo, 14);
+    TouchInput::Press("Fire");
+    Seconds(0.1);
+    EXPECT_FLOAT_EQ(Health("E1").hitPoints, 75);
+}
+
+TEST_F(Weapons, ReloadWithFewSpareRoundsLoadsWhatThereIs) {
+    Boot(Targets());
+    auto& pistol = Unit("Weapon1");
+    pistol.bulletsLeft = 2;
+    pistol.ammo = 4;
+    TouchInput::Press("Reload");
+    Seconds(1.5);
+    EXPECT_EQ(pistol.bulletsLeft, 6);
+    EXPECT_EQ(pistol.ammo, 0);
+    TouchInput::Press("Reload");
+    Frames(2);
+    EXPECT_FALSE(pistol.reloading()) << "nothing left to load";
+}
+
+TEST_F(Weapons, ShellByShellReloadEndsWithItsClosingStage) {
+    Boot(Targets());
+    auto& shotgun = Unit("Weapon2");
+    shotgun.haveWeapon = true;
+    TouchInput::Press("Select Weapon 2");
+    Seconds(0.5);
+    ASSERT_EQ(Inventory().currentWeapon, 2);
+    shotgun.bulletsLeft = 4;
+    TouchInput::Press("Reload");
+    Seconds(1.05);  // two shells of 0.5 s
+    EXPECT_EQ(shotgun.bulletsLeft, 6);
+    EXPECT_TRUE(shotgun.lastReload);
+    EXPECT_TRUE(shotgun.reloading());
+    Seconds(0.6);
+    EXPECT_FALSE(shotgun.lastReload);
+    EXPECT_FALSE(shotgun.reloading());
+}
+
+TEST_F(Weapons, SelectWeaponSwitchesSlotsInTime) {
+    Boot(Targets());
+    auto& inv = Inventory();
+    Unit("Weapon3").haveWeapon = true;
+    TouchInput::Press("Select Weapon 4");  // not owned
+    Frames(2);
+    EXPECT_FALSE(inv.switching);
+    EXPECT_EQ(inv.currentWeapon, 1);
+
+    TouchInput::Press("Select Weapon 3");
+    Frames(2);
+    EXPECT_TRUE(inv.switching);
+    Aim("//E1/Chest");
+    TouchInput::Press("Fire");
+    Seconds(0.1);
+    EXPECT_EQ(Shots(), 0u) << "no shot while switching";
+    Seconds(0.3);  // switchTime is 0.3
+    EXPECT_FALSE(inv.switching);
+    EXPECT_EQ(inv.currentWeapon, 3);
+    EXPECT_EQ(inv.currentWeaponUnit.get(), &Unit("Weapon3"));
+    EXPECT_EQ(Player().WeaponUnitComponent.get(), &Unit("Weapon3"));
+    EXPECT_TRUE(At("//Weapon3").activeSelf());
+    EXPECT_FALSE(At("//Weapon1").activeSelf());
+    EXPECT_EQ(inv.lastWeapon, 1);
+
+    // Next and previous skip what the player does not own.
+    TouchInput::Press("Select Next Weapon");
+    Seconds(0.5);
+    EXPECT_EQ(inv.currentWeapon, 0) << "past the unowned slots back round to the knife";
+    TouchInput::Press("Select Previous Weapon");
+    Seconds(0.5);
+    EXPECT_EQ(inv.currentWeapon, 3);
+}
+
+TEST_F(Weapons, SelectWeaponRoutineOnAnotherComponentAndABadSlot) {
+    Boot(Targets());
+    auto& inv = Inventory();
+    Unit("Weapon9").haveWeapon = true;
+    Player().StartRoutine(inv.SelectWeapon(9, false, false));
+    Seconds(0.5);
+    EXPECT_EQ(inv.currentWeapon, 9);
+    Player().StartRoutine(inv.SelectWeapon(42, false, false));
+    Seconds(0.5);
+    EXPECT_EQ(inv.currentWeapon, 9);
+    EXPECT_TRUE(engine::Log::Contains("WeaponInventory: no weapon in slot 42"));
+}
+
+TEST_F(Weapons, KnifeSwingLandsAfterItsDelayAndBackstabsFromBehind) {
+    Boot(std::string(kFloor) + ", " + PlayerRig() + ", " + Npc("enemy_soldier", "E1", 0, 1.2f, 0));
+    Unit("Weapon0").haveWeapon = true;
+    TouchInput::Press("Select Next Weapon");  // from the pistol round to the knife
+    Seconds(0.5);
+    ASSERT_EQ(Inventory().currentWeapon, 0);
+    Aim("//E1/Chest");
+    TouchInput::Press("Fire");
+    Frames(3);
+    EXPECT_TRUE(Unit("Weapon0").meleeActive);
+    EXPECT_FLOAT_EQ(Health("E1").hitPoints, 100) << "the blow lands after meleeSwingDelay";
+    Seconds(0.3);
+    // The enemy faces away: a blow from behind is 32 times as hard.
+    EXPECT_TRUE(Get<kit::NpcController>("//E1").playerIsBehind);
+    EXPECT_FLOAT_EQ(Health("E1").hitPoints, 0);
+}
+
+// A grenade thrown from the off hand: everything within its radius dies of the blast, recorded as
+// an explosion; what is further away is untouched.
+TEST_F(Weapons, GrenadeKillsEnemiesWithinItsRadius) {
+    Boot(std::string(kFloor) + ", " + PlayerRig() + ", " + Npc("enemy_soldier", "Near1", -1.5f, 9, 0) + ", " +
+         Npc("enemy_soldier", "Near2", 1.5f, 9, 0) + ", " + Npc("enemy_soldier", "Far", 0, 22, 0));
+    auto& grenade = Unit("Grenade0");
+    const int stock = grenade.ammo;
+    Aim(Vec3(0, 0, 8));
+    TouchInput::SetButton("Throw Grenade", true);
+    Seconds(0.6);
+    ASSERT_EQ(Inventory().currentWeapon, 10) << "the grenade is raised";
+    EXPECT_TRUE(grenade.pulling());
+    TouchInput::SetButton("Throw Grenade", false);
+    Frames(2);
+    EXPECT_EQ(grenade.ammo, stock - 1);
+    auto* flying = engine.FindFirst<kit::ExplosiveProjectile>();
+    ASSERT_NE(flying, nullptr);
+    Seconds(1.0);
+    ASSERT_NE(engine.FindFirst<kit::ExplosiveProjectile>(), nullptr) << "the fuse is still burning";
+    const Vec3 landed = engine.FindFirst<kit::ExplosiveProjectile>()->transform().position();
+    EXPECT_NEAR(landed.y, 0.05, 0.1) << "it lies on the floor";
+    Seconds(1.2);
+    EXPECT_EQ(engine.FindFirst<kit::ExplosiveProjectile>(), nullptr);
+
+    for (const char* name : {"Near1", "Near2"}) {
+        auto& h = Health(name);
+        EXPECT_FLOAT_EQ(h.hitPoints, 0) << name;
+        EXPECT_TRUE(h.explosionDamage) << name;
+        EXPECT_TRUE(h.ragdollActive) << name;
+        EXPECT_FALSE(Get<kit::NpcController>(std::string("//") + name).enabled()) << "the brain is off";
+    }
+    EXPECT_FLOAT_EQ(Health("Far").hitPoints, 100);
+    EXPECT_GE(Player().hitPoints, 100) << "the player stood outside the blast";
+    EXPECT_EQ(Inventory().currentWeapon, 1) << "the pistol comes back after an off-hand throw";
+}
+
+TEST_F(Weapons, GrenadeBlastHurtsThePlayerToo) {
+    Boot(std::string(kFloor) + ", " + PlayerRig());
+    auto& p = engine.CreateObject("Blast");
+    p.transform().SetPosition({0, 0.5f, 2});
+    auto& blast = p.AddComponent<kit::ExplosiveProjectile>();
+    blast.fuseTime = 0;
+    blast.damage = 30;
+    Frames(2);
+    EXPECT_FLOAT_EQ(Player().hitPoints, 70);
+    EXPECT_EQ(Player().lastAttacker(), nullptr) << "a blast has no attacker";
+}
