@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "ads/AdsManager.h"
 #include "ads/tests/AdsFixture.h"
 #include "platform/adsdk/AdSdk.h"
@@ -306,4 +309,29 @@ TEST_F(AdService, LoadingScreenLoadsBuildIndexOneThreeSecondsLater) {
     Run(0.2);
     EXPECT_EQ(eng->activeBuildIndex(), 1);
     EXPECT_EQ(AdsManager::instance.get(), &a);  // the service lives on in the menu
+}
+
+TEST_F(AdService, ARealTimeNetworkAnsweringWhileFramesRunGrantsEachRewardOnce) {
+    // The network's own clock: callbacks arrive on the SDK thread while the main thread runs frames
+    // (the sanitizer build checks the hand-over for races).
+    adsdk::SetDeterministic(false);
+    Configure("latency=0.001");
+    AdsManager& a = MakeService();
+    int grants = 0, shows = 0;
+    for (int frame = 0; frame < 20000 && shows < 3; ++frame) {
+        eng->Frame(1.0 / 60.0);
+        if (adsdk::ShownAds().empty() && a.rewardedAd && a.rewardedAd->CanShowAd()) {
+            a.Show_Rewarded([&] { ++grants; });
+            ASSERT_TRUE(adsdk::EarnReward());
+            ASSERT_TRUE(adsdk::CloseShown());
+            ++shows;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_EQ(shows, 3);
+    for (int frame = 0; frame < 20000 && grants < 3; ++frame) {
+        eng->Frame(1.0 / 60.0);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    EXPECT_EQ(grants, 3);
 }

@@ -234,4 +234,15 @@ TEST_F(AdHooks, TheStartSceneHandsOverToTheMenuThreeSecondsAfterStarting) {
     ASSERT_TRUE(game::appOpen_AdsManager::instance);  // rides on the service's object
     Run(1);
     EXPECT_TRUE(AdsManager::instance->interstitialAd);
+
+    // Going back to the start scene (the reload hook) starts a second service beside the first.
+    AdsManager* first = AdsManager::instance.get();
+    engine::Ref<AdsManager> firstRef(first);
+    eng->LoadScene(0);
+    Run(0.1);
+    ASSERT_TRUE(AdsManager::instance);
+    EXPECT_NE(AdsManager::instance.get(), first);
+    EXPECT_TRUE(firstRef);
+    Run(3.1);
+    EXPECT_EQ(eng->activeBuildIndex(), 1);
 }
