@@ -540,6 +540,25 @@ engine::Engine::SceneBuilder SceneLoader::Builder() const {
 void SceneLoader::SetCurrent(const SceneLoader* loader) { g_current = loader; }
 const SceneLoader* SceneLoader::Current() { return g_current; }
 
+engine::GameObject* LiveResolver::ResolveObject(const std::string& path) {
+    GameObject* g = nullptr;
+    if (path == "." || path.rfind("./", 0) == 0) {
+        if (!base_) throw engine::FieldError(Quote(path) + ": paths starting with './' need an object to start from");
+        g = FindRelative(*base_, path == "." ? std::string_view() : std::string_view(path).substr(2));
+    } else if (!path.empty() && path.front() == '/') {
+        g = FindObject(engine::Engine::Current(), path);
+    } else {
+        throw engine::FieldError(Quote(path) + " is not a path: write \"/Root/Child\" or \"//Name\"");
+    }
+    if (!g) throw engine::FieldError("no object at " + Quote(path));
+    return g;
+}
+
+void LiveResolver::CheckAsset(const std::string& name) {
+    if (loader_ && !loader_->HasAsset(name))
+        throw engine::FieldError("unknown asset " + Quote(name) + " (not in data/assets.json)");
+}
+
 engine::GameObject& Instantiate(const std::string& prefab, engine::GameObject* parent) {
     if (!g_current) throw LoadError("Instantiate: no scene loader is set up for prefab " + Quote(prefab));
     return g_current->Instantiate(prefab, parent);

@@ -120,6 +120,21 @@ private:
     std::shared_ptr<std::map<std::string, std::shared_ptr<const nlohmann::json>>> prefabs_;
 };
 
+// Resolves field values against the loaded scenes, for writes made while the game runs (the scripts'
+// `set`): every path form of Paths.h, "./A" relative to base, asset names checked against the loader's
+// list (any name passes without a loader).
+class LiveResolver final : public engine::RefResolver {
+public:
+    explicit LiveResolver(const SceneLoader* loader = SceneLoader::Current(), engine::GameObject* base = nullptr)
+        : loader_(loader), base_(base) {}
+    engine::GameObject* ResolveObject(const std::string& path) override;
+    void CheckAsset(const std::string& name) override;
+
+private:
+    const SceneLoader* loader_;
+    engine::GameObject* base_;
+};
+
 // Runtime instantiation through the current loader. Throws LoadError (also when no loader is set).
 engine::GameObject& Instantiate(const std::string& prefab, engine::GameObject* parent = nullptr);
 

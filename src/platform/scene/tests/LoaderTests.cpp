@@ -328,7 +328,7 @@ TEST_F(SceneData, AssetListIsCheckedWhenTheLoaderStarts) {
 
 TEST_F(SceneData, PathFormsOfScriptsFindObjectsAndComponents) {
     Boot(R"({ "scene": "Test", "objects": [
-      { "name": "HUD", "children": [ { "name": "Hidden", "active": false, "children": [
+      { "name": "HUD", "components": [ { "type": "Link" } ], "children": [ { "name": "Hidden", "active": false, "children": [
           { "name": "Counter3", "children": [ { "name": "Label", "components": [ { "type": "Health" } ] } ] } ] } ] } ] })");
     EXPECT_EQ(scene::FindObject(engine, "//Counter3"), &At("/HUD/Hidden/Counter3"));
     EXPECT_EQ(scene::FindObject(engine, "//Counter3/[0]"), &At("/HUD/Hidden/Counter3/Label"));
@@ -338,7 +338,18 @@ TEST_F(SceneData, PathFormsOfScriptsFindObjectsAndComponents) {
     EXPECT_EQ(scene::FindComponent(engine, "//#Health"), &Get<Health>("/HUD/Hidden/Counter3/Label"));
     EXPECT_EQ(scene::FindComponent(engine, "//Label#Health"), &Get<Health>("/HUD/Hidden/Counter3/Label"));
     EXPECT_EQ(scene::FindComponent(engine, "/HUD#Health"), nullptr);
-    EXPECT_EQ(scene::FindComponent(engine, "//#Link"), nullptr);
+    EXPECT_EQ(scene::FindComponent(engine, "//#Nope"), nullptr);
+
+    // A running game's field writes resolve the same forms against the loaded scenes.
+    Link& link = Get<Link>("/HUD");
+    const engine::TypeInfo& type = *engine::Registry::Get().Of(link);
+    scene::LiveResolver resolver(loader.get(), &At("/HUD"));
+    type.FindField("health")->set(link, "//Counter3/[0]#Health", resolver);
+    EXPECT_EQ(link.health.get(), &Get<Health>("/HUD/Hidden/Counter3/Label"));
+    type.FindField("target")->set(link, "./Hidden", resolver);
+    EXPECT_EQ(link.target.get(), &At("/HUD/Hidden"));
+    EXPECT_THROW(type.FindField("target")->set(link, "/HUD/Gone", resolver), engine::FieldError);
+    EXPECT_THROW(type.FindField("sprite")->set(link, "sprite:nope", resolver), engine::FieldError);
 }
 
 TEST_F(SceneData, StateHashFollowsEveryFieldFlagAndTransform) {
