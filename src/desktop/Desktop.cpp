@@ -287,6 +287,7 @@ int Frontend::Loop(const Inspector& inspect) {
     const auto began = last;
     int frame = 0;
     while (running_ && !game_.engine().quitRequested()) {
+        if (options_.beforeFrame) options_.beforeFrame(frame);
         SDL_Event e;
         while (SDL_PollEvent(&e)) HandleEvent(e);
         if (!running_) break;

@@ -23,6 +23,8 @@ struct Options {
     // menus); the window then carries on from where they left the game. The advert network is the
     // scripts' deterministic one then. Without scripts the game boots at its start scene.
     std::vector<std::filesystem::path> scripts;
+    // Called with the frame's number before its events are read (tests push SDL events here).
+    std::function<void(int frame)> beforeFrame;
 };
 
 // Looks at the game and its picture after the last of Options::frames (tests).

@@ -1,0 +1,262 @@
+// The game in a real window (run under Xvfb): what the window shows must be what the scene says.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <set>
+#include <sys/wait.h>
+
+#include "desktop/Desktop.h"
+#include "desktop/Image.h"
+#include "desktop/Overlays.h"
+#include "platform/adsdk/Simulator.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/media/AudioSource.h"
+#include "platform/engine/media/Camera.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/Text.h"
+#include "platform/engine/ui/UiEvents.h"
+#include "platform/touch/TouchInput.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using desktop::Rgba;
+using engine::Color;
+using engine::Vec2;
+using engine::Vec3;
+
+struct Pixel {
+    int r, g, b;
+};
+
+// A pixel at a bottom-left screen point, as the engine counts screen space.
+Pixel At(const Rgba& pic, Vec2 p) {
+    const int x = std::clamp(static_cast<int>(p.x), 0, pic.width - 1);
+    const int y = std::clamp(pic.height - 1 - static_cast<int>(p.y), 0, pic.height - 1);
+    const uint8_t* px = pic.at(x, y);
+    return {px[0], px[1], px[2]};
+}
+
+bool Near(Pixel p, Color c, int tolerance = 4) {
+    auto close = [&](int v, float f) { return std::abs(v - static_cast<int>(std::lround(f * 255))) <= tolerance; };
+    return close(p.r, c.r) && close(p.g, c.g) && close(p.b, c.b);
+}
+
+// Not one flat colour: many colours, and none covering more than `maxShare` of the picture.
+::testing::AssertionResult NotBlank(const Rgba& pic, double maxShare = 0.9) {
+    std::map<uint32_t, int> counts;
+    for (int y = 0; y < pic.height; y += 2)
+        for (int x = 0; x < pic.width; x += 2) {
+            const uint8_t* p = pic.at(x, y);
+            ++counts[(uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2]];
+        }
+    int top = 0;
+    for (auto& [c, n] : counts) top = std::max(top, n);
+    const int total = (pic.width / 2) * (pic.height / 2);
+    if (counts.size() < 16) return ::testing::AssertionFailure() << "only " << counts.size() << " colours";
+    if (top > total * maxShare) return ::testing::AssertionFailure() << "one colour covers " << top * 100 / total << "%";
+    return ::testing::AssertionSuccess();
+}
+
+desktop::Options FixtureOptions(const testsupport::TempDir& save) {
+    desktop::Options o;
+    o.game.dataDir = testsupport::SourceDir() / "tests/desktop/data";
+    o.game.saveDir = save.path();
+    o.frames = 5;
+    return o;
+}
+
+TEST(DesktopWindow, WorldAndCanvasAreDrawnWhereTheSceneSaysSo) {
+    testsupport::TempDir save;
+    desktop::Options o = FixtureOptions(save);
+    bool inspected = false;
+    const int code = desktop::Run(o, [&](harness::Game&, const Rgba& pic) {
+        inspected = true;
+        ASSERT_EQ(pic.width, 1280);
+        ASSERT_EQ(pic.height, 720);
+        engine::Camera* cam = engine::Camera::main();
+        ASSERT_NE(cam, nullptr);
+        auto screenOf = [&](Vec3 w) {
+            const Vec3 s = cam->WorldToScreenPoint(w);
+            return Vec2(s.x, s.y);
+        };
+        // The world: each shape in its own colour, on the side of the view the scene puts it.
+        const Vec2 red = screenOf({-3, 0, 0}), green = screenOf({3, 0, 0}), blue = screenOf({0, 2.5f, 0});
+        EXPECT_LT(red.x, 640);
+        EXPECT_GT(green.x, 640);
+        EXPECT_GT(blue.y, 360);
+        const Pixel r = At(pic, red), g = At(pic, green), b = At(pic, blue);
+        EXPECT_TRUE(r.r > 120 && r.r > 2 * r.g && r.r > 2 * r.b) << r.r << "," << r.g << "," << r.b;
+        EXPECT_TRUE(g.g > 100 && g.g > 2 * g.r && g.g > 2 * g.b) << g.r << "," << g.g << "," << g.b;
+        EXPECT_TRUE(b.b > 110 && b.b > 2 * b.r && b.b > b.g) << b.r << "," << b.g << "," << b.b;
+        // Lit, not flat: the sphere is brighter facing the light than at its rim.
+        const Pixel rim = At(pic, screenOf({3, 0.93f, -0.3f}));
+        EXPECT_GT(g.g, rim.g + 10);
+        // Empty space shows the camera's background.
+        EXPECT_TRUE(Near(At(pic, screenOf({0, -3, 0})), cam->backgroundColor));
+
+        // The canvas: a panel pinned to the top-right corner, a half-filled bar, a text, a sprite.
+        EXPECT_TRUE(Near(At(pic, {1280 - 100, 720 - 50}), {1, 0.5f, 0, 1}));
+        EXPECT_TRUE(Near(At(pic, {1280 - 210, 720 - 50}), cam->backgroundColor));
+        EXPECT_TRUE(Near(At(pic, {80, 40}), {0, 1, 1, 1}));     // inside the filled half
+        EXPECT_FALSE(Near(At(pic, {260, 40}), {0, 1, 1, 1}));   // the empty half
+        int bright = 0;
+        for (int y = 20; y < 80; ++y)
+            for (int x = 440; x < 840; ++x) {
+                const Pixel p = At(pic, {static_cast<float>(x), static_cast<float>(y)});
+                bright += p.r > 200 && p.g > 200 && p.b > 200;
+            }
+        EXPECT_GT(bright, 200) << "the text's letters";
+        EXPECT_LT(bright, 400 * 60 / 3);
+        EXPECT_TRUE(Near(At(pic, {640 + 20, 360}), {1, 1, 1, 1}, 30)) << "crosshair arm";
+        EXPECT_TRUE(Near(At(pic, {640 + 20, 360 + 20}), cam->backgroundColor)) << "between the arms";
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(inspected);
+}
+
+void Push(Uint32 type, int x, int y, SDL_Keycode key = SDLK_UNKNOWN) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEBUTTONDOWN || type == SDL_MOUSEBUTTONUP) {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = x;
+        e.button.y = y;
+        e.button.clicks = 1;
+    } else {
+        e.key.keysym.sym = key;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    }
+    SDL_PushEvent(&e);
+}
+
+TEST(DesktopWindow, ClicksReachTheButtonUnderThePointerAndKeysDriveActions) {
+    testsupport::TempDir save;
+    desktop::Options o = FixtureOptions(save);
+    o.frames = 10;
+    o.beforeFrame = [](int frame) {
+        // Window pixels have a top-left origin: the button spans x 20..180, y 20..80.
+        if (frame == 2) Push(SDL_MOUSEBUTTONDOWN, 640, 600);  // bare world: nothing to click
+        if (frame == 3) Push(SDL_MOUSEBUTTONUP, 640, 600);
+        if (frame == 4) Push(SDL_MOUSEBUTTONDOWN, 100, 50);
+        if (frame == 5) Push(SDL_MOUSEBUTTONUP, 100, 50);
+        if (frame == 6) Push(SDL_KEYDOWN, 0, 0, SDLK_w);
+        if (frame == 7) {
+            Push(SDL_KEYDOWN, 0, 0, SDLK_SPACE);  // down and up before the next frame: still one press
+            Push(SDL_KEYUP, 0, 0, SDLK_SPACE);
+        }
+    };
+    bool inspected = false;
+    bool jumpSeen = false;
+    o.beforeFrame = [inner = o.beforeFrame, &jumpSeen](int frame) {
+        inner(frame);
+        if (frame == 8) jumpSeen = touch::TouchInput::GetButtonDown("Jump");
+    };
+    EXPECT_EQ(desktop::Run(o, [&](harness::Game&, const Rgba&) {
+                  inspected = true;
+                  EXPECT_EQ(engine::AudioJournal::PlaysOf("clip:beep").size(), 1u) << "one click on the button";
+                  EXPECT_TRUE(touch::TouchInput::GetButton("Forward"));
+                  EXPECT_FALSE(touch::TouchInput::GetButton("Jump"));
+              }),
+              0);
+    EXPECT_TRUE(inspected);
+    EXPECT_TRUE(jumpSeen) << "the quick tap of the space bar reached the game as a press";
+}
+
+// What lies over a point of an element: nothing, only texts (whose letters leave most of the point's
+// surroundings showing the element), or a picture or banner that hides it.
+enum class Cover { None, Text, Hidden };
+Cover CoverAt(const std::vector<engine::UiElement>& list, size_t index, Vec2 p, Vec2 screen) {
+    Cover cover = Cover::None;
+    for (size_t j = index + 1; j < list.size(); ++j) {
+        const auto& e = list[j];
+        if (!e.rect.Contains(p)) continue;
+        if (e.image && e.image->color.a > 0.01f) return Cover::Hidden;
+        if (e.text && !e.text->text.empty()) cover = Cover::Text;
+    }
+    for (const auto& b : adsdk::LiveBanners())
+        if (b.loaded && desktop::AdOverlay::BannerRect(b.size.width, b.size.height, static_cast<int>(b.position), screen).Contains(p))
+            return Cover::Hidden;
+    return cover;
+}
+
+TEST(DesktopWindow, TheGameBootsIntoTheMenuAndShowsItsPanelsInTheirColours) {
+    testsupport::TempDir save;
+    desktop::Options o;
+    o.game.dataDir = testsupport::DataDir();
+    o.game.saveDir = save.path();
+    o.frames = 360;  // the start scene hands over to the menu after 3 s
+    o.screenshot = (save.path() / "menu.png").string();
+    bool inspected = false;
+    EXPECT_EQ(desktop::Run(o, [&](harness::Game& game, const Rgba& pic) {
+                  inspected = true;
+                  ASSERT_NE(game.engine().activeScene(), nullptr);
+                  EXPECT_EQ(game.engine().activeScene()->name(), "MainMenu");
+                  EXPECT_TRUE(NotBlank(pic));
+                  ASSERT_TRUE(adsdk::ShownAds().empty()) << "no advert card may hide the menu here";
+                  const Vec2 screen{1280, 720};
+                  const auto list = engine::UiEvents::DrawList(screen);
+                  int panels = 0;
+                  for (size_t i = 0; i < list.size(); ++i) {
+                      const auto& e = list[i];
+                      if (!e.image || !e.image->activeSprite().empty() || e.image->color.a < 0.999f) continue;
+                      const engine::UiRect part = e.image->FilledPart(e.rect);
+                      if (part.width * part.height < 0.01f * screen.x * screen.y) continue;
+                      int clear = 0, clearMatched = 0, underText = 0, underTextMatched = 0;
+                      for (int gy = 0; gy < 9; ++gy)
+                          for (int gx = 0; gx < 9; ++gx) {
+                              const Vec2 p{part.x + 3 + (part.width - 6) * gx / 8.0f, part.y + 3 + (part.height - 6) * gy / 8.0f};
+                              if (p.x < 0 || p.y < 0 || p.x >= screen.x || p.y >= screen.y) continue;
+                              const Cover cover = CoverAt(list, i, p, screen);
+                              const bool match = Near(At(pic, p), e.image->color);
+                              if (cover == Cover::None) {
+                                  ++clear;
+                                  clearMatched += match;
+                              } else if (cover == Cover::Text) {
+                                  ++underText;
+                                  underTextMatched += match;
+                              }
+                          }
+                      if (clear < 3 && underText < 10) continue;
+                      ++panels;
+                      EXPECT_EQ(clearMatched, clear) << e.object->Path() << " shows its colour where nothing covers it";
+                      EXPECT_GE(underTextMatched * 2, underText) << e.object->Path() << " shows its colour between the letters";
+                  }
+                  EXPECT_GE(panels, 1) << "an opaque panel of the menu was checked";
+              }),
+              0);
+    EXPECT_TRUE(inspected);
+    EXPECT_TRUE(NotBlank(desktop::ReadPng(o.screenshot)));
+}
+
+int RunCommand(const std::string& command) {
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(DesktopWindow, TheCommandWritesItsScreenshotAndSaysHowToRunWithoutADisplay) {
+    testsupport::TempDir dir;
+    const std::string bin = MS_GAME_BINARY;
+    const std::string data = (testsupport::SourceDir() / "tests/desktop/data").string();
+    const std::string shot = (dir.path() / "shot.png").string();
+    EXPECT_EQ(RunCommand(bin + " --data " + data + " --save-dir " + dir.str() + " --frames 20 --screenshot " + shot +
+                         " > " + dir.str() + "/out.txt 2>&1"),
+              0);
+    const Rgba pic = desktop::ReadPng(shot);
+    EXPECT_EQ(pic.width, 1280);
+    EXPECT_TRUE(NotBlank(pic, 0.97));  // the small test scene: mostly background
+
+    const std::string err = (dir.path() / "err.txt").string();
+    EXPECT_EQ(RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY " + bin + " --data " + data + " --save-dir " + dir.str() +
+                         " > /dev/null 2> " + err),
+              2);
+    const std::string text = testsupport::ReadFile(err);
+    EXPECT_NE(text.find("no display"), std::string::npos) << text;
+    EXPECT_NE(text.find("mission-shooter --headless --script FILE"), std::string::npos) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+}
+
+}  // namespace
