@@ -483,7 +483,8 @@ int PhysicsWorld::MoveController(CharacterController& cc, const Vec3& motion) {
                 flags |= kCollidedBelow;
                 grounded = true;
                 c += bestN * bestDepth;
-            } else if (bestN.y > 0 && bestPoint.y - footY <= stepOffset + 1e-4f && d.y <= 0) {
+            } else if (bestN.y > 0 && bestPoint.y - footY <= stepOffset + 1e-4f && d.y <= 0 &&
+                       phys::OnWalkableFace(entries_[bestIndex].shape, bestPoint, cosSlope)) {
                 // A ledge low enough to step onto: rise onto it.
                 flags |= kCollidedBelow | kCollidedSides;
                 grounded = true;

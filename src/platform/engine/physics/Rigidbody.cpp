@@ -88,9 +88,7 @@ void RegisterRigidbodyType(Registry& r) {
         .Field("isKinematic", &Rigidbody::isKinematic)
         .Field("detectCollisions", &Rigidbody::detectCollisions)
         .Field("bounciness", &Rigidbody::bounciness)
-        .Field("friction", &Rigidbody::friction)
-        .Field("velocity", &Rigidbody::velocity)
-        .Field("angularVelocity", &Rigidbody::angularVelocity);
+        .Field("friction", &Rigidbody::friction);
 }
 
 }  // namespace engine

@@ -342,4 +342,16 @@ bool Overlaps(const WorldShape& a, const WorldShape& b) {
     return Penetration(a, b, n, d, p);
 }
 
+bool OnWalkableFace(const WorldShape& s, const Vec3& point, float cosSlope) {
+    if (!s.isBox()) return false;
+    const Vec3 l = ToBoxLocal(s, point);
+    for (int i = 0; i < 3; ++i)
+        for (float sign : {1.0f, -1.0f}) {
+            const Vec3 faceNormal = s.axis[i] * sign;
+            if (faceNormal.y < cosSlope) continue;
+            if (std::fabs(l[i] * sign - s.half[i]) < 1e-3f) return true;
+        }
+    return false;
+}
+
 }  // namespace engine::phys

@@ -55,4 +55,8 @@ Vec3 ClosestPointOnSegment(const Vec3& a, const Vec3& b, const Vec3& p);
 bool Penetration(const WorldShape& a, const WorldShape& b, Vec3& normal, float& depth, Vec3& point);
 bool Overlaps(const WorldShape& a, const WorldShape& b);
 
+// True when point lies on a box face that faces up at least as steeply as cosSlope (the top of a
+// kerb or a crate rather than a ramp).
+bool OnWalkableFace(const WorldShape& s, const Vec3& point, float cosSlope);
+
 }  // namespace engine::phys

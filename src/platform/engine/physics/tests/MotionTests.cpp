@@ -205,3 +205,39 @@ TEST_F(PhysicsTest, ExplosionForcePushesAwayAndFadesWithDistance) {
 }
 
 }  // namespace
+
+namespace {
+
+struct RampCase {
+    const char* what;
+    float degrees;
+    bool climbs;
+};
+
+const RampCase kRamps[] = {
+    {"a gentle ramp", 20, true},
+    {"a ramp steeper than the slope limit", 60, false},
+};
+
+TEST_F(Walls, ControllerWalksUpGentleRampsOnly) {
+    float z = -10;
+    for (const RampCase& c : kRamps) {
+        SCOPED_TRACE(c.what);
+        // A long slab tilted about z, rising toward +x from the floor at x = 1.
+        auto& ramp = Box("Ramp", Vec3(0), {8, 0.2f, 2});
+        const float a = glm::radians(c.degrees);
+        ramp.transform().localRotation = EulerDegrees({0, 0, c.degrees});
+        ramp.transform().localPosition = {1 + 4 * std::cos(a), 4 * std::sin(a) - 0.1f, z};
+        player->transform().SetPosition({0, 1, z});
+        Physics::SyncTransforms();
+        Walk({0.05f, 0, 0}, 100);
+        const Vec3 p = player->transform().position();
+        if (c.climbs)
+            EXPECT_GT(p.y, 1.8f);
+        else
+            EXPECT_LT(p.y, 1.3f);
+        z -= 10;
+    }
+}
+
+}  // namespace
