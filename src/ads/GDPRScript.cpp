@@ -6,9 +6,9 @@
 
 namespace game {
 
-GDPRScript::GDPRScript() : flow_(std::make_shared<Flow>()) {}
+GDPRScript::GDPRScript() : link_(std::make_shared<SdkLink<GDPRScript>>(this)) {}
 
-GDPRScript::~GDPRScript() { flow_->listening = false; }
+GDPRScript::~GDPRScript() { link_->listening = false; }
 
 void GDPRScript::Start() {
     started_ = true;
@@ -18,34 +18,29 @@ void GDPRScript::Start() {
     adsdk::ConsentRequestParameters request;
     request.tagForUnderAgeOfConsent = false;
     request.debugSettings = debug;
-    adsdk::ConsentInformation::Update(request, [flow = flow_](adsdk::Error error) { OnConsentInfoUpdated(flow, error); });
+    adsdk::ConsentInformation::Update(request, [link = link_](adsdk::Error error) {
+        if (link->listening) link->Post([error](GDPRScript& g) { g.OnConsentInfoUpdated(error); });
+    });
 }
 
-void GDPRScript::OnDestroy() { flow_->listening = false; }
+void GDPRScript::OnDestroy() { link_->listening = false; }
 
-std::shared_ptr<adsdk::ConsentForm> GDPRScript::consentForm() const {
-    std::lock_guard lock(flow_->m);
-    return flow_->_consentForm;
-}
-
-void GDPRScript::OnConsentInfoUpdated(const std::shared_ptr<Flow>& flow, Error error) {
-    if (!flow->listening) return;
+void GDPRScript::OnConsentInfoUpdated(Error error) {
     if (error) {
         engine::Log::Error(error->GetMessage());
         return;
     }
-    if (adsdk::ConsentInformation::IsConsentFormAvailable()) LoadConsentForm(flow);
+    if (adsdk::ConsentInformation::IsConsentFormAvailable()) LoadConsentForm();
 }
 
-void GDPRScript::LoadConsentForm(const std::shared_ptr<Flow>& flow) {
-    adsdk::ConsentForm::Load([flow](std::shared_ptr<adsdk::ConsentForm> form, adsdk::Error error) {
-        OnLoadConsentForm(flow, std::move(form), error);
+void GDPRScript::LoadConsentForm() {
+    adsdk::ConsentForm::Load([link = link_](std::shared_ptr<adsdk::ConsentForm> form, adsdk::Error error) {
+        if (link->listening)
+            link->Post([form, error](GDPRScript& g) { g.OnLoadConsentForm(form, error); });
     });
 }
 
-void GDPRScript::OnLoadConsentForm(const std::shared_ptr<Flow>& flow, std::shared_ptr<adsdk::ConsentForm> form,
-                                   Error error) {
-    if (!flow->listening) return;
+void GDPRScript::OnLoadConsentForm(std::shared_ptr<adsdk::ConsentForm> form, Error error) {
     if (error) {
         engine::Log::Error(error->GetMessage());
         return;
@@ -55,22 +50,20 @@ void GDPRScript::OnLoadConsentForm(const std::shared_ptr<Flow>& flow, std::share
         engine::Log::Error("The consent form could not be loaded.");
         return;
     }
-    {
-        std::lock_guard lock(flow->m);
-        flow->_consentForm = form;
-    }
+    _consentForm = form;
     if (adsdk::ConsentInformation::GetConsentStatus() == adsdk::ConsentStatus::Required)
-        form->Show([flow](adsdk::Error showError) { OnShowForm(flow, showError); });
+        _consentForm->Show([link = link_](adsdk::Error showError) {
+            if (link->listening) link->Post([showError](GDPRScript& g) { g.OnShowForm(showError); });
+        });
 }
 
-void GDPRScript::OnShowForm(const std::shared_ptr<Flow>& flow, Error error) {
-    if (!flow->listening) return;
+void GDPRScript::OnShowForm(Error error) {
     if (error) {
         engine::Log::Error(error->GetMessage());
         return;
     }
     // The form comes back for as long as consent stays required.
-    LoadConsentForm(flow);
+    LoadConsentForm();
 }
 
 void RegisterGDPRScript(engine::Registry& r) {

@@ -2,14 +2,12 @@
 // The privacy-consent step of the start scene: refresh the consent information and, while consent is
 // required, show the consent form until the user has answered it. It never moves the scene on.
 //
-// The consent SDK calls back on its own thread. The whole exchange (store the form, ask the SDK again,
-// log) runs there, on a small state block the callbacks share, so nothing engine-side is touched off
-// the main thread and a callback arriving after the scene was unloaded simply stops.
-#include <atomic>
+// The consent SDK calls back on its own thread; each answer is handed to the main thread and taken
+// up there, so a callback that arrives after the scene was unloaded finds no component and stops.
 #include <memory>
-#include <mutex>
 #include <string>
 
+#include "ads/SdkLink.h"
 #include "platform/engine/Component.h"
 
 namespace adsdk {
@@ -32,22 +30,17 @@ public:
     void Update() override {}
 
     bool hasStarted() const { return started_; }
-    std::shared_ptr<adsdk::ConsentForm> consentForm() const;  // the form last loaded, or none
+    const std::shared_ptr<adsdk::ConsentForm>& consentForm() const { return _consentForm; }
 
 private:
-    struct Flow {
-        std::atomic<bool> listening{true};
-        mutable std::mutex m;
-        std::shared_ptr<adsdk::ConsentForm> _consentForm;
-    };
     using Error = std::shared_ptr<const adsdk::AdError>;
-    static void OnConsentInfoUpdated(const std::shared_ptr<Flow>& flow, Error error);
-    static void LoadConsentForm(const std::shared_ptr<Flow>& flow);
-    static void OnLoadConsentForm(const std::shared_ptr<Flow>& flow, std::shared_ptr<adsdk::ConsentForm> form,
-                                  Error error);
-    static void OnShowForm(const std::shared_ptr<Flow>& flow, Error error);
+    void OnConsentInfoUpdated(Error error);
+    void LoadConsentForm();
+    void OnLoadConsentForm(std::shared_ptr<adsdk::ConsentForm> form, Error error);
+    void OnShowForm(Error error);
 
-    std::shared_ptr<Flow> flow_;
+    std::shared_ptr<adsdk::ConsentForm> _consentForm;
+    std::shared_ptr<SdkLink<GDPRScript>> link_;
     bool started_ = false;
 };
 

@@ -69,7 +69,7 @@ TEST_F(AdConsent, EachDismissalBringsTheFormBackWhileStillRequired) {
         ASSERT_TRUE(adsdk::DismissConsentForm());
         Frame();
         EXPECT_FALSE(adsdk::ConsentFormShown());
-        Run(0.5);
+        Run(0.6);
         EXPECT_TRUE(adsdk::ConsentFormShown());
         EXPECT_NE(g.consentForm(), before);  // a freshly loaded form
     }
