@@ -1,4 +1,5 @@
 #include "harness/AdsCommands.h"
+#include "harness/PlayerCommands.h"
 #include "harness/Runner.h"
 
 // Every command word of the scenario scripts, subsystem by subsystem. A subsystem's commands replace
@@ -9,6 +10,7 @@ namespace harness {
 void RegisterAllCommands() {
     RegisterCoreCommands();
     RegisterAdsCommands();
+    RegisterPlayerCommands();
 }
 
 }  // namespace harness
