@@ -123,6 +123,7 @@ void ReloadScene(benchmark::State& state, const char* name) {
 
 BENCHMARK(LoadGamePlay)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(ReloadScene, GamePlay, "GamePlay")->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(ReloadScene, Start, "Start")->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(ReloadScene, MainMenu, "MainMenu")->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 BENCHMARK(LoadTenLevels)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);

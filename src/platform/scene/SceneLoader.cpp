@@ -20,6 +20,8 @@ using engine::Json;
 constexpr int kMaxObjectDepth = 64;
 constexpr int kMaxJsonDepth = 512;
 constexpr size_t kMaxPrefabNesting = 16;
+// Prefabs holding many copies of prefabs holding many copies multiply; stop long before memory runs out.
+constexpr size_t kMaxObjects = 200000;
 
 const SceneLoader* g_current = nullptr;
 
@@ -151,7 +153,7 @@ public:
             parent = PlacedUnder(*p, file, where, base);
             if (!name.empty()) where = parent->Path() + "/" + name;
         }
-        if (prefab) return Instance(e, *prefab, file, parent, base, depth, where);
+        if (prefab) return Instance(e, *prefab, file, parent, depth, where);
 
         if (name.empty()) Fail(file, where, "an object needs a 'name'");
         GameObject& g = NewObject(name, parent, file, where);
@@ -220,8 +222,9 @@ private:
         GameObject* base;
     };
 
-    GameObject& Instance(const Json& e, const Json& prefab, const std::string& file, GameObject* parent,
-                         GameObject* base, int depth, const std::string& where) {
+    // The instance's own keys, children and overrides are relative to the instance root.
+    GameObject& Instance(const Json& e, const Json& prefab, const std::string& file, GameObject* parent, int depth,
+                         const std::string& where) {
         if (!prefab.is_string()) Fail(file, where, "'prefab' must be a prefab name");
         const std::string name = prefab.get<std::string>();
         if (std::find(stack_.begin(), stack_.end(), name) != stack_.end())
@@ -234,7 +237,6 @@ private:
         stack_.push_back(name);
         GameObject& root = Object(*doc, prefabFile, parent, nullptr, depth + 1, ParentPath(parent) + "/(" + name + ")", true);
         stack_.pop_back();
-        (void)base;  // the instance's own keys are relative to the instance root
 
         if (const Json* n = Key(e, "name")) root.SetName(CheckName(*n, file, where));
         Properties(root, e, file, &root, true);
@@ -279,6 +281,7 @@ private:
     }
 
     GameObject& NewObject(const std::string& name, GameObject* parent, const std::string& file, const std::string& where) {
+        if (++objects_ > kMaxObjects) Fail(file, where, "more than " + std::to_string(kMaxObjects) + " objects in one load");
         if (parent) return engine::Engine::Current().CreateObject(name, parent);
         if (scene_) return scene_->CreateRoot(name);
         if (detached_) Fail(file, where, "a prefab has one root");
@@ -383,6 +386,7 @@ private:
     engine::Scene* scene_;
     std::unique_ptr<GameObject> detached_;
     std::vector<Pending> pending_;
+    size_t objects_ = 0;
     const Pending* current_ = nullptr;
     std::vector<std::string> stack_;  // prefabs being instantiated, outermost first
     std::vector<std::shared_ptr<const Json>> docs_;
