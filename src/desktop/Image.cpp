@@ -21,6 +21,10 @@ using File = std::unique_ptr<FILE, FileCloser>;
 void SetError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
 }
+
+// libpng reports through these; the caller's message says what went wrong, so they stay quiet.
+[[noreturn]] void PngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void PngWarning(png_structp, png_const_charp) {}
 }  // namespace
 
 bool WritePng(const std::filesystem::path& file, const Rgba& image, std::string* error) {
@@ -33,7 +37,7 @@ bool WritePng(const std::filesystem::path& file, const Rgba& image, std::string*
         SetError(error, "cannot write " + file.string());
         return false;
     }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {
         png_destroy_write_struct(&png, &info);
@@ -69,7 +73,7 @@ Rgba ReadPng(const std::filesystem::path& file, std::string* error) {
         SetError(error, file.string() + " is not a PNG file");
         return {};
     }
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {
         png_destroy_read_struct(&png, &info, nullptr);

@@ -1,0 +1,175 @@
+// Devices onto action names: the key map file and the router that writes the touch-input layer.
+#include <gtest/gtest.h>
+
+#include "desktop/Input.h"
+#include "desktop/Overlays.h"
+#include "platform/touch/TouchInput.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using desktop::InputRouter;
+using desktop::Keymap;
+using touch::TouchInput;
+
+class RouterTest : public ::testing::Test {
+protected:
+    void SetUp() override { TouchInput::Reset(); }
+    void TearDown() override { TouchInput::Reset(); }
+    // One frame as the game sees it.
+    void Frame() {
+        router.BeforeFrame();
+        TouchInput::BeginFrame();
+    }
+    InputRouter router{Keymap::Defaults()};
+};
+
+TEST(KeymapFile, TheShippedFileLoadsWithoutErrorsAndBindsTheGamesActions) {
+    std::vector<std::string> errors;
+    const Keymap m = Keymap::Load(testsupport::DataDir() / "keymap.json", &errors);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    const std::pair<SDL_Keycode, const char*> expected[] = {
+        {SDLK_w, "Forward"}, {SDLK_a, "Left"},  {SDLK_s, "Back"},          {SDLK_d, "Right"},
+        {SDLK_r, "Reload"},  {SDLK_SPACE, "Jump"}, {SDLK_c, "Crouch"},     {SDLK_LSHIFT, "Sprint"},
+        {SDLK_g, "Throw Grenade"}, {SDLK_e, "Use"}, {SDLK_ESCAPE, "Pause"}, {SDLK_1, "Select Weapon 1"},
+        {SDLK_9, "Select Weapon 9"},
+    };
+    for (const auto& [key, action] : expected) {
+        ASSERT_TRUE(m.keys.count(key)) << SDL_GetKeyName(key);
+        EXPECT_EQ(m.keys.at(key), action) << SDL_GetKeyName(key);
+    }
+    EXPECT_EQ(m.mouseLeft, "Fire");
+    EXPECT_EQ(m.mouseRight, "Zoom");
+    EXPECT_EQ(m.padAxes.at(SDL_CONTROLLER_AXIS_TRIGGERRIGHT).action, "Xbox R Trigger");
+    EXPECT_EQ(m.padAxes.at(SDL_CONTROLLER_AXIS_TRIGGERLEFT).action, "Xbox L Trigger");
+    EXPECT_TRUE(m.padAxes.at(SDL_CONTROLLER_AXIS_LEFTY).invert);
+    EXPECT_EQ(m.dpadX, "Xbox Dpad X");
+    EXPECT_EQ(m.dpadY, "Xbox Dpad Y");
+    std::vector<std::string> touchErrors;
+    EXPECT_FALSE(desktop::ParseTouchControls(m.touch, &touchErrors).empty());
+    EXPECT_TRUE(touchErrors.empty());
+}
+
+TEST(KeymapFile, BadEntriesAreNamedAndSkippedWhileTheRestApplies) {
+    const auto doc = nlohmann::json::parse(R"({
+        "keys": { "K": "Fire", "Nope Key": "Jump", "J": "Fier", "L": 3 },
+        "mouse": { "left": "Jump", "sensitivity": "fast" },
+        "controller": { "buttons": { "a": "Reload", "zz": "Jump" }, "axes": { "righty": "Joystick Look Y", "lefttrigger": "Trigger" } }
+    })");
+    std::vector<std::string> errors;
+    const Keymap m = Keymap::Parse(doc, &errors);
+    EXPECT_EQ(m.keys.size(), 1u);
+    EXPECT_EQ(m.keys.at(SDLK_k), "Fire");
+    EXPECT_EQ(m.mouseLeft, "Jump");
+    EXPECT_FLOAT_EQ(m.mouseSensitivity, Keymap::Defaults().mouseSensitivity);
+    EXPECT_EQ(m.padButtons.at(SDL_CONTROLLER_BUTTON_A), "Reload");
+    EXPECT_FALSE(m.padAxes.at(SDL_CONTROLLER_AXIS_RIGHTY).invert);
+    EXPECT_FALSE(m.padAxes.count(SDL_CONTROLLER_AXIS_TRIGGERLEFT));
+    const std::vector<std::string> named = {"'Nope Key'", "'Fier'", "keys.L", "mouse.sensitivity", "'zz'", "'Trigger'"};
+    ASSERT_EQ(errors.size(), named.size());
+    for (size_t i = 0; i < named.size(); ++i)
+        EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [&](const std::string& e) { return e.find(named[i]) != std::string::npos; }))
+            << named[i];
+}
+
+TEST(KeymapFile, AMissingFileGivesTheDefaultsAndABrokenOneSaysSo) {
+    testsupport::TempDir dir;
+    std::vector<std::string> errors;
+    EXPECT_EQ(Keymap::Load(dir.path() / "none.json", &errors).keys, Keymap::Defaults().keys);
+    EXPECT_TRUE(errors.empty());
+    testsupport::WriteFile(dir.path() / "bad.json", "{ \"keys\": ");
+    EXPECT_EQ(Keymap::Load(dir.path() / "bad.json", &errors).keys, Keymap::Defaults().keys);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("bad.json"), std::string::npos);
+}
+
+TEST_F(RouterTest, AnActionStaysHeldUntilTheLastDeviceLetsGo) {
+    router.Key(SDLK_w, true);
+    router.Key(SDLK_UP, true);  // both bound to "Forward"
+    Frame();
+    EXPECT_TRUE(TouchInput::GetButtonDown("Forward"));
+    router.Key(SDLK_w, false);
+    Frame();
+    EXPECT_TRUE(TouchInput::GetButton("Forward"));
+    router.Key(SDLK_UP, false);
+    Frame();
+    EXPECT_FALSE(TouchInput::GetButton("Forward"));
+    EXPECT_TRUE(TouchInput::GetButtonUp("Forward"));
+}
+
+TEST_F(RouterTest, APressAndReleaseBetweenTwoFramesIsStillOnePress) {
+    router.MouseButton(SDL_BUTTON_LEFT, true);
+    router.MouseButton(SDL_BUTTON_LEFT, false);
+    Frame();
+    EXPECT_TRUE(TouchInput::GetButtonDown("Fire"));
+    Frame();
+    EXPECT_FALSE(TouchInput::GetButton("Fire"));
+    EXPECT_TRUE(TouchInput::GetButtonUp("Fire"));
+    // A release in a later frame is an ordinary release.
+    router.Key(SDLK_r, true);
+    Frame();
+    router.Key(SDLK_r, false);
+    Frame();
+    EXPECT_TRUE(TouchInput::GetButtonUp("Reload"));
+}
+
+TEST_F(RouterTest, MouseLookOnlyWhileCapturedAndOnlyInTheFrameItMoved) {
+    router.MouseMotion(30, 10);
+    Frame();
+    EXPECT_FLOAT_EQ(TouchInput::GetAxisRaw("Mouse X"), 0);
+    router.mouseCaptured = true;
+    router.MouseMotion(3, 2);
+    router.MouseMotion(2, 2);  // a frame's moves add up
+    Frame();
+    EXPECT_FLOAT_EQ(TouchInput::GetAxisRaw("Mouse X"), 0.5f);
+    EXPECT_FLOAT_EQ(TouchInput::GetAxisRaw("Mouse Y"), -0.4f);  // down the screen looks down
+    Frame();
+    EXPECT_FLOAT_EQ(TouchInput::GetAxisRaw("Mouse X"), 0);
+    EXPECT_FLOAT_EQ(TouchInput::GetAxisRaw("Mouse Y"), 0);
+}
+
+TEST_F(RouterTest, ControllerSticksTriggersAndDpadFeedTheirAxes) {
+    struct Case {
+        SDL_GameControllerAxis axis;
+        int value;
+        const char* action;
+        float expected;
+    } cases[] = {
+        {SDL_CONTROLLER_AXIS_LEFTX, 32767, "Joystick Move X", 1},
+        {SDL_CONTROLLER_AXIS_LEFTY, -32768, "Joystick Move Y", 1},  // stick pushed up walks forward
+        {SDL_CONTROLLER_AXIS_RIGHTY, 16384, "Joystick Look Y", -0.5f},
+        {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767, "Xbox R Trigger", 1},
+        {SDL_CONTROLLER_AXIS_TRIGGERLEFT, 3277, "Xbox L Trigger", 0.1f},
+    };
+    for (const auto& c : cases) {
+        router.PadAxis(c.axis, c.value);
+        EXPECT_NEAR(TouchInput::GetAxisRaw(c.action), c.expected, 1e-3) << c.action;
+    }
+    router.PadButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+    EXPECT_FLOAT_EQ(TouchInput::GetAxisRaw("Xbox Dpad X"), -1);
+    router.PadButton(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+    EXPECT_FLOAT_EQ(TouchInput::GetAxisRaw("Xbox Dpad Y"), 1);
+    router.PadButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+    EXPECT_FLOAT_EQ(TouchInput::GetAxisRaw("Xbox Dpad X"), 0);
+    router.PadButton(SDL_CONTROLLER_BUTTON_A, true);
+    Frame();
+    EXPECT_TRUE(TouchInput::GetButton("Jump"));
+}
+
+TEST_F(RouterTest, LosingFocusLetsGoOfEverything) {
+    router.Key(SDLK_LSHIFT, true);
+    router.PadAxis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    router.PadButton(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+    Frame();
+    router.ReleaseAll();
+    Frame();
+    EXPECT_FALSE(TouchInput::GetButton("Sprint"));
+    EXPECT_FLOAT_EQ(TouchInput::GetAxisRaw("Joystick Move X"), 0);
+    EXPECT_FLOAT_EQ(TouchInput::GetAxisRaw("Xbox Dpad X"), 0);
+    // Keys pressed again after focus returns work as before.
+    router.Key(SDLK_LSHIFT, true);
+    Frame();
+    EXPECT_TRUE(TouchInput::GetButtonDown("Sprint"));
+}
+
+}  // namespace

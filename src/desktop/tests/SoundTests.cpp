@@ -1,0 +1,85 @@
+// The mixer that plays the journal's sounds: volume, pitch, stopping a voice, loops.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "desktop/Audio.h"
+
+namespace {
+
+using desktop::Clip;
+using desktop::Mixer;
+
+std::shared_ptr<const Clip> Constant(int samples, float value) {
+    auto c = std::make_shared<Clip>();
+    c->rate = 1000;
+    c->samples.assign(static_cast<size_t>(samples), value);
+    return c;
+}
+
+// Frames mixed until the mixer falls silent (at most `limit`).
+int FramesUntilSilent(Mixer& m, int limit = 10000) {
+    std::vector<float> buf(2);
+    for (int i = 0; i < limit; ++i) {
+        m.Mix(buf.data(), 1);
+        if (buf[0] == 0 && m.voiceCount() == 0) return i;
+    }
+    return limit;
+}
+
+TEST(Mixer, VolumeScalesAndPitchShortens) {
+    struct Case {
+        float volume, pitch;
+        float level;
+        int frames;
+    } cases[] = {{1, 1, 0.5f, 100}, {0.5f, 1, 0.25f, 100}, {1, 2, 0.5f, 50}, {2, 0.5f, 0.5f, 200}};
+    for (const auto& c : cases) {
+        Mixer m(1000);
+        m.Play(Constant(100, 0.5f), c.volume, c.pitch);
+        std::vector<float> buf(2);
+        m.Mix(buf.data(), 1);
+        EXPECT_FLOAT_EQ(buf[0], c.level) << c.volume << " " << c.pitch;
+        EXPECT_FLOAT_EQ(buf[1], c.level);
+        EXPECT_NEAR(FramesUntilSilent(m) + 1, c.frames, 2) << "pitch " << c.pitch;
+    }
+}
+
+TEST(Mixer, SilentPlaysAndRateConversion) {
+    Mixer m(2000);
+    m.Play(Constant(100, 0.5f), 1, 0);  // a game slowed to a stop: nothing
+    m.Play(Constant(100, 0.5f), 1, std::nanf(""));
+    m.Play(nullptr, 1, 1);
+    EXPECT_EQ(m.voiceCount(), 0u);
+    m.Play(Constant(100, 0.5f), 1, 1);  // a 1000 Hz clip on a 2000 Hz device lasts twice the frames
+    EXPECT_NEAR(FramesUntilSilent(m) + 1, 200, 2);
+}
+
+TEST(Mixer, AVoiceStopsByItsIdAndALoopGoesOn) {
+    Mixer m(1000);
+    m.Play(Constant(10, 0.25f), 1, 1, /*loop=*/true, /*voice=*/7);
+    m.Play(Constant(10, 0.25f), 1, 1, true, 8);
+    std::vector<float> buf(2 * 100);
+    m.Mix(buf.data(), 100);
+    EXPECT_FLOAT_EQ(buf[2 * 99], 0.5f) << "both loops still play after ten rounds";
+    m.Stop(7);
+    m.Mix(buf.data(), 1);
+    EXPECT_FLOAT_EQ(buf[0], 0.25f);
+    m.Play(Constant(10, 0.5f), 1, 1, false, 8);  // a new play on voice 8 replaces its loop
+    m.Mix(buf.data(), 1);
+    EXPECT_FLOAT_EQ(buf[0], 0.5f);
+    EXPECT_EQ(m.voiceCount(), 1u);
+}
+
+TEST(Tones, EachNameHasItsOwnToneAndASpecGivesAnExactOne) {
+    const Clip a = desktop::GenerateTone("clip:kit_shot", 8000), b = desktop::GenerateTone("clip:kit_reload", 8000);
+    EXPECT_TRUE(a.generated);
+    EXPECT_GT(a.samples.size(), 0u);
+    EXPECT_NE(a.samples, b.samples);
+    const Clip t = desktop::GenerateTone("tone:100:0.5", 8000);
+    EXPECT_EQ(t.samples.size(), 4000u);
+    // 100 Hz at 8000 samples a second: the wave repeats every 80 samples.
+    EXPECT_NEAR(t.samples[1000 + 20], -t.samples[1000 + 60], 0.02f);
+    for (float s : t.samples) EXPECT_LE(std::fabs(s), 1.0f);
+}
+
+}  // namespace
