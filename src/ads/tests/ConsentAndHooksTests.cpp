@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ads/AdsTypes.h"
+#include "game/TypeList.h"
 #include "ads/GDPRScript.h"
 #include "ads/appOpen_AdsManager.h"
 #include "ads/LoadingScreenTrigger.h"
@@ -211,7 +211,7 @@ TEST_F(AdHooks, BigBannerLivesExactlyWhileItsObjectIsActive) {
 // ---- the start scene ----------------------------------------------------------------------------
 
 TEST_F(AdHooks, TheStartSceneHandsOverToTheMenuThreeSecondsAfterStarting) {
-    game::RegisterAdsTypes();
+    game::RegisterAllTypes();
     scene::SceneLoader loader(testsupport::DataDir());
     eng->SetBuildList({"Start", "MainMenu", "GamePlay"});
     eng->SetSceneBuilder([&loader](engine::Scene& s) {
