@@ -501,6 +501,16 @@ std::shared_ptr<const Json> SceneLoader::Prefab(const std::string& name, const s
 }
 
 engine::GameObject& SceneLoader::Instantiate(const std::string& prefab, engine::GameObject* parent) const {
+    return Place(prefab, parent, nullptr, nullptr);
+}
+
+engine::GameObject& SceneLoader::Instantiate(const std::string& prefab, const engine::Vec3& position,
+                                             const engine::Quat& rotation, engine::GameObject* parent) const {
+    return Place(prefab, parent, &position, &rotation);
+}
+
+engine::GameObject& SceneLoader::Place(const std::string& prefab, engine::GameObject* parent,
+                                       const engine::Vec3* position, const engine::Quat* rotation) const {
     engine::Engine& e = engine::Engine::Current();
     engine::Scene* target = parent ? parent->scene() : e.activeScene();
     if (!target) Fail("Instantiate", "", "no scene to place prefab " + Quote(prefab) + " in");
@@ -509,11 +519,14 @@ engine::GameObject& SceneLoader::Instantiate(const std::string& prefab, engine::
     b.Object(entry, "Instantiate", nullptr, nullptr, 0, "", false);
     b.SetFields();
     std::unique_ptr<GameObject> root = b.TakeDetached();
+    if (position) root->transform().localPosition = *position;
+    if (rotation) root->transform().localRotation = *rotation;
     // Attached switched off, placed, then switched on: the hooks run once, where the copy ends up.
     const bool active = root->activeSelf();
     root->SetActive(false);
     GameObject& g = target->AddRoot(std::move(root));
-    if (parent) g.SetParent(parent, false);
+    // A world placement keeps its pose under the parent; a plain copy keeps the prefab's local one.
+    if (parent) g.SetParent(parent, position != nullptr);
     g.SetActive(active);
     return g;
 }
@@ -566,6 +579,12 @@ void LiveResolver::CheckAsset(const std::string& name) {
 engine::GameObject& Instantiate(const std::string& prefab, engine::GameObject* parent) {
     if (!g_current) throw LoadError("Instantiate: no scene loader is set up for prefab " + Quote(prefab));
     return g_current->Instantiate(prefab, parent);
+}
+
+engine::GameObject& Instantiate(const std::string& prefab, const engine::Vec3& position, const engine::Quat& rotation,
+                                engine::GameObject* parent) {
+    if (!g_current) throw LoadError("Instantiate: no scene loader is set up for prefab " + Quote(prefab));
+    return g_current->Instantiate(prefab, position, rotation, parent);
 }
 
 }  // namespace scene

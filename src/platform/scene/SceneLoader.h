@@ -91,6 +91,9 @@ public:
     // is built detached and its fields set before it is attached, so its Awake and OnEnable see the
     // fields. Throws LoadError; nothing is attached then.
     engine::GameObject& Instantiate(const std::string& prefab, engine::GameObject* parent = nullptr) const;
+    // The same, placed at a world position and rotation (under parent, if given) before it wakes.
+    engine::GameObject& Instantiate(const std::string& prefab, const engine::Vec3& position,
+                                    const engine::Quat& rotation, engine::GameObject* parent = nullptr) const;
 
     bool HasAsset(const std::string& name) const;
     // The file or built-in content an asset name stands for ("" when unknown): the file relative to
@@ -115,6 +118,9 @@ public:
     std::shared_ptr<const nlohmann::json> Prefab(const std::string& name, const std::string& usedFrom) const;
 
 private:
+    engine::GameObject& Place(const std::string& prefab, engine::GameObject* parent, const engine::Vec3* position,
+                              const engine::Quat* rotation) const;
+
     std::filesystem::path dataDir_;
     nlohmann::json assets_;
     std::shared_ptr<std::map<std::string, std::shared_ptr<const nlohmann::json>>> prefabs_;
@@ -137,6 +143,8 @@ private:
 
 // Runtime instantiation through the current loader. Throws LoadError (also when no loader is set).
 engine::GameObject& Instantiate(const std::string& prefab, engine::GameObject* parent = nullptr);
+engine::GameObject& Instantiate(const std::string& prefab, const engine::Vec3& position, const engine::Quat& rotation,
+                                engine::GameObject* parent = nullptr);
 
 // Parses scene-data JSON (comments allowed, nesting limited) or throws LoadError naming fileLabel and
 // the line and column of the fault.

@@ -181,14 +181,15 @@ TEST_F(SceneData, PrefabInstancesTakeOverridesAndRebaseTheirPaths) {
 }
 
 TEST_F(SceneData, InstantiateSetsFieldsBeforeAwakeAndAttachesNothingOnError) {
-    Write("prefabs/pickup.json", R"({ "name": "Pickup", "components": [ { "type": "Link", "target": "./Glow", "counts": [1, 2] } ],
+    Write("prefabs/pickup.json", R"({ "name": "Pickup", "position": [0, 5, 0], "components": [ { "type": "Link", "target": "./Glow", "counts": [1, 2] } ],
         "children": [ { "name": "Glow" } ] })");
     Write("prefabs/broken.json", R"({ "name": "Broken", "components": [ { "type": "Link", "target": "/Nowhere" } ] })");
-    Boot(R"({ "scene": "Test", "objects": [ { "name": "Level" } ] })");
+    Boot(R"({ "scene": "Test", "objects": [ { "name": "Level", "position": [10, 0, 0] } ] })");
 
     Link::awakeTotal = 0;
     GameObject& g = loader->Instantiate("pickup", &At("/Level"));
     EXPECT_EQ(g.Path(), "/Level/Pickup");
+    EXPECT_EQ(g.transform().position(), engine::Vec3(10, 5, 0));  // the prefab's pose, local to the parent
     Link& link = Get<Link>("/Level/Pickup");
     EXPECT_EQ(link.awakeCalls, 1);
     EXPECT_EQ(link.targetAtAwake, &At("/Level/Pickup/Glow"));
@@ -203,6 +204,13 @@ TEST_F(SceneData, InstantiateSetsFieldsBeforeAwakeAndAttachesNothingOnError) {
     EXPECT_EQ(top.scene(), engine.activeScene());
     EXPECT_EQ(Link::awakeTotal, 2);
 
+    GameObject& placed = loader->Instantiate("pickup", engine::Vec3(1, 2, 3), engine::EulerDegrees({0, 90, 0}), &At("/Level"));
+    EXPECT_EQ(placed.parent(), &At("/Level"));
+    const engine::Vec3 p = placed.transform().position();
+    EXPECT_NEAR(glm::distance(p, engine::Vec3(1, 2, 3)), 0, 1e-5);
+    EXPECT_NEAR(placed.transform().eulerAngles().y, 90, 1e-3);
+    EXPECT_EQ(Link::awakeTotal, 3);
+
     const size_t roots = engine.activeScene()->rootCount();
     EXPECT_THROW(loader->Instantiate("ghost"), scene::LoadError);
     try {
@@ -212,8 +220,8 @@ TEST_F(SceneData, InstantiateSetsFieldsBeforeAwakeAndAttachesNothingOnError) {
         EXPECT_STREQ(e.what(), "data/prefabs/broken.json: /Broken: field 'target' on Link: no object at '/Nowhere'");
     }
     EXPECT_EQ(engine.activeScene()->rootCount(), roots);
-    EXPECT_EQ(At("/Level").childCount(), 1u);
-    EXPECT_EQ(Link::awakeTotal, 2);
+    EXPECT_EQ(At("/Level").childCount(), 2u);
+    EXPECT_EQ(Link::awakeTotal, 3);
 }
 
 TEST_F(SceneData, EveryKindOfFaultIsOneExactLine) {
