@@ -8,6 +8,7 @@
 #include "platform/kit/AimSights.h"
 #include "platform/kit/CameraRig.h"
 #include "platform/kit/InputFlags.h"
+#include "platform/kit/KitLookup.h"
 #include "platform/kit/LookController.h"
 #include "platform/kit/NpcController.h"
 #include "platform/kit/NpcRoster.h"
@@ -22,7 +23,11 @@ using engine::GameObject;
 
 PlayerContract* FindPlayer() {
     if (!engine::Engine::HasCurrent()) return nullptr;
-    return engine::Engine::Current().FindFirst<PlayerContract>();
+    std::vector<PlayerContract*> all;
+    engine::Engine::Current().FindAll(all);
+    for (PlayerContract* p : all)
+        if (typeid(*p) != typeid(PlayerContract)) return p;
+    return all.empty() ? nullptr : all.front();
 }
 
 void PlayerContract::Awake() { FindKitLinks(); }
@@ -30,7 +35,7 @@ void PlayerContract::Awake() { FindKitLinks(); }
 void PlayerContract::FindKitLinks() {
     GameObject& me = gameObject();
     if (!myTransform) myTransform = &me;
-    if (!InputComponent) InputComponent = me.GetComponent<InputFlags>();
+    if (!InputComponent) InputComponent = PreferredComponent<InputFlags>(me);
     if (!MotorComponent) MotorComponent = me.GetComponent<PlayerMotor>();
     if (!AimSightsComponent) AimSightsComponent = me.GetComponent<AimSights>();
     if (!OriginShifterComponent) OriginShifterComponent = me.GetComponent<OriginShifter>();

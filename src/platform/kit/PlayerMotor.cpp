@@ -6,6 +6,7 @@
 #include "platform/engine/media/AudioSource.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/kit/InputFlags.h"
+#include "platform/kit/KitLookup.h"
 #include "platform/kit/PlayerContract.h"
 
 namespace kit {
@@ -14,8 +15,9 @@ using engine::Time;
 using engine::Vec3;
 
 void PlayerMotor::Start() {
-    input_ = gameObject().GetComponent<InputFlags>();
-    player_ = gameObject().GetComponent<PlayerContract>();
+    player_ = PreferredComponent<PlayerContract>(gameObject());
+    input_ = player_ && player_->InputComponent ? player_->InputComponent.get()
+                                                : PreferredComponent<InputFlags>(gameObject());
     controller_ = gameObject().GetComponent<engine::CharacterController>();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/media/AudioSource.h"
 #include "platform/kit/InputFlags.h"
+#include "platform/kit/KitLookup.h"
 #include "platform/kit/PlayerContract.h"
 #include "platform/kit/SmallRoles.h"
 #include "platform/kit/WeaponUnit.h"
@@ -29,7 +30,7 @@ void WeaponInventory::Start() {
 }
 
 void WeaponInventory::KitSetup() {
-    player_ = gameObject().GetComponentInParent<PlayerContract>();
+    player_ = PreferredInParents<PlayerContract>(&gameObject());
     if (!player_) player_ = FindPlayer();
     if (player_) {
         input_ = player_->InputComponent;

@@ -1,0 +1,152 @@
+#include "KitFixture.h"
+#include "platform/engine/media/Camera.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/Text.h"
+#include "platform/kit/AimSights.h"
+#include "platform/kit/NpcController.h"
+#include "platform/kit/NpcHealth.h"
+#include "platform/kit/Readouts.h"
+#include "platform/kit/ScreenEffects.h"
+#include "platform/kit/SmallRoles.h"
+#include "platform/kit/WeaponInventory.h"
+#include "platform/kit/WeaponUnit.h"
+
+using namespace kittest;
+using engine::Color;
+using engine::Vec3;
+using touch::TouchInput;
+
+namespace {
+
+// The game's player as the kit sees it: a class of its own beside the kit's default on the rig.
+struct GamePlayer : kit::PlayerContract {
+    int damageCalls = 0;
+    engine::GameObject* attacker = nullptr;
+    void ApplyDamage(float damage, engine::Transform* from, bool melee) override {
+        ++damageCalls;
+        attacker = from ? &from->gameObject() : nullptr;
+        kit::PlayerContract::ApplyDamage(damage, from, melee);
+    }
+};
+
+const char* kFader = R"({ "name": "Fade", "components": [ { "type": "Image", "color": [0, 0, 0, 0] },
+    { "type": "ScreenFader", "faderObject": "/Fade", "fadeImage": "/Fade" } ] },
+  { "name": "Pain", "components": [ { "type": "Image" }, { "type": "PainOverlay", "painImageComponent": "/Pain" } ] })";
+
+class Effects : public KitTest {};
+
+}  // namespace
+
+TEST_F(Effects, GamesPlayerBesideTheKitsDefaultReceivesTheHits) {
+    engine::Registry::Get().Add<GamePlayer, kit::PlayerContract>("TestGamePlayer");
+    Boot(std::string(kFloor) + ", " +
+         PlayerRig(R"(, "overrides": { "Player": { "components": [ { "type": "TestGamePlayer" } ] } })") + ", " +
+         Npc("enemy_soldier", "E1", 0, 12, 180));
+    Seconds(0.5);
+    auto& game = Get<GamePlayer>("//Player");
+    EXPECT_EQ(kit::FindPlayer(), &game);
+    EXPECT_EQ(game.damageCalls, 1);
+    EXPECT_EQ(game.attacker, &At("//E1"));
+    EXPECT_EQ(At("//Player").GetComponent<kit::PlayerContract>()->hitsTaken(), 0) << "the kit's default hears nothing";
+    EXPECT_EQ(Get<kit::WeaponInventory>("//Weapons").player(), &game);
+    EXPECT_EQ(game.WeaponUnitComponent.get(), &Get<kit::WeaponUnit>("//Weapon1")) << "the inventory writes the game's";
+}
+
+TEST_F(Effects, FaderOpensTheLevelFromBlack) {
+    Boot(kFader);
+    auto& fader = Get<kit::ScreenFader>("/Fade");
+    auto& image = Get<engine::Image>("/Fade");
+    fader.FadeAndLoadLevel(engine::kBlack, 1.5f, true);
+    EXPECT_FLOAT_EQ(image.color.a, 1);
+    Seconds(0.75);
+    EXPECT_NEAR(image.color.a, 0.5f, 0.03f);
+    Seconds(0.8);
+    EXPECT_FLOAT_EQ(image.color.a, 0);
+    EXPECT_FALSE(At("/Fade").activeSelf()) << "the fade object goes once clear";
+}
+
+TEST_F(Effects, FaderClosesTheLevelAndLoadsItAgain) {
+    Boot(kFader);
+    engine::Ref<engine::GameObject> before = &At("/Fade");
+    engine::Time::SetTimeScale(0.35f);  // slowed game: the fade keeps real time
+    Get<kit::ScreenFader>("/Fade").FadeAndLoadLevel(engine::kBlack, 1.2f, false);
+    Seconds(0.6);
+    EXPECT_NEAR(Get<engine::Image>("/Fade").color.a, 0.5f, 0.03f);
+    EXPECT_TRUE(before);
+    Seconds(0.7);
+    EXPECT_FALSE(before) << "the scene was loaded again";
+    EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "KitTest");
+    EXPECT_NE(scene::FindObject(engine, "/Fade"), nullptr);
+    engine::Time::SetTimeScale(1);
+}
+
+TEST_F(Effects, PainOverlayFlashesAndFades) {
+    Boot(kFader);
+    auto& pain = Get<kit::PainOverlay>("/Pain");
+    auto& image = Get<engine::Image>("/Pain");
+    pain.Flash(Color{1, 0, 0, 0.8f}, 0.75f);
+    EXPECT_EQ(image.color, (Color{1, 0, 0, 0.8f}));
+    Seconds(0.375);
+    EXPECT_NEAR(image.color.a, 0.4f, 0.03f);
+    Seconds(0.5);
+    EXPECT_FLOAT_EQ(image.color.a, 0);
+    EXPECT_FALSE(At("/Pain").activeSelf());
+}
+
+TEST_F(Effects, ReadoutsShowTheRoundedValue) {
+    Boot(R"({ "name": "Health", "components": [ { "type": "Text" }, { "type": "HealthReadout" } ] })");
+    auto& readout = Get<kit::HealthReadout>("/Health");
+    struct Case {
+        float value;
+        const char* shown;
+    };
+    for (Case c : {Case{40.5f, "40"}, Case{2.5f, "2"}, Case{3.5f, "4"}, Case{-2.5f, "-2"}, Case{99.6f, "100"}}) {
+        readout.healthGui = c.value;
+        Frames(1);
+        EXPECT_EQ(Get<engine::Text>("/Health").text, c.shown) << c.value;
+    }
+}
+
+TEST_F(Effects, SightsNarrowTheViewWhileZoomed) {
+    Boot(std::string(kFloor) + ", " + PlayerRig());
+    auto& cam = Get<engine::Camera>("//MainCamera");
+    Player().zoomed = true;
+    Seconds(1);
+    EXPECT_NEAR(cam.fieldOfView, 45, 0.05) << "the pistol's zoomed view";
+    Player().zoomed = false;
+    Seconds(1);
+    EXPECT_NEAR(cam.fieldOfView, 60, 0.05);
+
+    Get<kit::WeaponUnit>("//Weapon1").canZoom = false;
+    Player().zoomed = true;
+    Seconds(1);
+    EXPECT_NEAR(cam.fieldOfView, 60, 0.05) << "a weapon that cannot zoom keeps the view";
+}
+
+TEST_F(Effects, KillWithSlowMotionChanceStartsBulletTime) {
+    Boot(std::string(kFloor) + ", " + PlayerRig() + ", " +
+         Npc("enemy_soldier", "E1", 0, 12, 0,
+             R"(, "overrides": { ".": { "components": [ { "type": "NpcHealth", "sloMoDeathChance": 1,
+                 "sloMoDeathTime": 0.5 } ] } })"));
+    Aim("//E1/Head");
+    Get<kit::WeaponUnit>("//Weapon1").damage = 100;
+    TouchInput::Press("Fire");
+    Frames(2);
+    ASSERT_FLOAT_EQ(Get<kit::NpcHealth>("//E1").hitPoints, 0);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.35f);
+    Seconds(2.0);  // 0.5 s of slowed game time
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
+}
+
+TEST_F(Effects, OriginShifterBringsTheWorldBackAroundThePlayer) {
+    Boot(std::string(kFloor) + ", " + PlayerRig() +
+         R"(, { "name": "Marker", "position": [2500, 0, 10] })");
+    auto& shifter = Get<kit::OriginShifter>("//Player");
+    At("//PlayerRig").transform().SetPosition({2500, 0, 0});
+    Frames(1);
+    EXPECT_EQ(shifter.shiftCount(), 1);
+    const Vec3 p = At("//Player").transform().position();
+    EXPECT_NEAR(glm::length(p), 0, 1e-3);
+    EXPECT_NEAR(At("/Marker").transform().position().x, 0, 1e-3);
+    EXPECT_NEAR(At("/Marker").transform().position().z, 10, 1e-3);
+}
