@@ -153,7 +153,7 @@ public:
             parent = PlacedUnder(*p, file, where, base);
             if (!name.empty()) where = parent->Path() + "/" + name;
         }
-        if (prefab) return Instance(e, *prefab, file, parent, depth, where);
+        if (prefab) return Instance(e, *prefab, file, parent, base, depth, where);
 
         if (name.empty()) Fail(file, where, "an object needs a 'name'");
         GameObject& g = NewObject(name, parent, file, where);
@@ -222,9 +222,10 @@ private:
         GameObject* base;
     };
 
-    // The instance's own keys, children and overrides are relative to the instance root.
-    GameObject& Instance(const Json& e, const Json& prefab, const std::string& file, GameObject* parent, int depth,
-                         const std::string& where) {
+    // base: the prefab whose file holds this instance, if any. "./" in the instance's own keys and
+    // children means that prefab's root; in a scene file, the instance's root.
+    GameObject& Instance(const Json& e, const Json& prefab, const std::string& file, GameObject* parent,
+                         GameObject* base, int depth, const std::string& where) {
         if (!prefab.is_string()) Fail(file, where, "'prefab' must be a prefab name");
         const std::string name = prefab.get<std::string>();
         if (std::find(stack_.begin(), stack_.end(), name) != stack_.end())
@@ -238,14 +239,17 @@ private:
         GameObject& root = Object(*doc, prefabFile, parent, nullptr, depth + 1, ParentPath(parent) + "/(" + name + ")", true);
         stack_.pop_back();
 
+        GameObject* keysBase = base ? base : &root;
         if (const Json* n = Key(e, "name")) root.SetName(CheckName(*n, file, where));
-        Properties(root, e, file, &root, true);
-        Children(root, e, file, &root, depth);
-        if (const Json* overrides = Key(e, "overrides")) Overrides(root, *overrides, file, name);
+        Properties(root, e, file, keysBase, true);
+        Children(root, e, file, keysBase, depth);
+        if (const Json* overrides = Key(e, "overrides")) Overrides(root, *overrides, file, name, keysBase);
         return root;
     }
 
-    void Overrides(GameObject& root, const Json& overrides, const std::string& file, const std::string& prefab) {
+    // Override paths are always relative to the instance; "./" in override values follows base.
+    void Overrides(GameObject& root, const Json& overrides, const std::string& file, const std::string& prefab,
+                   GameObject* base) {
         if (!overrides.is_object())
             Fail(file, root.Path(), "'overrides' must map paths inside the prefab to changes");
         for (auto& [path, change] : overrides.items()) {
@@ -258,7 +262,7 @@ private:
             for (auto& [key, value] : change.items())
                 if (!IsOverrideKey(key)) Fail(file, target->Path(), "unknown override key " + Quote(key));
             if (const Json* n = Key(change, "name")) target->SetName(CheckName(*n, file, target->Path()));
-            Properties(*target, change, file, &root, true);
+            Properties(*target, change, file, base, true);
         }
     }
 

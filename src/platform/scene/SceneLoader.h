@@ -29,9 +29,11 @@
 //   "/A/B/C"      absolute, from a root of the scene being loaded (then the other loaded scenes);
 //                 a segment "[N]" is the N-th child: "/HUD/LevelCounter3/[0]"
 //   "//Name"      the first object of that name, depth first (fragile: prefer absolute paths)
-//   "./A/B"       inside a prefab file, or in a prefab instance's keys and overrides: relative to the
-//                 instance's root ("." alone is the root itself). These paths are rebased when the prefab
-//                 is instantiated, so a prefab works wherever it is placed.
+//   "./A/B"       relative to a prefab instance's root ("." alone is the root itself): inside a prefab
+//                 file, the root of that file's prefab (also in the keys and overrides of a prefab
+//                 instance written there); in a scene file, in an instance's keys, children and override
+//                 values, that instance's root. These paths are rebased at each instantiation, so a
+//                 prefab works wherever it is placed.
 //
 // Prefabs. A prefab file holds one OBJECT, the prefab's root (it may itself name a "prefab", a variant).
 // An instance { "prefab": NAME, ... } copies it; the instance's own keys then apply to the root:

@@ -133,7 +133,10 @@ TEST_F(SceneData, PrefabInstancesTakeOverridesAndRebaseTheirPaths) {
           { "name": "Body", "components": [ { "type": "Health", "hitPoints": 10 } ] },
           { "name": "Camera", "children": [
               { "name": "Weapon", "components": [
-                  { "type": "Link", "target": ".", "health": "./Body#Health", "points": ["./Camera", "/Level"] } ] } ] } ] })");
+                  { "type": "Link", "target": ".", "health": "./Body#Health", "points": ["./Camera", "/Level"] } ] } ] },
+          { "prefab": "scope", "parent": "./Camera", "components": [ { "type": "Link", "target": "./Body" } ] } ] })");
+    Write("prefabs/scope.json", R"({ "name": "Scope", "components": [ { "type": "Link", "health": "./Lens#Health" } ],
+        "children": [ { "name": "Lens", "components": [ { "type": "Health", "hitPoints": 1 } ] } ] })");
     Write("prefabs/officer.json", R"({ "prefab": "soldier", "name": "Officer",
         "overrides": { "Body": { "components": [ { "type": "Health", "hitPoints": 20 } ] } } })");
     Boot(R"({ "scene": "Test", "objects": [
@@ -172,6 +175,10 @@ TEST_F(SceneData, PrefabInstancesTakeOverridesAndRebaseTheirPaths) {
         EXPECT_EQ(w.points[0].get(), &At(root + "/Camera")) << root;
         EXPECT_EQ(w.points[1].get(), &At("/Level")) << root;
     }
+    // A prefab inside a prefab: its own paths start at its root, the outer file's at the outer root.
+    Link& scope = Get<Link>("/Level/Group/E2/Camera/Scope");
+    EXPECT_EQ(scope.target.get(), &At("/Level/Group/E2/Body"));
+    EXPECT_EQ(scope.health.get(), &Get<Health>("/Level/Group/E2/Camera/Scope/Lens"));
     // An override may add a component the prefab lacks.
     EXPECT_EQ(Get<Link>("/Level/Group/E1/Camera").target.get(), &At("/Level/Group/E1/Body"));
     EXPECT_EQ(At("/Level/Group/E2/Camera").GetComponent<Link>(), nullptr);
