@@ -115,8 +115,15 @@ void PhysicsWorld::Unregister(Collider& c) {
     structureDirty_ = true;
     dirty_ = true;
 
-    for (auto it = contacts_.begin(); it != contacts_.end();)
-        it = (it->first.first == c.id_ || it->first.second == c.id_) ? contacts_.erase(it) : std::next(it);
+    // A body resting on what just went away must fall again.
+    for (auto it = contacts_.begin(); it != contacts_.end();) {
+        if (it->first.first == c.id_ || it->first.second == c.id_) {
+            if (Rigidbody* rb = it->second.body.get()) rb->WakeUp();
+            it = contacts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 
     // Zones the collider was in (or bodies inside it) report their exits now, while both sides live.
     std::vector<TriggerPair> exits;

@@ -161,6 +161,19 @@ TEST_F(PhysicsTest, ADynamicBodyFallsAndRestsOnTheFloor) {
     EXPECT_EQ(floorJournal.events.size(), 3u);
 }
 
+TEST_F(PhysicsTest, ARestingBodyFallsAgainWhenItsSupportGoes) {
+    auto& shelf = Box("Shelf", {0, 1, 0}, {2, 0.2f, 2});
+    Box("Floor", {0, -0.5f, 0}, {40, 1, 40});
+    GameObject& jar = Object("Jar", {0, 2, 0});
+    jar.AddComponent<Rigidbody>();
+    jar.AddComponent<SphereCollider>().radius = 0.25f;
+    Run(100);  // long enough to settle and sleep
+    ASSERT_NEAR(jar.transform().position().y, 1.35f, 0.03f);
+    shelf.gameObject().SetActive(false);
+    Run(100);
+    EXPECT_NEAR(jar.transform().position().y, 0.25f, 0.03f);
+}
+
 TEST_F(PhysicsTest, KinematicAndPausedBodiesStayPut) {
     GameObject& k = Object("Kinematic", {0, 3, 0});
     k.AddComponent<Rigidbody>().isKinematic = true;
