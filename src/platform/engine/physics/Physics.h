@@ -181,6 +181,7 @@ private:
     Vec3 pendingTorque_{0, 0, 0};
     bool sleeping_ = false;
     float restTime_ = 0;
+    Vec3 sleepPosition_{0, 0, 0};  // where it fell asleep: moved by hand, it wakes
 };
 
 enum CollisionFlags : int {

@@ -571,7 +571,7 @@ void PhysicsWorld::StepBodies(float dt, std::vector<PendingEvent>& events) {
         const bool pushed = glm::dot(rb.pendingForce_, rb.pendingForce_) > 0 ||
                             glm::dot(rb.pendingTorque_, rb.pendingTorque_) > 0 ||
                             glm::length(rb.velocity) > kSleepSpeed || glm::length(rb.angularVelocity) > kSleepSpin;
-        if (rb.sleeping_ && !pushed) continue;
+        if (rb.sleeping_ && !pushed && starts[bi].pos == rb.sleepPosition_) continue;
         rb.sleeping_ = false;
 
         if (rb.useGravity) rb.velocity += gravity * dt;
@@ -642,6 +642,7 @@ void PhysicsWorld::StepBodies(float dt, std::vector<PendingEvent>& events) {
                 rb.sleeping_ = true;
                 rb.velocity = Vec3(0);
                 rb.angularVelocity = Vec3(0);
+                rb.sleepPosition_ = t.position();
             }
         } else {
             rb.restTime_ = 0;

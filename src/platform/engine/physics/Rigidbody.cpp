@@ -73,6 +73,7 @@ Quat Rigidbody::rotation() const { return transform().rotation(); }
 
 void Rigidbody::Sleep() {
     sleeping_ = true;
+    sleepPosition_ = position();
     velocity = Vec3(0);
     angularVelocity = Vec3(0);
 }

@@ -172,6 +172,11 @@ TEST_F(PhysicsTest, ARestingBodyFallsAgainWhenItsSupportGoes) {
     shelf.gameObject().SetActive(false);
     Run(100);
     EXPECT_NEAR(jar.transform().position().y, 0.25f, 0.03f);
+
+    // Lifted by hand while asleep, it falls back down.
+    jar.transform().SetPosition({5, 3, 0});
+    Run(100);
+    EXPECT_NEAR(jar.transform().position().y, 0.25f, 0.03f);
 }
 
 TEST_F(PhysicsTest, KinematicAndPausedBodiesStayPut) {
