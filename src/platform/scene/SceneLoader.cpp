@@ -407,6 +407,8 @@ std::string ReadText(const std::filesystem::path& p, bool& ok) {
 
 void BuildScene(const SceneLoader& loader, engine::Scene& scene, const Json& doc, const std::string& file,
                 const std::string* expectedName) {
+    // Objects added to a live scene would wake before their fields are set.
+    if (scene.live()) Fail(file, "", "scene " + Quote(scene.name()) + " is already running; load into a fresh scene");
     if (!doc.is_object()) Fail(file, "", "a scene file is { \"scene\": NAME, \"objects\": [ ... ] }");
     for (auto& [key, value] : doc.items())
         if (key != "scene" && key != "objects") Fail(file, "", "unknown key " + Quote(key));

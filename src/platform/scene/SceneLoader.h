@@ -87,7 +87,8 @@ public:
     // Fills the scene from data/scenes/<scene name>.json. Throws LoadError.
     void Load(engine::Scene& scene) const;
     // Builds from JSON text (tests, fuzzing); fileLabel names the source in messages. Needs a current
-    // engine. On a LoadError the scene may hold a part of the objects; callers drop it.
+    // engine and a scene that is not live yet (engine::Scene constructed directly, or the engine's
+    // builder). On a LoadError the scene may hold a part of the objects; callers drop it.
     void LoadText(engine::Scene& scene, const std::string& text, const std::string& fileLabel) const;
     // Instantiates data/prefabs/<name>.json under parent (or as a root of the active scene). The copy
     // is built detached and its fields set before it is attached, so its Awake and OnEnable see the

@@ -308,6 +308,14 @@ TEST_F(SceneData, SceneFilesAreFoundByNameAndMustSayWhichSceneTheyHold) {
     };
     EXPECT_EQ(message("Test"), "data/scenes/Test.json: cannot read the scene file");
     EXPECT_EQ(message("Other"), "data/scenes/Other.json: the file names scene 'Another', expected 'Other'");
+    engine::Scene& live = engine.CreateScene("Live");
+    try {
+        l.LoadText(live, R"({ "scene": "Live", "objects": [ { "name": "A" } ] })", "data/scenes/Live.json");
+        ADD_FAILURE() << "loaded into a running scene";
+    } catch (const scene::LoadError& e) {
+        EXPECT_STREQ(e.what(), "data/scenes/Live.json: scene 'Live' is already running; load into a fresh scene");
+    }
+    EXPECT_EQ(live.rootCount(), 0u);
 }
 
 TEST_F(SceneData, AssetListIsCheckedWhenTheLoaderStarts) {
