@@ -583,11 +583,14 @@ void PhysicsWorld::StepBodies(float dt, std::vector<PendingEvent>& events) {
         rb.angularVelocity *= std::clamp(1.0f - rb.angularDrag * dt, 0.0f, 1.0f);
 
         Vec3 pos = starts[bi].pos + rb.velocity * dt;
-        Quat rot = starts[bi].rot;
-        const Vec3& w = rb.angularVelocity;
-        if (glm::dot(w, w) > 0) rot = glm::normalize(rot + Quat(0, w.x, w.y, w.z) * rot * (0.5f * dt));
         t.SetPosition(pos);
-        t.SetRotation(rot);
+        const Vec3& w = rb.angularVelocity;
+        if (glm::dot(w, w) > 0) {
+            const Quat rot = starts[bi].rot;
+            t.SetRotation(glm::normalize(rot + Quat(0, w.x, w.y, w.z) * rot * (0.5f * dt)));
+        } else if (t.rotation() != starts[bi].rot) {
+            t.SetRotation(starts[bi].rot);  // a parent body turned; this one keeps its own heading
+        }
 
         const std::vector<int>& own = slotsOf[&rb];
         for (int s : own) UpdateEntryShape(s);

@@ -179,6 +179,31 @@ TEST_F(PhysicsTest, ARestingBodyFallsAgainWhenItsSupportGoes) {
     EXPECT_NEAR(jar.transform().position().y, 0.25f, 0.03f);
 }
 
+TEST_F(PhysicsTest, RagdollPartsFallTogetherAndSettle) {
+    // Hips with a leg below them, each its own body, as a character's ragdoll once it goes limp.
+    Box("Floor", {0, -0.5f, 0}, {40, 1, 40});
+    GameObject& hips = Object("Hips", {0, 3, 0});
+    hips.AddComponent<Rigidbody>();
+    hips.AddComponent<SphereCollider>().radius = 0.2f;
+    GameObject& leg = Object("Leg", {0.5f, -0.5f, 0}, &hips);
+    auto& legBody = leg.AddComponent<Rigidbody>();
+    leg.AddComponent<SphereCollider>().radius = 0.2f;
+    legBody.AddTorque({0, 0, 2}, ForceMode::VelocityChange);  // it tumbles as it goes
+
+    Run(20);
+    // Both drop alike: a child body is not dragged along by its parent's fall on top of its own.
+    const float hipsDrop = 3 - hips.transform().position().y;
+    const float legDrop = 2.5f - leg.transform().position().y;
+    EXPECT_GT(hipsDrop, 0.5f);
+    EXPECT_NEAR(legDrop, hipsDrop, 0.01f);
+    EXPECT_NE(leg.transform().rotation(), Quat(1, 0, 0, 0));
+    EXPECT_EQ(hips.transform().rotation(), Quat(1, 0, 0, 0));
+
+    Run(200);
+    EXPECT_NEAR(hips.transform().position().y, 0.2f, 0.03f);
+    EXPECT_NEAR(leg.transform().position().y, 0.2f, 0.03f);
+}
+
 TEST_F(PhysicsTest, KinematicAndPausedBodiesStayPut) {
     GameObject& k = Object("Kinematic", {0, 3, 0});
     k.AddComponent<Rigidbody>().isKinematic = true;
