@@ -711,6 +711,17 @@ bool DismissConsentForm() {
     return true;
 }
 
+bool AnswerConsentForm(ConsentStatus status) {
+    {
+        Sim& s = S();
+        std::lock_guard lock(s.m);
+        if (!s.shownForm) return false;
+        s.consentStatus = static_cast<int>(status);
+        s.consentStatusSet = true;
+    }
+    return DismissConsentForm();
+}
+
 void SetConsentStatus(int status) {
     Sim& s = S();
     std::lock_guard lock(s.m);

@@ -83,7 +83,11 @@ void Shutdown();
 bool CloseShown();         // closes the full-screen advert on top
 bool EarnReward();         // the rewarded advert on top pays its reward
 bool ClickShown();         // the player taps the advert on top
-bool DismissConsentForm();  // the shown consent form is dismissed
+bool DismissConsentForm();  // the shown consent form is dismissed; the status stays as it is
+// The user answers the shown form (consent given by default) and it closes: the status changes,
+// then the form's dismissal is reported. A form dismissed without an answer comes back for as long
+// as consent stays required, so a player-facing front end answers rather than only dismisses.
+bool AnswerConsentForm(ConsentStatus status = ConsentStatus::Obtained);
 void SetConsentStatus(int status);
 
 // What is on screen, for the desktop and for tests.

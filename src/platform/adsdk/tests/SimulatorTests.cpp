@@ -282,8 +282,14 @@ TEST_F(Network, ConsentUpdateFormLoadShowAndDismiss) {
     Step();
     EXPECT_EQ(dismissed, 1);
 
-    SetConsentStatus(3);
-    EXPECT_EQ(ConsentInformation::GetConsentStatus(), ConsentStatus::Obtained);
+    // Answering the form changes the status before the dismissal is reported.
+    EXPECT_FALSE(AnswerConsentForm());  // nothing shown
+    ConsentStatus statusAtDismissal = ConsentStatus::Unknown;
+    form->Show([&](Error) { statusAtDismissal = ConsentInformation::GetConsentStatus(); });
+    EXPECT_TRUE(AnswerConsentForm());
+    Step();
+    EXPECT_EQ(statusAtDismissal, ConsentStatus::Obtained);
+    EXPECT_FALSE(ConsentFormShown());
 }
 
 TEST_F(Network, ConsentErrors) {
