@@ -115,9 +115,9 @@ void AdOverlay::Draw(Renderer& r, Vec2 screen) {
     if (adsdk::ConsentFormShown()) {
         r.Rect({0, 0, screen.x, screen.y}, {0, 0, 0, 0.6f});
         r.Rect(l.card, paper);
-        r.Label("Your privacy", big, {l.body.x, l.body.y + l.body.height * 0.6f, l.body.width, l.body.height * 0.3f}, ink, 4);
+        r.Label("Your privacy", big, {l.body.x, l.body.y + l.body.height * 0.6f, l.body.width, l.body.height * 0.25f}, ink, 4);
         r.Label("This game shows adverts. Click anywhere on this card to close the consent form.", small,
-                {l.body.x, l.body.y, l.body.width, l.body.height * 0.5f}, ink, 4);
+                {l.body.x, l.body.y + l.body.height * 0.3f, l.body.width, l.body.height * 0.25f}, ink, 4);
         r.Label("X", big, l.close, ink, 4);
         return;
     }

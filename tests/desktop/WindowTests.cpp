@@ -3,7 +3,9 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <mutex>
 #include <set>
 #include <sys/wait.h>
 
@@ -166,6 +168,76 @@ TEST(DesktopWindow, ClicksReachTheButtonUnderThePointerAndKeysDriveActions) {
     EXPECT_TRUE(jumpSeen) << "the quick tap of the space bar reached the game as a press";
 }
 
+// A rewarded advert shown over the small scene: a card with a countdown that pays, then closes.
+struct RewardedRun {
+    std::mutex mutex;
+    std::shared_ptr<adsdk::RewardedAd> ad;
+    std::atomic<bool> paid{false};
+    bool shown = false;
+
+    void Frame(int frame, std::vector<std::pair<int, Vec2>> clicks) {
+        if (frame == 1) {
+            std::string error;
+            ASSERT_TRUE(adsdk::Configure("latency=0,countdown=0.5", &error)) << error;
+            adsdk::RewardedAd::Load("app-pub-0000000000000000/0000000300", {},
+                                    [this](std::shared_ptr<adsdk::RewardedAd> loaded, adsdk::Error) {
+                                        std::lock_guard lock(mutex);
+                                        ad = std::move(loaded);
+                                    });
+        }
+        {
+            std::lock_guard lock(mutex);
+            if (ad && !shown && ad->CanShowAd()) {
+                ad->Show([this](const adsdk::Reward&) { paid = true; });
+                shown = true;
+            }
+        }
+        for (auto& [at, p] : clicks) {
+            // Window pixels have a top-left origin.
+            if (frame == at) Push(SDL_MOUSEBUTTONDOWN, static_cast<int>(p.x), 720 - static_cast<int>(p.y));
+            if (frame == at + 1) Push(SDL_MOUSEBUTTONUP, static_cast<int>(p.x), 720 - static_cast<int>(p.y));
+        }
+    }
+};
+
+TEST(DesktopWindow, ARewardedAdvertIsACardThatCountsDownPaysAndThenCloses) {
+    const auto card = desktop::AdOverlay::Layout({1280, 720});
+    const Vec2 close = card.close.center();
+    {
+        testsupport::TempDir save;
+        desktop::Options o = FixtureOptions(save);
+        o.frames = 50;  // the 0.5 s countdown is over after about 30 frames of showing
+        RewardedRun run;
+        // A click on the close control during the countdown does nothing.
+        o.beforeFrame = [&](int frame) { run.Frame(frame, {{10, close}}); };
+        EXPECT_EQ(desktop::Run(o, [&](harness::Game&, const Rgba& pic) {
+                      EXPECT_TRUE(run.paid);
+                      EXPECT_EQ(adsdk::ShownAds().size(), 1u) << "still open: the player has not closed it";
+                      EXPECT_TRUE(Near(At(pic, {card.card.x + 30, card.card.y + card.card.height / 2}), {0.2f, 0.45f, 0.75f, 1}))
+                          << "the card covers the game";
+                      EXPECT_FALSE(Near(At(pic, {1280 - 100, 720 - 50}), {1, 0.5f, 0, 1})) << "the HUD panel is dimmed";
+                  }),
+                  0);
+        adsdk::Reset();  // the network forgets the advert left open
+    }
+    {
+        testsupport::TempDir save;
+        desktop::Options o = FixtureOptions(save);
+        o.frames = 60;
+        RewardedRun run;
+        // A click on the HUD's button beside the card, then one on the close control.
+        o.beforeFrame = [&](int frame) { run.Frame(frame, {{5, {100, 670}}, {50, close}}); };
+        EXPECT_EQ(desktop::Run(o, [&](harness::Game&, const Rgba& pic) {
+                      EXPECT_TRUE(run.paid);
+                      EXPECT_TRUE(adsdk::ShownAds().empty()) << "closed after the reward";
+                      EXPECT_TRUE(Near(At(pic, {1280 - 100, 720 - 50}), {1, 0.5f, 0, 1})) << "the game shows again";
+                      EXPECT_TRUE(engine::AudioJournal::PlaysOf("clip:beep").empty()) << "clicks on the card never reach the game";
+                  }),
+                  0);
+    }
+    adsdk::ResetSettings();
+}
+
 // What lies over a point of an element: nothing, only texts (whose letters leave most of the point's
 // surroundings showing the element), or a picture or banner that hides it.
 enum class Cover { None, Text, Hidden };
@@ -189,6 +261,7 @@ TEST(DesktopWindow, TheGameBootsIntoTheMenuAndShowsItsPanelsInTheirColours) {
     o.game.dataDir = testsupport::DataDir();
     o.game.saveDir = save.path();
     o.frames = 360;  // the start scene hands over to the menu after 3 s
+    o.game.adsSettings = "consent=1";  // consent not required: no consent form over the menu
     o.screenshot = (save.path() / "menu.png").string();
     bool inspected = false;
     EXPECT_EQ(desktop::Run(o, [&](harness::Game& game, const Rgba& pic) {
@@ -197,6 +270,7 @@ TEST(DesktopWindow, TheGameBootsIntoTheMenuAndShowsItsPanelsInTheirColours) {
                   EXPECT_EQ(game.engine().activeScene()->name(), "MainMenu");
                   EXPECT_TRUE(NotBlank(pic));
                   ASSERT_TRUE(adsdk::ShownAds().empty()) << "no advert card may hide the menu here";
+                  ASSERT_FALSE(adsdk::ConsentFormShown());
                   const Vec2 screen{1280, 720};
                   const auto list = engine::UiEvents::DrawList(screen);
                   int panels = 0;
