@@ -18,19 +18,20 @@ void CameraRig::Start() {
 void CameraRig::Update() {
     if (InputFlags* in = input_.get())
         if (in->toggleCameraDown) thirdPersonActive = !thirdPersonActive;
-    const float goal = thirdPersonActive ? zoomDistance : 0.0f;
+    const float goal = thirdPersonActive ? thirdPersonDistance : 0.0f;
     const float step = distanceSpeed * engine::Time::deltaTime();
     if (std::fabs(goal - currentDistance) <= step)
         currentDistance = goal;
     else
         currentDistance += goal > currentDistance ? step : -step;
-    transform().localPosition.z = baseZ_ - currentDistance;
+    transform().localPosition.z = baseZ_ - currentDistance - (thirdPersonActive ? zoomDistance : 0.0f);
 }
 
 void RegisterCameraRig(engine::Registry& r) {
     r.Add<CameraRig>("CameraRig")
         .Field("weaponObj", &CameraRig::weaponObj)
         .Field("thirdPersonActive", &CameraRig::thirdPersonActive)
+        .Field("thirdPersonDistance", &CameraRig::thirdPersonDistance)
         .Field("zoomDistance", &CameraRig::zoomDistance)
         .Field("currentDistance", &CameraRig::currentDistance)
         .Field("distanceSpeed", &CameraRig::distanceSpeed);

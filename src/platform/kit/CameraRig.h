@@ -1,6 +1,7 @@
 #pragma once
 // The main camera's rig: holds the weapon object and pulls the camera back behind the player in the
-// third-person view.
+// third-person view. There the camera sits currentDistance + zoomDistance behind the player's eyes,
+// so a ray started that far ahead of the camera starts at the player.
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Registry.h"
@@ -13,8 +14,9 @@ class CameraRig : public engine::Component {
 public:
     engine::Ref<engine::GameObject> weaponObj;
     bool thirdPersonActive = false;
-    float zoomDistance = 3.0f;     // how far behind the player the third-person camera sits
-    float currentDistance = 0;     // where the camera is now, easing toward 0 or zoomDistance
+    float thirdPersonDistance = 3.0f;  // how far behind the player the third-person camera sits
+    float zoomDistance = 0;            // a further distance back in the third-person view
+    float currentDistance = 0;         // how far back it is now, easing toward its goal
     float distanceSpeed = 8.0f;
 
     void Start() override;

@@ -1,5 +1,6 @@
 #include "platform/kit/NpcController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -34,7 +35,26 @@ float BodyHeight(const GameObject& body) {
     return 2.0f;
 }
 
+std::vector<NpcController*>& ActiveList() {
+    static std::vector<NpcController*> active;
+    return active;
+}
+
+void Forget(NpcController* npc) {
+    auto& list = ActiveList();
+    list.erase(std::remove(list.begin(), list.end(), npc), list.end());
+}
+
 }  // namespace
+
+const std::vector<NpcController*>& NpcController::Active() { return ActiveList(); }
+
+void NpcController::OnEnable() {
+    Forget(this);
+    ActiveList().push_back(this);
+}
+
+void NpcController::OnDestroy() { Forget(this); }
 
 void NpcController::Awake() {
     agent_ = gameObject().GetComponent<engine::NavMeshAgent>();
@@ -46,7 +66,10 @@ void NpcController::Start() {
     if (playerContract && !playerInventory) playerInventory = playerContract->WeaponInventoryComponent;
 }
 
-void NpcController::OnDisable() { Stand(); }
+void NpcController::OnDisable() {
+    Forget(this);
+    Stand();
+}
 
 Vec3 NpcController::EyePosition() const { return transform().position() + transform().up() * eyeHeight; }
 
@@ -107,11 +130,9 @@ void NpcController::LookForTarget() {
         }
     }
     // The nearest living NPC of another faction in view.
-    std::vector<NpcController*> all;
-    engine::Engine::Current().FindAll(all);
     NpcController* best = nullptr;
     float bestDist = std::numeric_limits<float>::max();
-    for (NpcController* other : all) {
+    for (NpcController* other : Active()) {
         if (other == this || !other->enabled() || !HostileTo(*other)) continue;
         if (!other->npcHealth || other->npcHealth->hitPoints <= 0) continue;
         const Vec3 eye = other->EyePosition();
@@ -158,7 +179,10 @@ void NpcController::Update() {
     }
 
     if (!TargetAlive()) target = nullptr;
-    if (!target) LookForTarget();
+    if (!target && now >= nextLook_) {
+        nextLook_ = now + thinkInterval;
+        LookForTarget();
+    }
 
     if (GameObject* t = target.get()) {
         const Vec3 aim = TargetAimPoint();
@@ -260,6 +284,7 @@ void RegisterNpcController(engine::Registry& r) {
         .Field("runSpeed", &NpcController::runSpeed)
         .Field("followDistance", &NpcController::followDistance)
         .Field("behindAngle", &NpcController::behindAngle)
+        .Field("thinkInterval", &NpcController::thinkInterval)
         .Field("fireSound", &NpcController::fireSound)
         .Field("alertSound", &NpcController::alertSound)
         .Field("followSound", &NpcController::followSound)

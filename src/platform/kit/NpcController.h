@@ -4,6 +4,8 @@
 // and field of view (a clear line from its eyes), chases what it sees with its navigation agent, and
 // shoots or strikes at it at intervals. A faction-1 NPC with followOnUse follows the player on
 // command and walks to points the player picks.
+#include <vector>
+
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
@@ -58,10 +60,17 @@ public:
     engine::Ref<PlayerContract> playerContract;
     engine::Ref<WeaponInventory> playerInventory;
 
+    float thinkInterval = 0.25f;  // seconds between looks around for a new enemy
+
     void Awake() override;
+    void OnEnable() override;
     void Start() override;
     void Update() override;
     void OnDisable() override;
+    void OnDestroy() override;
+
+    // Every brain enabled on an active object, in the order they woke.
+    static const std::vector<NpcController*>& Active();
 
     // The use command of faction-1 NPCs: starts or stops following the player.
     void CommandNPC();
@@ -89,6 +98,7 @@ private:
     void Stand();
 
     engine::Ref<engine::NavMeshAgent> agent_;
+    double nextLook_ = 0;
 };
 
 void RegisterNpcController(engine::Registry& r);

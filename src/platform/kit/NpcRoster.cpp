@@ -8,18 +8,16 @@
 namespace kit {
 
 void NpcRoster::MoveFolowingNpcs(const engine::Vec3& position) {
-    std::vector<NpcController*> all;
-    engine::Engine::Current().FindAll(all);
+    // A copy: GoTo never changes the list, but a brain's reaction to it might.
+    const std::vector<NpcController*> all = NpcController::Active();
     for (NpcController* npc : all)
-        if (npc->enabled() && npc->following) npc->GoTo(position);
+        if (npc->following) npc->GoTo(position);
 }
 
 int NpcRoster::FollowingCount() const {
-    std::vector<NpcController*> all;
-    engine::Engine::Current().FindAll(all);
     int n = 0;
-    for (NpcController* npc : all)
-        if (npc->enabled() && npc->following) ++n;
+    for (NpcController* npc : NpcController::Active())
+        if (npc->following) ++n;
     return n;
 }
 

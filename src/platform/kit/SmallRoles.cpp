@@ -5,13 +5,19 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/media/ParticleSystem.h"
 #include "platform/kit/InputFlags.h"
+#include "platform/kit/KitLookup.h"
 #include "platform/kit/LookController.h"
 #include "platform/kit/PlayerContract.h"
 
 namespace kit {
 
+void WeaponPivotRig::Start() {
+    player_ = PreferredInParents<PlayerContract>(&gameObject());
+    if (!player_) player_ = FindPlayer();
+}
+
 void WeaponPivotRig::Update() {
-    PlayerContract* p = FindPlayer();
+    PlayerContract* p = player_.get();
     InputFlags* in = p ? p->InputComponent.get() : nullptr;
     if (in && in->deadzonePress) deadzoneLooking = !deadzoneLooking;
     if (p) {

@@ -12,6 +12,8 @@ class ParticleSystem;
 
 namespace kit {
 
+class PlayerContract;
+
 class WeaponPivotRig : public engine::Component {
 public:
     engine::Ref<engine::GameObject> childTransform;  // the weapon's pivot node
@@ -21,7 +23,11 @@ public:
 
     // The dead-zone aiming input switches looking with a dead zone on and off, and tells the player
     // and the look controller.
+    void Start() override;
     void Update() override;
+
+private:
+    engine::Ref<PlayerContract> player_;
 };
 
 class ImpactEffects : public engine::Component {

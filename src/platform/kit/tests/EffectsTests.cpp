@@ -3,6 +3,7 @@
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/kit/AimSights.h"
+#include "platform/kit/CameraRig.h"
 #include "platform/kit/NpcController.h"
 #include "platform/kit/NpcHealth.h"
 #include "platform/kit/Readouts.h"
@@ -149,4 +150,21 @@ TEST_F(Effects, OriginShifterBringsTheWorldBackAroundThePlayer) {
     EXPECT_NEAR(glm::length(p), 0, 1e-3);
     EXPECT_NEAR(At("/Marker").transform().position().x, 0, 1e-3);
     EXPECT_NEAR(At("/Marker").transform().position().z, 10, 1e-3);
+}
+
+TEST_F(Effects, ThirdPersonCameraPullsBackAndShotsStillLand) {
+    Boot(std::string(kFloor) + ", " + PlayerRig() + ", " + Npc("enemy_soldier", "E1", 0, 12, 0));
+    auto& rig = Get<kit::CameraRig>("//MainCamera");
+    TouchInput::Press("Toggle Camera");
+    Seconds(1);
+    EXPECT_TRUE(rig.thirdPersonActive);
+    EXPECT_FLOAT_EQ(rig.currentDistance, rig.thirdPersonDistance);
+    EXPECT_NEAR(At("//MainCamera").transform().localPosition.z, -rig.thirdPersonDistance, 1e-4);
+    Aim("//E1/Chest");
+    TouchInput::Press("Fire");
+    Frames(2);
+    EXPECT_FLOAT_EQ(Get<kit::NpcHealth>("//E1").hitPoints, 75) << "the shot passes the player's own body";
+    TouchInput::Press("Toggle Camera");
+    Seconds(1);
+    EXPECT_FLOAT_EQ(rig.currentDistance, 0);
 }
