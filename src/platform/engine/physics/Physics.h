@@ -3,11 +3,15 @@
 // ray casts and overlap queries, the layer collision matrix and per-pair collision switch-off.
 //
 // Bodies. A collider belongs to a body when its object or an ancestor carries a Rigidbody or a
-// CharacterController (the controller is itself a collider). Triggers report enter and exit between a
-// trigger and a body, to every component on both sides and also to the components of the object that
-// holds the body's Rigidbody or controller when that is an ancestor. Enter/exit are found in fixed
-// steps (frame step 3); a collider that is disabled or destroyed while inside a zone reports its exits
-// at once.
+// CharacterController (the controller is itself a collider). Two overlapping colliders report trigger
+// enter and exit when at least one is a trigger and at least one belongs to a body (so a zone on a
+// moving body also meets static walls); colliders of one body, or of a body and the bodies below it
+// (a ragdoll under its character's controller), never meet. Reports go to every component on both
+// sides and also to the components of the object that holds the body's Rigidbody or controller when
+// that is an ancestor. Enter/exit are found in fixed steps (frame step 3), in a repeatable order; a
+// collider that is disabled or destroyed while inside a zone reports the exits at once, except when its
+// whole scene is being unloaded. Dynamic rigid bodies report OnCollisionEnter on first contact with a
+// solid collider, to both sides.
 //
 // Transforms. The world reads object placements at sync points: the start of every fixed step, before
 // Update, after LateUpdate, whenever a collider is added, enabled or disabled, and on
