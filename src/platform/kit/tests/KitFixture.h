@@ -30,9 +30,10 @@ inline constexpr double kFrame = 1.0 / 60.0;
 inline const char* kFloor =
     R"({ "name": "Floor", "position": [0, -0.5, 0], "components": [ { "type": "BoxCollider", "size": [60, 1, 60] } ] })";
 
-class KitTest : public ::testing::Test {
-protected:
-    KitTest() {
+// One engine with the kit's types and the project's prefabs.
+class KitWorld {
+public:
+    KitWorld() {
         engine::RegisterPhysicsTypes();
         engine::RegisterMediaTypes();
         engine::RegisterUiTypes();
@@ -44,10 +45,12 @@ protected:
         loader_ = std::make_unique<scene::SceneLoader>(testsupport::DataDir());
         scene::SceneLoader::SetCurrent(loader_.get());
     }
-    ~KitTest() override {
+    virtual ~KitWorld() {
         touch::TouchInput::Reset();
         scene::SceneLoader::SetCurrent(nullptr);
     }
+    KitWorld(const KitWorld&) = delete;
+    KitWorld& operator=(const KitWorld&) = delete;
 
     // Loads a scene of these objects (a JSON list body) and runs its first frame.
     void Boot(const std::string& objects) {
@@ -57,7 +60,7 @@ protected:
             loader_->LoadText(s, text_, "kit test scene");
             return true;
         });
-        ASSERT_TRUE(engine.LoadSceneNow("KitTest"));
+        if (!engine.LoadSceneNow("KitTest")) throw std::runtime_error("the test scene did not load");
         Frames(1);
     }
 
@@ -93,6 +96,8 @@ private:
     std::unique_ptr<scene::SceneLoader> loader_;
     std::string text_;
 };
+
+class KitTest : public ::testing::Test, public KitWorld {};
 
 // The player rig at the origin, looking along +z.
 inline std::string PlayerRig(const std::string& extra = "") {
