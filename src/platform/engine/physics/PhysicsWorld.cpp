@@ -541,6 +541,37 @@ void PhysicsWorld::FindContacts(int self, const std::vector<int>& ownSlots, std:
     });
 }
 
+// A body that would move further in one step than its thinnest part could pass through a thin wall.
+// Its colliders' cores are swept along the motion, and the motion ends just inside the first solid
+// met, so the contact step that follows stops it there.
+Vec3 PhysicsWorld::LimitBySweep(const std::vector<int>& own, const Vec3& motion) {
+    const float dist = glm::length(motion);
+    if (own.empty() || dist < 1e-6f) return motion;
+    float core = kInfinity;
+    for (int s : own) {
+        const phys::WorldShape& sh = entries_[s].shape;
+        core = std::min(core, sh.isBox() ? std::min({sh.half.x, sh.half.y, sh.half.z}) : sh.radius);
+    }
+    if (dist <= core) return motion;
+    const Vec3 dir = motion / dist;
+    float best = dist;
+    for (int s : own) {
+        const Entry& me = entries_[s];
+        const Vec3 from = me.shape.center;
+        const Vec3 to = from + motion;
+        const Vec3 reach(core);
+        bvh_.QueryBox(glm::min(from, to) - reach, glm::max(from, to) + reach, [&](int i) {
+            const Entry& o = entries_[i];
+            if (o.trigger || std::find(own.begin(), own.end(), i) != own.end() || !MayTouch(me, o)) return;
+            float t;
+            Vec3 n;
+            if (phys::RayShape(phys::Inflate(o.shape, core), from, dir, best, t, n)) best = std::min(best, t);
+        });
+    }
+    if (best >= dist) return motion;
+    return dir * std::min(dist, best + 0.002f);
+}
+
 void PhysicsWorld::StepBodies(float dt, std::vector<PendingEvent>& events) {
     // Parents move first, so a child body set to its own new place afterwards stays there.
     std::vector<Rigidbody*> order;
@@ -582,7 +613,10 @@ void PhysicsWorld::StepBodies(float dt, std::vector<PendingEvent>& events) {
         rb.velocity *= std::clamp(1.0f - rb.drag * dt, 0.0f, 1.0f);
         rb.angularVelocity *= std::clamp(1.0f - rb.angularDrag * dt, 0.0f, 1.0f);
 
-        Vec3 pos = starts[bi].pos + rb.velocity * dt;
+        const std::vector<int>& own = slotsOf[&rb];
+        Vec3 motion = rb.velocity * dt;
+        if (rb.detectCollisions) motion = LimitBySweep(own, motion);
+        Vec3 pos = starts[bi].pos + motion;
         t.SetPosition(pos);
         const Vec3& w = rb.angularVelocity;
         if (glm::dot(w, w) > 0) {
@@ -592,7 +626,6 @@ void PhysicsWorld::StepBodies(float dt, std::vector<PendingEvent>& events) {
             t.SetRotation(starts[bi].rot);  // a parent body turned; this one keeps its own heading
         }
 
-        const std::vector<int>& own = slotsOf[&rb];
         for (int s : own) UpdateEntryShape(s);
         if (!rb.detectCollisions) continue;
 

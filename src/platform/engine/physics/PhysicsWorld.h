@@ -121,6 +121,7 @@ private:
     bool CanTrigger(const Entry& a, const Entry& b) const;
     void FindContacts(int self, const std::vector<int>& ignoreSlots, std::vector<Contact>& out);
 
+    Vec3 LimitBySweep(const std::vector<int>& ownSlots, const Vec3& motion);
     void StepBodies(float dt, std::vector<PendingEvent>& events);
     void FindTriggerPairs(std::vector<PendingEvent>& events);
     void Deliver(std::vector<PendingEvent>& events);

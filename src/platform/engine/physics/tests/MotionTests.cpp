@@ -234,6 +234,19 @@ TEST_F(PhysicsTest, AThrownBodyFliesAndStopsAtAWall) {
     EXPECT_NEAR(p.y, 0.1f, 0.03f);
 }
 
+TEST_F(PhysicsTest, AFastSmallBodyDoesNotPassThroughAThinSheet) {
+    auto& sheet = Box("Sheet", {3, 0, 0}, {0.05f, 4, 4});
+    auto& sheetJournal = sheet.gameObject().AddComponent<Journal>();
+    GameObject& pellet = Object("Pellet", Vec3(0));
+    auto& rb = pellet.AddComponent<Rigidbody>();
+    rb.useGravity = false;
+    pellet.AddComponent<SphereCollider>().radius = 0.05f;
+    rb.velocity = {40, 0, 0};  // 0.8 units a step, sixteen times its radius
+    Run(10);
+    EXPECT_LT(pellet.transform().position().x, 3.0f);
+    EXPECT_EQ(sheetJournal.events, (std::vector<std::string>{"hit:Pellet"}));
+}
+
 TEST_F(PhysicsTest, ExplosionForcePushesAwayAndFadesWithDistance) {
     GameObject& nearG = Object("Near", {1, 0, 0});
     auto& nearRb = nearG.AddComponent<Rigidbody>();
