@@ -7,6 +7,7 @@
 #include "platform/engine/physics/Physics.h"
 #include "platform/kit/InputFlags.h"
 #include "platform/kit/KitLookup.h"
+#include "platform/kit/LookController.h"
 #include "platform/kit/PlayerContract.h"
 
 namespace kit {
@@ -19,6 +20,8 @@ void PlayerMotor::Start() {
     input_ = player_ && player_->InputComponent ? player_->InputComponent.get()
                                                 : PreferredComponent<InputFlags>(gameObject());
     controller_ = gameObject().GetComponent<engine::CharacterController>();
+    if (player_ && player_->LookComponent) view_ = &player_->LookComponent->gameObject();
+    if (view_) viewHeight_ = view_->transform().localPosition.y;
 }
 
 void PlayerMotor::Update() {
@@ -84,6 +87,12 @@ void PlayerMotor::Update() {
         grounded = true;
         velocity_ = horizontal;
     }
+    if (engine::GameObject* view = view_.get()) {
+        const float goal = viewHeight_ - (prone ? proneViewDrop : crouched ? crouchViewDrop : 0.0f);
+        float& y = view->transform().localPosition.y;
+        const float step = viewDropSpeed * dt;
+        y = std::fabs(goal - y) <= step ? goal : y + (goal > y ? step : -step);
+    }
     if (grounded && fallSpeed_ > 0) {
         fallSpeed_ = 1.0f;  // keeps the controller pressed to the ground
         jumping = false;
@@ -101,6 +110,9 @@ void RegisterPlayerMotor(engine::Registry& r) {
         .Field("moveSpeedMult", &PlayerMotor::moveSpeedMult)
         .Field("canRun", &PlayerMotor::canRun)
         .Field("playerHeightMod", &PlayerMotor::playerHeightMod)
+        .Field("crouchViewDrop", &PlayerMotor::crouchViewDrop)
+        .Field("proneViewDrop", &PlayerMotor::proneViewDrop)
+        .Field("viewDropSpeed", &PlayerMotor::viewDropSpeed)
         .Field("inputX", &PlayerMotor::inputX)
         .Field("inputY", &PlayerMotor::inputY)
         .Field("cancelSprint", &PlayerMotor::cancelSprint)

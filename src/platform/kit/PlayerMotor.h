@@ -28,6 +28,9 @@ public:
     float moveSpeedMult = 1.0f;  // bullet time raises it so the player keeps pace in slow motion
     bool canRun = true;
     float playerHeightMod = 0;   // added to the use reach by the player
+    float crouchViewDrop = 0.6f; // how far the view sinks when crouching
+    float proneViewDrop = 1.2f;  // and when lying prone
+    float viewDropSpeed = 4.0f;  // units per second
 
     // State, readable by the player and the weapons.
     float inputX = 0, inputY = 0;
@@ -53,6 +56,8 @@ private:
     engine::Ref<InputFlags> input_;
     engine::Ref<PlayerContract> player_;
     engine::Ref<engine::CharacterController> controller_;
+    engine::Ref<engine::GameObject> view_;  // the look node, which carries the camera
+    float viewHeight_ = 0;
     float fallSpeed_ = 0;
     engine::Vec3 velocity_{0, 0, 0};
 };
