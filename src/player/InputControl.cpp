@@ -7,11 +7,13 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/touch/TouchInput.h"
+#include "player/FPSPlayer.h"
 
 using engine::Vec2;
 using touch::TouchInput;
 
-void InputControl::Start() { FPSPlayerComponent = gameObject().GetComponent<kit::PlayerContract>(); }
+// Only the game's player counts: a bare kit contract beside the mapping leaves the input guarded.
+void InputControl::Start() { FPSPlayerComponent = gameObject().GetComponent<FPSPlayer>(); }
 
 float InputControl::AccelerateInput(float input, float smoothDeltaTime) {
     return input * 0.125f * (std::abs(input) * 8.0f) * smoothDeltaTime * 60.0f;

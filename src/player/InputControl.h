@@ -8,11 +8,12 @@
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/kit/InputFlags.h"
-#include "platform/kit/PlayerContract.h"
 
 namespace engine {
 struct RaycastHit;
 }
+
+class FPSPlayer;
 
 class InputControl : public kit::InputFlags {
 public:
@@ -57,7 +58,7 @@ private:
                     bool& posState);
     bool CrosshairRay(engine::RaycastHit& hit) const;
 
-    engine::Ref<kit::PlayerContract> FPSPlayerComponent;
+    engine::Ref<FPSPlayer> FPSPlayerComponent;
     engine::Vec2 moveInput{0, 0};
     engine::Vec2 lookInput{0, 0};
     bool xbdpLstate = false, xbdpRstate = false, xbdpUstate = false, xbdpDstate = false;

@@ -5,6 +5,7 @@
 #include "platform/engine/ui/Image.h"
 #include "platform/kit/PlayerContract.h"
 #include "platform/touch/TouchInput.h"
+#include "player/FPSPlayer.h"
 #include "player/InputControl.h"
 
 using namespace engine;
@@ -42,7 +43,7 @@ constexpr double kFrame = 1.0 / 60.0;
 struct InputFixture : ::testing::Test {
     Engine engine;
     InputControl* input = nullptr;
-    kit::PlayerContract* player = nullptr;
+    FPSPlayer* player = nullptr;
     GameObject* enemy = nullptr;
     GameObject* wall = nullptr;
     GameObject* indicator = nullptr;
@@ -50,7 +51,7 @@ struct InputFixture : ::testing::Test {
     void SetUp() override {
         TouchInput::Reset();
         GameObject& p = engine.CreateObject("Player");
-        player = &p.AddComponent<kit::PlayerContract>();
+        player = &p.AddComponent<FPSPlayer>();
         input = &p.AddComponent<InputControl>();
         GameObject& cam = engine.CreateObject("MainCamera");
         cam.transform().localPosition = {0, 1, 0};
@@ -184,4 +185,22 @@ TEST_F(InputFixture, AutoFireButtonSwapsItsPictureBackAndForth) {
     input->OnOffMehtod();
     EXPECT_FALSE(input->onoff);
     EXPECT_EQ(image.overrideSprite.name, "sprite:autofire_off");
+}
+
+TEST(InputGuard, AKitContractWithoutTheGamesPlayerPublishesNothing) {
+    TouchInput::Reset();
+    Engine engine;
+    GameObject& p = engine.CreateObject("Player");
+    p.AddComponent<kit::PlayerContract>();
+    auto& input = p.AddComponent<InputControl>();
+    GameObject& cam = engine.CreateObject("MainCamera");
+    input.MainCamra = &cam;
+    input.AimCrossshare = &engine.CreateObject("AimCrossshare").AddComponent<Image>();
+    TouchInput::SetButton("Fire", true);
+    TouchInput::SetAxis("Joystick Move X", 1);
+    TouchInput::BeginFrame();
+    engine.Frame(kFrame);
+    EXPECT_FALSE(input.fireHold);
+    EXPECT_FLOAT_EQ(input.moveX, 0);
+    TouchInput::Reset();
 }

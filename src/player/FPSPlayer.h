@@ -1,0 +1,224 @@
+#pragma once
+// The game's player: everything about the player that is not movement, looking or weapon handling.
+// It sits on the player object beside the kit's motor, sights and input, and on top of the kit's
+// player contract (the fields the kit's components read and write), adding the game's own state:
+// the mission and cutscene objects, the heads-up display, vitals, bullet time, pause, zoom and the
+// crosshair.
+//
+// FPSPlayer.cpp holds the start step and the registration; FPSPlayerFrame.cpp the per-frame step
+// (readouts, menu and pause, bullet time and the time scale, zoom and block).
+#include <string>
+#include <vector>
+
+#include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Registry.h"
+#include "platform/engine/physics/Physics.h"
+#include "platform/kit/PlayerContract.h"
+
+namespace engine {
+class Animator;
+class AudioSource;
+class ParticleSystem;
+class RectTransform;
+class Text;
+}  // namespace engine
+
+namespace kit {
+class PainOverlay;
+class ScreenFader;
+class HealthReadout;
+class HungerReadout;
+class ThirstReadout;
+}  // namespace kit
+
+class FPSPlayer : public kit::PlayerContract {
+public:
+    using ObjectRef = engine::Ref<engine::GameObject>;
+    using TextRef = engine::Ref<engine::Text>;
+    using ImageRef = engine::Ref<engine::Image>;
+
+    // Mission and cutscene objects of the levels.
+    ObjectRef explosioncamera;
+    ObjectRef explosionlev6;
+    ObjectRef Lev6Grp2;
+    ObjectRef CCtvCamera;
+    ObjectRef snipercutscne;
+    ObjectRef Snipertext;
+    ObjectRef Securitytext;
+    ObjectRef cutscenelevel1;
+    ObjectRef warehousegate;
+    ObjectRef Door;
+    ObjectRef Panel;
+    ObjectRef Joystick;
+    ObjectRef RedObjct;
+    ObjectRef GreenObject;
+    ObjectRef TypingPlayer;
+    ObjectRef TypingPlayer2;
+    ObjectRef Lev5Cam1;
+    ObjectRef Lev5Grp3;
+    ObjectRef checkpoint1;
+    ObjectRef deadzonecharacter;
+    ObjectRef bombobject2;
+    ObjectRef emergencytext;
+    ObjectRef restrictionarea;
+    ObjectRef Explosion;
+    ImageRef Healthbar;
+    TextRef timetext;
+    TextRef SecurityRoomtext;
+    TextRef warehousetext;
+    engine::Ref<engine::Animator> BossCharacter;
+    engine::Asset audi;
+
+    // Mission state.
+    bool Istime = false;
+    int Healthcounter = 0;
+    TextRef healthcountertext;
+    TextRef healthtext;
+    float Timer = 0;
+    bool timercounter = false;
+
+    // Heads-up display (the ammo readouts, the canvas, the crosshair image and the wave objects are
+    // part of the kit's contract).
+    ObjectRef LevelFailPanel;
+    ObjectRef painFadeObj;
+    engine::Ref<kit::PainOverlay> painOverlayComponent;
+    ObjectRef levelLoadFadeObj;
+    engine::Ref<kit::ScreenFader> screenFaderRef;
+    ObjectRef healthUiObj, healthUiObjShadow;
+    ObjectRef hungerUiObj, hungerUiObjShadow;
+    ObjectRef thirstUiObj, thirstUiObjShadow;
+    ObjectRef helpGuiObj, helpGuiObjShadow;
+    ObjectRef crosshairUiObj;
+    engine::Ref<engine::RectTransform> crosshairUiRect;
+    ObjectRef hitmarkerUiObj;
+    ImageRef hitmarkerUiImage;
+    engine::Ref<engine::RectTransform> hitmarkerUiRect;
+    engine::Ref<kit::HealthReadout> healthReadout, healthReadoutShadow;
+    TextRef healthUiText;
+    engine::Ref<kit::HungerReadout> hungerReadout, hungerReadoutShadow;
+    TextRef HungerUIText;
+    engine::Ref<kit::ThirstReadout> thirstReadout, thirstReadoutShadow;
+    TextRef ThirstUIText;
+    float hitTime = -10;
+    bool hitMarkerState = false;
+
+    // Vitals and damage (health, hunger and thirst points are part of the kit's contract).
+    bool showHealth = true;
+    bool showHpUnderZero = true;
+    bool regenerateHealth = false;
+    float maxRegenHealth = 100;
+    float healthRegenDelay = 7;
+    float healthRegenRate = 25;
+    float timeLastDamaged = 0;
+    float maxHungerPoints = 100;
+    float hungerInterval = 7;
+    float lastHungerTime = 0;
+    float lastStarveTime = 0;
+    float starveInterval = 3;
+    float starveDmgAmt = -5;
+    float maxThirstPoints = 100;
+    float thirstInterval = 7;
+    float lastThirstTime = 0;
+    float lastThirstDmgTime = 0;
+    float thirstDmgInterval = 3;
+    float thirstDmgAmt = -5;
+
+    // Time, pain and bullet time.
+    bool allowBulletTime = true;
+    bool showHelpText = true;
+    bool pauseHidesCursor = true;
+    float gotHitTimer = -1;
+    engine::Color PainColor{1, 1, 1, 1};
+    engine::Color painFadeColor{0, 0, 0, 0};
+    float painScreenKickAmt = 0.016f;
+    float bulletTimeSpeed = 0.35f;
+    float sloMoMoveSpeed = 2;
+    bool bulletTimeActive = false;
+    float initialFixedTime = 0;
+
+    // Use, zoom and crosshair.
+    bool useState = false;
+    engine::Ref<engine::Collider> objToPickup;
+    bool zoomBtnState = true;
+    float zoomStopTime = 0;
+    float zoomStart = -2;
+    bool zoomStartState = false;
+    float zoomEnd = 0;
+    bool zoomEndState = false;
+    float zoomDelay = 0.4f;
+    bool crosshairVisibleState = true;
+    bool crosshairTextureState = false;
+    bool useSwapReticle = true;
+    engine::Asset aimingReticle, hitmarkerReticle, pickupReticle, swapReticle, noPickupReticle;
+    engine::Asset pickupTex;
+    engine::Color pickupReticleColor{1, 1, 1, 1};
+    engine::Color initialReticleColor{1, 1, 1, 1};
+    engine::Color hitmarkerColor{1, 1, 1, 1};
+    int rayMask = engine::kDefaultRaycastLayers;
+    float reachDistance = 2.1f;
+    engine::RaycastHit hit, hit2;
+    engine::Vec3 camCrosshairPos{0, 0, 0};
+    bool pickUpBtnState = true;
+
+    // Audio, block and commands.
+    engine::Asset painLittle, painBig, painDrown;
+    engine::Asset die, dieDrown;
+    engine::Asset enterBulletTimeFx, exitBulletTimeFx;
+    engine::Asset hitMarker;
+    ObjectRef blockParticles;
+    float blockParticlesPos = 0;
+    engine::Ref<engine::ParticleSystem> blockParticleSys;
+    std::vector<engine::Ref<engine::AudioSource>> aSources;
+    engine::Ref<engine::AudioSource> otherfx;
+    engine::Ref<engine::AudioSource> hitmarkfx;
+    bool bullettimefxstate = false;
+    bool blockState = false;
+    float blockAngle = 0;
+    float moveCommandedTime = 0;
+    float pauseTime = 0;
+
+    // Scene data the player carries for the levels but does not read itself.
+    ObjectRef checkpoint2, checkpoint3, Cutscenepanel, checkpoint4, checkpoint5, bombobject;
+    std::vector<ObjectRef> children;
+    ObjectRef weaponCameraObj;
+    ImageRef painFadeImage;
+    float crosshairWidth = 0, crosshairSize = 0, oldWidth = 0, pausedTime = 0, backstabBtTime = 0;
+    bool backstabBtState = false;
+    engine::Asset gasp;
+
+    // The kit's Awake fills the links early, for kit components that start first; the start step
+    // fills them again in its own order.
+    void Start() override;
+    void Update() override;
+
+    // Bullet time for duration seconds of game time, unless it is already on. The caller starts the
+    // returned routine on the player.
+    engine::Routine ActivateBulletTime(float duration) override;
+
+    // Pieces of the frame, in the order Update runs them.
+    void UpdateReadouts();
+    void MenuInput();
+    void PauseInput();
+    void BulletTimeAndTimeScale();
+    void UpdateZoomDelay();
+    void ZoomAndBlockState();
+
+private:
+    // Frame stages that later parts of the player fill in; they keep their place in the frame order.
+    void BombTimerStage() {}        // the bomb timer of the level missions, while timercounter is set
+    void VitalsStage() {}           // health regeneration, hunger and thirst
+    void CrosshairAndUseStage() {}  // the crosshair, the use ray and commands to friendly characters
+
+    // Start-step helpers: missing scene references are reported once and their step is skipped.
+    bool Require(const void* ref, const char* field);
+    void SetUpPainColour();
+    void SetUpFader();
+    void SetUpCrosshair();
+    void SetUpReadouts();
+
+    kit::InputFlags* input() const;
+    std::vector<std::string> reported_;
+};
+
+void RegisterFPSPlayer();

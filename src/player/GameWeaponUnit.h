@@ -1,0 +1,15 @@
+#pragma once
+// The game's weapon unit: the kit's weapon with the sniper-scope view added to its late step. While
+// the player is zoomed with a weapon whose zoom aims (rather than blocks), the HUD shows the scope
+// pictures and the arms and weapon models are hidden; otherwise the normal view shows.
+#include "platform/kit/WeaponUnit.h"
+
+class GameWeaponUnit : public kit::WeaponUnit {
+public:
+    void LateUpdate() override;
+
+    // The scope view's share of the late step.
+    void ScopeViewStep();
+};
+
+void RegisterGameWeaponUnit();
