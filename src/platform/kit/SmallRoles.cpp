@@ -1,5 +1,6 @@
 #include "platform/kit/SmallRoles.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/Engine.h"
@@ -29,6 +30,8 @@ void WeaponPivotRig::Update() {
 void ImpactEffects::ImpactAt(const engine::Vec3& point, const engine::Vec3& normal, engine::GameObject*) {
     ++impactCount_;
     lastPoint_ = point;
+    marks_.push_back(point);
+    while (!marks_.empty() && static_cast<int>(marks_.size()) > std::max(0, maxMarks)) marks_.pop_front();
     if (engine::ParticleSystem* ps = impactParticles.get()) {
         ps->transform().SetPosition(point + normal * 0.02f);
         ps->Emit(particlesPerImpact);
@@ -66,7 +69,8 @@ void RegisterSmallRoles(engine::Registry& r) {
         .Field("swayLeadingMode", &WeaponPivotRig::swayLeadingMode);
     r.Add<ImpactEffects>("ImpactEffects")
         .Field("impactParticles", &ImpactEffects::impactParticles)
-        .Field("particlesPerImpact", &ImpactEffects::particlesPerImpact);
+        .Field("particlesPerImpact", &ImpactEffects::particlesPerImpact)
+        .Field("maxMarks", &ImpactEffects::maxMarks);
     r.Add<OriginShifter>("OriginShifter").Field("threshold", &OriginShifter::threshold);
     r.Add<KitMenu>("KitMenu").Field("useMainMenu", &KitMenu::useMainMenu).Field("menuObj", &KitMenu::menuObj);
 }

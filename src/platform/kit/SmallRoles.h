@@ -1,6 +1,8 @@
 #pragma once
 // The kit's small roles around the player: the weapon pivot (dead-zone aiming), the impact effects of
 // shots, the origin shifter that keeps far-travelled coordinates small, and the in-game menu.
+#include <deque>
+
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
@@ -34,14 +36,17 @@ class ImpactEffects : public engine::Component {
 public:
     engine::Ref<engine::ParticleSystem> impactParticles;  // moved to each impact and emitted there
     int particlesPerImpact = 6;
+    int maxMarks = 32;  // bullet marks kept for the drawer, oldest dropped first
 
     void ImpactAt(const engine::Vec3& point, const engine::Vec3& normal, engine::GameObject* surface);
     int impactCount() const { return impactCount_; }
     const engine::Vec3& lastImpactPoint() const { return lastPoint_; }
+    const std::deque<engine::Vec3>& marks() const { return marks_; }
 
 private:
     int impactCount_ = 0;
     engine::Vec3 lastPoint_{0, 0, 0};
+    std::deque<engine::Vec3> marks_;
 };
 
 class OriginShifter : public engine::Component {

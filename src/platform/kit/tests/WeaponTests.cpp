@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "KitFixture.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/kit/AimSights.h"
@@ -79,6 +81,39 @@ TEST_F(Weapons, ShotAtAWallOrOutOfRangeHurtsNobody) {
     TouchInput::Press("Fire");
     Seconds(0.3);
     EXPECT_FLOAT_EQ(Health("E2").hitPoints, 100);
+}
+
+// Guns hit dead on unless a field asks for spread: every pistol round lands on one point, the
+// shotgun's pellets scatter within their cone.
+TEST_F(Weapons, OnlyWeaponsWithSpreadScatter) {
+    Boot(std::string(kFloor) + ", " + PlayerRig() + R"(, { "name": "Target", "position": [0, 1.7, 10.25],
+        "components": [ { "type": "BoxCollider", "size": [20, 10, 0.5] } ] })");
+    auto& fx = Get<kit::ImpactEffects>("//Weapons");
+    Aim(Vec3(0.3f, 1.9f, 10));
+    for (int i = 0; i < 3; ++i) {
+        TouchInput::Press("Fire");
+        Seconds(0.3);
+    }
+    ASSERT_EQ(fx.marks().size(), 3u);
+    for (const Vec3& m : fx.marks()) {
+        EXPECT_NEAR(m.x, 0.3f, 1e-3);
+        EXPECT_NEAR(m.y, 1.9f, 1e-3);
+    }
+
+    Unit("Weapon2").haveWeapon = true;
+    TouchInput::Press("Select Weapon 2");
+    Seconds(0.5);
+    TouchInput::Press("Fire");
+    Seconds(0.2);
+    ASSERT_EQ(fx.marks().size(), 3u + 8u) << "eight pellets";
+    const float cone = std::tan(glm::radians(4.0f)) * 10.0f + 0.01f;
+    int apart = 0;
+    for (size_t i = 3; i < fx.marks().size(); ++i) {
+        const Vec3 off = fx.marks()[i] - Vec3(0.3f, 1.9f, 10);
+        EXPECT_LE(glm::length(Vec3(off.x, off.y, 0)), cone);
+        if (glm::length(Vec3(off.x, off.y, 0)) > 0.01f) ++apart;
+    }
+    EXPECT_GE(apart, 6) << "the pellets scatter";
 }
 
 TEST_F(Weapons, FireRateSpacesShotsAndAnEmptyClipReloads) {
