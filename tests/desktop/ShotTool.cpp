@@ -1,0 +1,33 @@
+// desktop-shot: the window front end driven by scenario scripts, for screenshots and frame-rate runs.
+//   desktop-shot [--data DIR] [--save-dir DIR] [--ads K=V,...] [--script FILE]... --frames N [--screenshot FILE.png]
+// The scripts set the game up headless (load a scene, click through the menu); the window then runs N
+// frames and writes its picture. The frame rate of those N frames is printed.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "desktop/Desktop.h"
+
+int main(int argc, char** argv) {
+    desktop::Options o;
+    o.game.dataDir = MS_DEFAULT_DATA_DIR;
+    o.frames = 60;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (a == "--data" && hasValue) o.game.dataDir = argv[++i];
+        else if (a == "--save-dir" && hasValue) o.game.saveDir = argv[++i];
+        else if (a == "--ads" && hasValue) o.game.adsSettings = argv[++i];
+        else if (a == "--script" && hasValue) o.scripts.emplace_back(argv[++i]);
+        else if (a == "--frames" && hasValue) o.frames = std::atoi(argv[++i]);
+        else if (a == "--screenshot" && hasValue) o.screenshot = argv[++i];
+        else if (a == "--size" && hasValue) std::sscanf(argv[++i], "%dx%d", &o.width, &o.height);
+        else {
+            std::fprintf(stderr, "usage: desktop-shot [--data DIR] [--save-dir DIR] [--ads K=V,...] [--script FILE]... "
+                                 "[--size WxH] --frames N [--screenshot FILE.png]\n");
+            return 2;
+        }
+    }
+    if (o.frames <= 0) o.frames = 1;
+    return desktop::Run(o);
+}
