@@ -17,6 +17,9 @@ Color WithAlpha(Color c, float a) {
 }  // namespace
 
 void ScreenFader::FadeAndLoadLevel(Color color, float fadeLength, bool fadeIn) {
+    // The fader usually sits on its own fade object, which is off between fades: switch it on first
+    // so the fade's routine can run there.
+    if (faderObject) faderObject->SetActive(true);
     StartRoutine(Fade(color, fadeLength, fadeIn));
 }
 
@@ -58,6 +61,7 @@ engine::Routine PainOverlay::FadeIn(Color color, float fadeLength) {
 }
 
 void PainOverlay::Flash(Color color, float fadeLength) {
+    gameObject().SetActive(true);
     StopAllRoutines();
     StartRoutine(FadeIn(color, fadeLength));
 }

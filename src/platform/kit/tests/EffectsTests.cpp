@@ -64,6 +64,12 @@ TEST_F(Effects, FaderOpensTheLevelFromBlack) {
     Seconds(0.8);
     EXPECT_FLOAT_EQ(image.color.a, 0);
     EXPECT_FALSE(At("/Fade").activeSelf()) << "the fade object goes once clear";
+
+    // Later the player dies: the switched-off fader fades to black and the level loads again.
+    engine::Ref<engine::GameObject> before = &At("/Fade");
+    fader.FadeAndLoadLevel(engine::kBlack, 1.2f, false);
+    Seconds(1.3);
+    EXPECT_FALSE(before) << "the scene was loaded again";
 }
 
 TEST_F(Effects, FaderClosesTheLevelAndLoadsItAgain) {
@@ -92,6 +98,10 @@ TEST_F(Effects, PainOverlayFlashesAndFades) {
     Seconds(0.5);
     EXPECT_FLOAT_EQ(image.color.a, 0);
     EXPECT_FALSE(At("/Pain").activeSelf());
+    pain.Flash(Color{1, 0, 0, 0.8f}, 0.75f);
+    Frames(1);
+    EXPECT_TRUE(At("/Pain").activeSelf()) << "a later hit flashes again";
+    EXPECT_GT(image.color.a, 0.7f);
 }
 
 TEST_F(Effects, ReadoutsShowTheRoundedValue) {
