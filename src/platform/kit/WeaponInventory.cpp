@@ -8,9 +8,11 @@
 #include "platform/engine/media/AudioSource.h"
 #include "platform/kit/InputFlags.h"
 #include "platform/kit/KitLookup.h"
+#include "platform/kit/Pickups.h"
 #include "platform/kit/PlayerContract.h"
 #include "platform/kit/SmallRoles.h"
 #include "platform/kit/WeaponUnit.h"
+#include "platform/scene/SceneLoader.h"
 
 namespace kit {
 
@@ -98,6 +100,30 @@ int WeaponInventory::NextOwned(int direction) const {
     return -1;
 }
 
+void WeaponInventory::DropCurrentWeapon() {
+    WeaponUnit* unit = currentWeaponUnit.get();
+    if (!unit || !unit->droppable || !unit->haveWeapon || switching || IsGrenadeSlot(currentWeapon)) return;
+    const int dropped = currentWeapon;
+    unit->haveWeapon = false;
+    if (!dropPrefab.empty() && player_) {
+        try {
+            engine::Transform& body = player_->transform();
+            engine::Vec3 ahead = body.forward();
+            ahead.y = 0;
+            ahead = glm::length(ahead) > 1e-4f ? glm::normalize(ahead) : engine::Vec3(0, 0, 1);
+            GameObject& pickup = scene::Instantiate(dropPrefab);
+            pickup.transform().SetPosition(body.position() + ahead * 1.2f - engine::Vec3(0, 0.8f, 0));
+            if (auto* item = pickup.GetComponent<WeaponPickupItem>()) item->weaponNumber = dropped;
+        } catch (const std::exception& e) {
+            engine::Log::Error(std::string("WeaponInventory: cannot drop the weapon: ") + e.what());
+        }
+    }
+    UpdateTotalWeapons();
+    int next = NextOwned(-1);
+    if (next < 0) next = backupWeapon;
+    if (WeaponUnit* n = UnitAt(next); n && n->haveWeapon) Select(next);
+}
+
 void WeaponInventory::Select(int index) { StartRoutine(SelectWeapon(index, false, false)); }
 
 engine::Routine WeaponInventory::SelectWeapon(int index, bool isOffhandThrow, bool endOffhandThrow) {
@@ -156,6 +182,10 @@ void WeaponInventory::Update() {
             return;
         }
     }
+    if (in->dropPress) {
+        DropCurrentWeapon();
+        return;
+    }
     if (wanted >= 0 && wanted != currentWeapon) {
         WeaponUnit* u = UnitAt(wanted);
         if (u && u->haveWeapon) Select(wanted);
@@ -172,6 +202,7 @@ void RegisterWeaponInventory(engine::Registry& r) {
         .Field("grenadeWeapon", &WeaponInventory::grenadeWeapon)
         .Field("maxWeapons", &WeaponInventory::maxWeapons)
         .Field("switchTime", &WeaponInventory::switchTime)
+        .Field("dropPrefab", &WeaponInventory::dropPrefab)
         .Field("currentWeapon", &WeaponInventory::currentWeapon)
         .Field("currentWeaponUnit", &WeaponInventory::currentWeaponUnit)
         .Field("totalWeapons", &WeaponInventory::totalWeapons)

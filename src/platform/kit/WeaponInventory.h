@@ -5,6 +5,7 @@
 //
 // The start step is virtual so the game can put its loadout there; the pieces of the kit's own
 // set-up are public for it to call.
+#include <string>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -33,6 +34,7 @@ public:
     int grenadeWeapon = -1;
     int maxWeapons = 10;
     float switchTime = 0.3f;  // seconds to lower one weapon and raise the next
+    std::string dropPrefab = "pickup_weapon";  // what a dropped weapon leaves on the ground
 
     // State.
     int currentWeapon = -1;
@@ -56,6 +58,8 @@ public:
     void NumberSlots();      // every slot's unit learns its slot index
     void SetUpGrenades();    // the first grenade slot becomes the grenade weapon
     void UpdateTotalWeapons();
+    // Puts the weapon in hand down as a pickup in front of the player and raises the next one.
+    void DropCurrentWeapon();
 
     WeaponUnit* UnitAt(int index) const;
     const std::vector<engine::Ref<WeaponUnit>>& units() const { return units_; }

@@ -6,6 +6,7 @@
 #include "platform/kit/ExplosiveProjectile.h"
 #include "platform/kit/NpcController.h"
 #include "platform/kit/NpcHealth.h"
+#include "platform/kit/Pickups.h"
 #include "platform/kit/SmallRoles.h"
 #include "platform/kit/WeaponInventory.h"
 #include "platform/kit/WeaponUnit.h"
@@ -221,6 +222,38 @@ TEST_F(Weapons, SelectWeaponSwitchesSlotsInTime) {
     TouchInput::Press("Select Previous Weapon");
     Seconds(0.5);
     EXPECT_EQ(inv.currentWeapon, 3);
+}
+
+TEST_F(Weapons, DroppedWeaponLiesAheadAndCanBeTakenAgain) {
+    Boot(Targets());
+    auto& inv = Inventory();
+    Unit("Weapon2").haveWeapon = true;
+    inv.UpdateTotalWeapons();
+    TouchInput::Press("Select Weapon 2");
+    Seconds(0.5);
+    TouchInput::Press("Drop Weapon");
+    Seconds(0.5);
+    EXPECT_FALSE(Unit("Weapon2").haveWeapon);
+    EXPECT_EQ(inv.currentWeapon, 1) << "back to the pistol";
+    EXPECT_EQ(inv.totalWeapons, 1);
+    auto* pickup = engine.FindFirst<kit::WeaponPickupItem>();
+    ASSERT_NE(pickup, nullptr);
+    EXPECT_EQ(pickup->weaponNumber, 2);
+    EXPECT_NEAR(pickup->transform().position().z, 1.2f, 0.01f);
+
+    pickup->gameObject().SendMessageUpwards("PickUpItem", &Player().gameObject());
+    Seconds(0.5);
+    EXPECT_TRUE(Unit("Weapon2").haveWeapon);
+    EXPECT_EQ(inv.currentWeapon, 2);
+
+    // The knife is the backup: it never leaves the hand.
+    TouchInput::Press("Select Weapon 2");
+    Unit("Weapon0").haveWeapon = true;
+    inv.Select(0);
+    Seconds(0.5);
+    TouchInput::Press("Drop Weapon");
+    Seconds(0.5);
+    EXPECT_TRUE(Unit("Weapon0").haveWeapon);
 }
 
 TEST_F(Weapons, SelectWeaponRoutineOnAnotherComponentAndABadSlot) {
