@@ -35,6 +35,7 @@ Game::Game(const GameOptions& options) : options_(options) {
     if (!store_) throw std::runtime_error(error);
     store::Prefs::Use(store_.get());
 
+    adsdk::SetDeterministic(options_.deterministicAds);
     if (!options_.adsSettings.empty()) {
         std::string adsError;
         if (!adsdk::Configure(options_.adsSettings, &adsError)) throw std::runtime_error("--ads: " + adsError);
