@@ -13,6 +13,7 @@
 #include "desktop/Image.h"
 #include "desktop/Overlays.h"
 #include "platform/adsdk/Simulator.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/media/AudioSource.h"
 #include "platform/engine/media/Camera.h"
@@ -135,11 +136,19 @@ void Push(Uint32 type, int x, int y, SDL_Keycode key = SDLK_UNKNOWN) {
     SDL_PushEvent(&e);
 }
 
-TEST(DesktopWindow, ClicksReachTheButtonUnderThePointerAndKeysDriveActions) {
+void PushFocus(Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    SDL_PushEvent(&e);
+}
+
+TEST(DesktopWindow, ClicksKeysAndFocusReachTheGame) {
     testsupport::TempDir save;
     desktop::Options o = FixtureOptions(save);
-    o.frames = 10;
-    o.beforeFrame = [](int frame) {
+    o.frames = 12;
+    bool jumpPressed = false, forwardHeld = false, backgroundSeen = false;
+    o.beforeFrame = [&](int frame) {
         // Window pixels have a top-left origin: the button spans x 20..180, y 20..80.
         if (frame == 2) Push(SDL_MOUSEBUTTONDOWN, 640, 600);  // bare world: nothing to click
         if (frame == 3) Push(SDL_MOUSEBUTTONUP, 640, 600);
@@ -150,22 +159,28 @@ TEST(DesktopWindow, ClicksReachTheButtonUnderThePointerAndKeysDriveActions) {
             Push(SDL_KEYDOWN, 0, 0, SDLK_SPACE);  // down and up before the next frame: still one press
             Push(SDL_KEYUP, 0, 0, SDLK_SPACE);
         }
+        if (frame == 8) {
+            jumpPressed = touch::TouchInput::GetButtonDown("Jump");
+            forwardHeld = touch::TouchInput::GetButton("Forward");
+            PushFocus(SDL_WINDOWEVENT_FOCUS_LOST);  // the player switches to another window
+        }
+        if (frame == 10) {
+            backgroundSeen = !engine::Application::inForeground();
+            PushFocus(SDL_WINDOWEVENT_FOCUS_GAINED);
+        }
     };
     bool inspected = false;
-    bool jumpSeen = false;
-    o.beforeFrame = [inner = o.beforeFrame, &jumpSeen](int frame) {
-        inner(frame);
-        if (frame == 8) jumpSeen = touch::TouchInput::GetButtonDown("Jump");
-    };
     EXPECT_EQ(desktop::Run(o, [&](harness::Game&, const Rgba&) {
                   inspected = true;
                   EXPECT_EQ(engine::AudioJournal::PlaysOf("clip:beep").size(), 1u) << "one click on the button";
-                  EXPECT_TRUE(touch::TouchInput::GetButton("Forward"));
-                  EXPECT_FALSE(touch::TouchInput::GetButton("Jump"));
+                  EXPECT_FALSE(touch::TouchInput::GetButton("Forward")) << "keys held when focus went are let go";
+                  EXPECT_TRUE(engine::Application::inForeground());
               }),
               0);
     EXPECT_TRUE(inspected);
-    EXPECT_TRUE(jumpSeen) << "the quick tap of the space bar reached the game as a press";
+    EXPECT_TRUE(jumpPressed) << "the quick tap of the space bar reached the game as a press";
+    EXPECT_TRUE(forwardHeld);
+    EXPECT_TRUE(backgroundSeen) << "losing focus sends the game to the background";
 }
 
 // A rewarded advert shown over the small scene: a card with a countdown that pays, then closes.
