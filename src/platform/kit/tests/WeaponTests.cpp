@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "KitFixture.h"
+#include "platform/engine/media/Animator.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/kit/AimSights.h"
 #include "platform/kit/ExplosiveProjectile.h"
@@ -301,6 +302,8 @@ TEST_F(Weapons, GrenadeKillsEnemiesWithinItsRadius) {
     TouchInput::SetButton("Throw Grenade", false);
     Frames(2);
     EXPECT_EQ(grenade.ammo, stock - 1);
+    ASSERT_TRUE(grenade.playerModelAnim);
+    EXPECT_TRUE(grenade.playerModelAnim->clipPlaying()) << "the throw plays the arm's throw";
     auto* flying = engine.FindFirst<kit::ExplosiveProjectile>();
     ASSERT_NE(flying, nullptr);
     Seconds(1.0);
