@@ -3,6 +3,7 @@
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/kit/AimSights.h"
+#include "platform/kit/ClipPlayer.h"
 #include "platform/kit/CameraRig.h"
 #include "platform/kit/NpcController.h"
 #include "platform/kit/NpcHealth.h"
@@ -177,4 +178,40 @@ TEST_F(Effects, ThirdPersonCameraPullsBackAndShotsStillLand) {
     TouchInput::Press("Toggle Camera");
     Seconds(1);
     EXPECT_FLOAT_EQ(rig.currentDistance, 0);
+}
+
+TEST_F(Effects, KitMenuShowsItsPanelWhileEnabled) {
+    Boot(std::string(kFloor) + ", " +
+         PlayerRig(R"(, "overrides": { "Player/CameraParent": { "components": [
+             { "type": "KitMenu", "menuObj": "/MenuPanel" } ] } })") +
+         R"(, { "name": "MenuPanel", "active": false })");
+    auto& menu = Get<kit::KitMenu>("//CameraParent");
+    EXPECT_FALSE(menu.enabled()) << "the rig starts with the menu closed";
+    EXPECT_TRUE(menu.useMainMenu);
+    menu.SetEnabled(true);
+    EXPECT_TRUE(At("/MenuPanel").activeSelf());
+    EXPECT_TRUE(Player().menuDisplayed);
+    menu.SetEnabled(false);
+    EXPECT_FALSE(At("/MenuPanel").activeSelf());
+    EXPECT_FALSE(Player().menuDisplayed);
+}
+
+TEST_F(Effects, ClipPlayerPlaysAtAPlaceAndGoesAfterTheClip) {
+    Boot(kFloor);
+    engine::AudioClips::SetLength("clip:kit_explosion", 0.5f);
+    engine::GameObject* g =
+        kit::ClipPlayer::PlayClipAt({"clip:kit_explosion"}, {3, 1, 2}, 0.6f, 0, 1, 1, 500);
+    ASSERT_NE(g, nullptr);
+    engine::Ref<engine::GameObject> source = g;
+    const auto plays = engine::AudioJournal::PlaysOf("clip:kit_explosion");
+    ASSERT_EQ(plays.size(), 1u);
+    EXPECT_FLOAT_EQ(plays[0].volume, 0.6f);
+    EXPECT_FLOAT_EQ(plays[0].spatialBlend, 0);
+    EXPECT_EQ(plays[0].position, Vec3(3, 1, 2));
+    Seconds(0.4);
+    EXPECT_TRUE(source);
+    Seconds(0.2);
+    EXPECT_FALSE(source);
+    EXPECT_EQ(kit::ClipPlayer::PlayClipAt({}, {0, 0, 0}, 1, 0, 1, 1, 500), nullptr) << "no clip, no source";
+    engine::AudioClips::Reset();
 }

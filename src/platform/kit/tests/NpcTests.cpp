@@ -173,7 +173,9 @@ TEST_F(Npcs, PickupsAnswerPickUpItem) {
     Boot(std::string(kFloor) + ", " + PlayerRig() +
          R"(, { "prefab": "pickup_health", "name": "Med", "position": [0, 0, 3] },
              { "prefab": "pickup_ammo", "name": "Ammo", "position": [2, 0, 3] },
-             { "prefab": "pickup_weapon", "name": "Gun", "position": [4, 0, 3] })");
+             { "prefab": "pickup_weapon", "name": "Gun", "position": [4, 0, 3] },
+             { "prefab": "pickup_food", "name": "Food", "position": [6, 0, 3] },
+             { "prefab": "pickup_drink", "name": "Drink", "position": [8, 0, 3] })");
     auto& p = Player();
     engine::GameObject* playerObj = &p.gameObject();
     At("//Med").SendMessageUpwards("PickUpItem", playerObj);
@@ -196,4 +198,12 @@ TEST_F(Npcs, PickupsAnswerPickUpItem) {
     EXPECT_TRUE(inv.UnitAt(2)->haveWeapon);
     EXPECT_EQ(inv.currentWeapon, 2);
     EXPECT_EQ(inv.totalWeapons, 2);
+
+    p.hungerPoints = 50;
+    p.thirstPoints = 20;
+    At("//Food").SendMessageUpwards("PickUpItem", playerObj);
+    At("//Drink").SendMessageUpwards("PickUpItem", playerObj);
+    EXPECT_FLOAT_EQ(p.hungerPoints, 20);
+    EXPECT_FLOAT_EQ(p.thirstPoints, 0) << "never below nothing";
+    EXPECT_FLOAT_EQ(p.hitPoints, 85);
 }
