@@ -9,6 +9,7 @@
 #include "platform/kit/InputFlags.h"
 #include "platform/kit/KitLookup.h"
 #include "platform/kit/Pickups.h"
+#include "platform/kit/PlayerMotor.h"
 #include "platform/kit/PlayerContract.h"
 #include "platform/kit/SmallRoles.h"
 #include "platform/kit/WeaponUnit.h"
@@ -182,6 +183,11 @@ void WeaponInventory::Update() {
             return;
         }
     }
+    if (in->holsterPress && player_)
+        if (PlayerMotor* motor = player_->MotorComponent.get()) {
+            motor->hideWeapon = !motor->hideWeapon;
+            if (current && current->weaponMesh) current->weaponMesh->SetActive(!motor->hideWeapon);
+        }
     if (in->dropPress) {
         DropCurrentWeapon();
         return;

@@ -18,6 +18,7 @@
 #include "platform/kit/NpcController.h"
 #include "platform/kit/NpcHealth.h"
 #include "platform/kit/PlayerContract.h"
+#include "platform/kit/PlayerMotor.h"
 #include "platform/kit/SmallRoles.h"
 #include "platform/kit/WeaponInventory.h"
 
@@ -81,7 +82,8 @@ void WeaponUnit::Update() {
     WeaponInventory* inv = inventory();
     InputFlags* in = inv ? inv->input() : nullptr;
     PlayerContract* player = inv ? inv->player() : nullptr;
-    if (!in || (player && player->restarting)) {
+    const PlayerMotor* motor = player ? player->MotorComponent.get() : nullptr;
+    if (!in || (player && player->restarting) || (motor && motor->hideWeapon)) {
         shooting = false;
         return;
     }

@@ -4,6 +4,7 @@
 #include "platform/engine/ui/Text.h"
 #include "platform/kit/AimSights.h"
 #include "platform/kit/ClipPlayer.h"
+#include "platform/kit/InputFlags.h"
 #include "platform/kit/CameraRig.h"
 #include "platform/kit/NpcController.h"
 #include "platform/kit/NpcHealth.h"
@@ -31,6 +32,11 @@ struct GamePlayer : kit::PlayerContract {
     }
 };
 
+// The game's input mapping: always walking forward.
+struct GameInput : kit::InputFlags {
+    void Update() override { moveY = 1; }
+};
+
 const char* kFader = R"({ "name": "Fade", "components": [ { "type": "Image", "color": [0, 0, 0, 0] },
     { "type": "ScreenFader", "faderObject": "/Fade", "fadeImage": "/Fade" } ] },
   { "name": "Pain", "components": [ { "type": "Image" }, { "type": "PainOverlay", "painImageComponent": "/Pain" } ] })";
@@ -52,6 +58,17 @@ TEST_F(Effects, GamesPlayerBesideTheKitsDefaultReceivesTheHits) {
     EXPECT_EQ(At("//Player").GetComponent<kit::PlayerContract>()->hitsTaken(), 0) << "the kit's default hears nothing";
     EXPECT_EQ(Get<kit::WeaponInventory>("//Weapons").player(), &game);
     EXPECT_EQ(game.WeaponUnitComponent.get(), &Get<kit::WeaponUnit>("//Weapon1")) << "the inventory writes the game's";
+}
+
+TEST_F(Effects, GamesInputMappingDrivesTheKit) {
+    engine::Registry::Get().Add<GameInput, kit::InputFlags>("TestGameInput");
+    Boot(std::string(kFloor) + ", " +
+         PlayerRig(R"(, "overrides": { "Player": { "components": [ { "type": "TestGameInput" } ] } })"));
+    EXPECT_EQ(Player().InputComponent.get(), &Get<GameInput>("//Player"));
+    EXPECT_FALSE(At("//Player").GetComponent<kit::InputFlags>()->enabled()) << "the kit's mapping stands aside";
+    const float z0 = At("//Player").transform().position().z;
+    Seconds(0.5);
+    EXPECT_NEAR(At("//Player").transform().position().z - z0, 2.0f, 0.15f);
 }
 
 TEST_F(Effects, FaderOpensTheLevelFromBlack) {

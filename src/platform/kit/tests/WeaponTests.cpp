@@ -8,6 +8,7 @@
 #include "platform/kit/NpcController.h"
 #include "platform/kit/NpcHealth.h"
 #include "platform/kit/Pickups.h"
+#include "platform/kit/PlayerMotor.h"
 #include "platform/kit/SmallRoles.h"
 #include "platform/kit/WeaponInventory.h"
 #include "platform/kit/WeaponUnit.h"
@@ -223,6 +224,23 @@ TEST_F(Weapons, SelectWeaponSwitchesSlotsInTime) {
     TouchInput::Press("Select Previous Weapon");
     Seconds(0.5);
     EXPECT_EQ(inv.currentWeapon, 3);
+}
+
+TEST_F(Weapons, HolsteredWeaponDoesNotFire) {
+    Boot(Targets());
+    Aim("//E1/Chest");
+    TouchInput::Press("Holster Weapon");
+    Frames(2);
+    EXPECT_TRUE(Player().MotorComponent->hideWeapon);
+    EXPECT_FALSE(At("//Weapon1/Mesh").activeSelf());
+    TouchInput::Press("Fire");
+    Seconds(0.3);
+    EXPECT_FLOAT_EQ(Health("E1").hitPoints, 100);
+    TouchInput::Press("Holster Weapon");
+    Frames(2);
+    TouchInput::Press("Fire");
+    Seconds(0.3);
+    EXPECT_FLOAT_EQ(Health("E1").hitPoints, 75);
 }
 
 TEST_F(Weapons, DroppedWeaponLiesAheadAndCanBeTakenAgain) {
