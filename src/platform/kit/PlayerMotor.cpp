@@ -24,7 +24,7 @@ void PlayerMotor::Start() {
     if (view_) viewHeight_ = view_->transform().localPosition.y;
 }
 
-void PlayerMotor::Update() {
+void PlayerMotor::LateUpdate() {
     const float dt = Time::deltaTime();
     InputFlags* in = input_.get();
     const bool restarting = player_ && player_->restarting;

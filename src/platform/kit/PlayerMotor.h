@@ -48,7 +48,9 @@ public:
     bool holdingObject = false;
 
     void Start() override;
-    void Update() override;
+    // The walk runs in the late step, after every per-frame step: the frame's input is published by
+    // then wherever the input component sits on the player, and the view has turned the body.
+    void LateUpdate() override;
 
     engine::Vec3 velocity() const { return velocity_; }
 
