@@ -21,7 +21,7 @@ void AimSights::Start() {
     targetFov_ = defaultFov;
 }
 
-void AimSights::Update() {
+void AimSights::LateUpdate() {
     PlayerContract* p = player_.get();
     WeaponUnit* w = nullptr;
     if (p && p->WeaponInventoryComponent) w = p->WeaponInventoryComponent->currentWeaponUnit.get();

@@ -23,7 +23,7 @@ public:
     float zoomSpeed = 10.0f;  // share of the remaining angle closed per second
 
     void Start() override;
-    void Update() override;
+    void LateUpdate() override;  // after the player has settled its zoom for the frame
 
     // The field of view the sights are easing toward this frame.
     float targetFov() const { return targetFov_; }
