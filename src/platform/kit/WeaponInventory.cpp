@@ -6,6 +6,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/media/AudioSource.h"
+#include "platform/engine/media/Light.h"
 #include "platform/kit/InputFlags.h"
 #include "platform/kit/KitLookup.h"
 #include "platform/kit/Pickups.h"
@@ -30,6 +31,18 @@ void WeaponInventory::Start() {
         backupUnit_->addsToTotalWeaps = false;
     }
     UpdateTotalWeapons();
+    FindSunLight();
+}
+
+void WeaponInventory::FindSunLight() {
+    if (sunLight) return;
+    std::vector<engine::Light*> lights;
+    engine::Engine::Current().FindAll(lights);
+    for (engine::Light* l : lights)
+        if (l->type == engine::Light::Type::Directional && l->enabled()) {
+            sunLight = l;
+            return;
+        }
 }
 
 void WeaponInventory::KitSetup() {
@@ -209,6 +222,7 @@ void RegisterWeaponInventory(engine::Registry& r) {
         .Field("maxWeapons", &WeaponInventory::maxWeapons)
         .Field("switchTime", &WeaponInventory::switchTime)
         .Field("dropPrefab", &WeaponInventory::dropPrefab)
+        .Field("sunLight", &WeaponInventory::sunLight)
         .Field("currentWeapon", &WeaponInventory::currentWeapon)
         .Field("currentWeaponUnit", &WeaponInventory::currentWeaponUnit)
         .Field("totalWeapons", &WeaponInventory::totalWeapons)

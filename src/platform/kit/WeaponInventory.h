@@ -15,6 +15,7 @@
 
 namespace engine {
 class AudioSource;
+class Light;
 }
 
 namespace kit {
@@ -35,6 +36,7 @@ public:
     int maxWeapons = 10;
     float switchTime = 0.3f;  // seconds to lower one weapon and raise the next
     std::string dropPrefab = "pickup_weapon";  // what a dropped weapon leaves on the ground
+    engine::Ref<engine::Light> sunLight;       // the light weapons are shaded by
 
     // State.
     int currentWeapon = -1;
@@ -58,6 +60,8 @@ public:
     void NumberSlots();      // every slot's unit learns its slot index
     void SetUpGrenades();    // the first grenade slot becomes the grenade weapon
     void UpdateTotalWeapons();
+    // Without a sun light set, the first active directional light of the loaded scenes becomes it.
+    void FindSunLight();
     // Puts the weapon in hand down as a pickup in front of the player and raises the next one.
     void DropCurrentWeapon();
 

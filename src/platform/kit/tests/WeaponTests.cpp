@@ -2,6 +2,7 @@
 
 #include "KitFixture.h"
 #include "platform/engine/media/Animator.h"
+#include "platform/engine/media/Light.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/kit/AimSights.h"
 #include "platform/kit/ExplosiveProjectile.h"
@@ -36,7 +37,8 @@ std::string Targets() {
 }  // namespace
 
 TEST_F(Weapons, PistolIsInHandAtStart) {
-    Boot(Targets());
+    Boot(Targets() + R"(, { "name": "Lamp", "components": [ { "type": "Light", "lightType": "Point" } ] },
+                         { "name": "Sun", "components": [ { "type": "Light" } ] })");
     auto& inv = Inventory();
     EXPECT_EQ(inv.currentWeapon, 1);
     EXPECT_EQ(inv.currentWeaponUnit.get(), &Unit("Weapon1"));
@@ -46,6 +48,7 @@ TEST_F(Weapons, PistolIsInHandAtStart) {
     for (int i = 0; i < 11; ++i) EXPECT_EQ(inv.UnitAt(i)->weaponNumber, i);
     EXPECT_EQ(inv.grenadeWeapon, 10);
     EXPECT_EQ(inv.totalWeapons, 1) << "the knife is the backup and does not count";
+    EXPECT_EQ(inv.sunLight.get(), At("/Sun").GetComponent<engine::Light>());
 }
 
 // A shot along the view takes the weapon's damage, scaled by the zone it hits, from that one enemy.
