@@ -28,7 +28,15 @@ using engine::Vec3;
 
 namespace {
 
-enum MeshList { kBox = 0, kSphere = 1, kPlane = 2, kCylinder = 3, kMeshCount = 4 };
+// Each round mesh comes in a fine and a coarse version; shapes that cover few pixels use the coarse one.
+enum MeshList { kBox = 0, kSphere = 1, kPlane = 2, kCylinder = 3, kSphereLow = 4, kCylinderLow = 5, kMeshCount = 6 };
+
+// The mesh being built: position and normal of each vertex, three vertices a triangle.
+std::vector<float>* g_mesh = nullptr;
+
+void Vertex(const Vec3& p, const Vec3& n) {
+    g_mesh->insert(g_mesh->end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+}
 
 // One triangle, wound so that its face points along `outward` (the mesh's outside).
 void Tri(Vec3 a, Vec3 b, Vec3 c, Vec3 na, Vec3 nb, Vec3 nc, Vec3 outward) {
@@ -36,12 +44,9 @@ void Tri(Vec3 a, Vec3 b, Vec3 c, Vec3 na, Vec3 nb, Vec3 nc, Vec3 outward) {
         std::swap(b, c);
         std::swap(nb, nc);
     }
-    glNormal3fv(glm::value_ptr(na));
-    glVertex3fv(glm::value_ptr(a));
-    glNormal3fv(glm::value_ptr(nb));
-    glVertex3fv(glm::value_ptr(b));
-    glNormal3fv(glm::value_ptr(nc));
-    glVertex3fv(glm::value_ptr(c));
+    Vertex(a, na);
+    Vertex(b, nb);
+    Vertex(c, nc);
 }
 
 void FlatQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n) {
@@ -65,8 +70,7 @@ Vec3 SpherePoint(int ring, int seg, int rings, int segs) {
     return {std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
 }
 
-void EmitSphere() {
-    const int rings = 12, segs = 18;
+void EmitSphereRings(int rings, int segs) {
     for (int r = 0; r < rings; ++r)
         for (int s = 0; s < segs; ++s) {
             const Vec3 a = SpherePoint(r, s, rings, segs), b = SpherePoint(r + 1, s, rings, segs);
@@ -77,12 +81,14 @@ void EmitSphere() {
         }
 }
 
+void EmitSphere() { EmitSphereRings(10, 16); }
+void EmitSphereLow() { EmitSphereRings(5, 8); }
+
 void EmitPlane() {
     FlatQuad({-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}, {0, 1, 0});
 }
 
-void EmitCylinder() {
-    const int segs = 18;
+void EmitCylinderSegs(int segs) {
     for (int s = 0; s < segs; ++s) {
         const float a0 = 6.2831853f * static_cast<float>(s) / segs, a1 = 6.2831853f * static_cast<float>(s + 1) / segs;
         const Vec3 n0{std::cos(a0), 0, std::sin(a0)}, n1{std::cos(a1), 0, std::sin(a1)};
@@ -95,6 +101,9 @@ void EmitCylinder() {
         Tri({0, -0.5f, 0}, b0, b1, {0, -1, 0}, {0, -1, 0}, {0, -1, 0}, {0, -1, 0});
     }
 }
+
+void EmitCylinder() { EmitCylinderSegs(16); }
+void EmitCylinderLow() { EmitCylinderSegs(8); }
 
 Color Mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
@@ -121,20 +130,17 @@ Renderer::Renderer(AssetStore& assets, const std::string& fontPath) : assets_(as
 Renderer::~Renderer() {
     for (auto& [k, t] : pictures_) glDeleteTextures(1, &t.id);
     for (auto& [k, t] : texts_) glDeleteTextures(1, &t.tex.id);
-    if (meshLists_) glDeleteLists(meshLists_, kMeshCount);
     for (auto& [size, font] : fonts_) TTF_CloseFont(font);
 }
 
 void Renderer::BuildMeshes() {
-    meshLists_ = glGenLists(kMeshCount);
-    void (*emit[kMeshCount])() = {EmitBox, EmitSphere, EmitPlane, EmitCylinder};
+    void (*emit[kMeshCount])() = {EmitBox, EmitSphere, EmitPlane, EmitCylinder, EmitSphereLow, EmitCylinderLow};
+    meshData_.assign(kMeshCount, {});
     for (int i = 0; i < kMeshCount; ++i) {
-        glNewList(meshLists_ + static_cast<unsigned>(i), GL_COMPILE);
-        glBegin(GL_TRIANGLES);
+        g_mesh = &meshData_[static_cast<size_t>(i)];
         emit[i]();
-        glEnd();
-        glEndList();
     }
+    g_mesh = nullptr;
 }
 
 TTF_Font* Renderer::Font(int pixelSize) {
@@ -234,7 +240,22 @@ void Renderer::DrawWorld(int width, int height) {
     }
     for (int i = used; i < 8; ++i) glDisable(GL_LIGHT0 + static_cast<GLenum>(i));
 
-    std::vector<engine::MeshRenderer*> meshes;
+    // Shapes wholly outside the view are skipped, and small ones on screen get the coarse meshes:
+    // the software renderer pays for every triangle it sets up.
+    const glm::mat4 viewProj = proj * view;
+    const float pixelsPerUnit = static_cast<float>(height) * 0.5f / std::tan(glm::radians(fov) * 0.5f);
+    auto visible = [&](const glm::mat4& model, float radius, float* screenSize, float* depth) {
+        const glm::vec4 c = viewProj * model * glm::vec4(0, 0, 0, 1);
+        const float r = radius;
+        if (c.w < -r) return false;  // behind the eye
+        const float slack = r * 2.5f + 0.01f;
+        if (c.x < -c.w - slack || c.x > c.w + slack || c.y < -c.w - slack || c.y > c.w + slack) return false;
+        *screenSize = c.w > 0.01f ? r * pixelsPerUnit / c.w : 1e6f;
+        *depth = c.w - r;
+        return true;
+    };
+    std::vector<engine::MeshRenderer*>& meshes = meshScratch_;
+    meshes.clear();
     engine::Engine::Current().FindAll<engine::MeshRenderer>(meshes);
     for (engine::MeshRenderer* m : meshes) {
         if (!m->enabled()) continue;
@@ -244,31 +265,48 @@ void Renderer::DrawWorld(int width, int height) {
             else if (auto col = assets_.Colour(m->material.name)) c = Mul(c, *col);
         }
         if (c.a <= 0.01f) continue;
-        glColor4f(c.r, c.g, c.b, c.a);
         const glm::mat4 model = glm::translate(ModelOf(m->transform()), m->center);
         const Vec3 s = m->size;
+        const float scale = m->transform().lossyScale();
+        const float radius = 0.5f * glm::length(m->mesh == engine::MeshRenderer::Mesh::Plane ? Vec3(s.x, 0, s.z) : s) * std::fabs(scale);
+        float pixels = 0, depth = 0;
+        if (!visible(model, radius, &pixels, &depth)) continue;
+        const bool coarse = pixels < 40;
+        const int sphere = coarse ? kSphereLow : kSphere, cylinder = coarse ? kCylinderLow : kCylinder;
+        const uint8_t rgba[4] = {static_cast<uint8_t>(std::clamp(c.r, 0.0f, 1.0f) * 255 + 0.5f),
+                                 static_cast<uint8_t>(std::clamp(c.g, 0.0f, 1.0f) * 255 + 0.5f),
+                                 static_cast<uint8_t>(std::clamp(c.b, 0.0f, 1.0f) * 255 + 0.5f),
+                                 static_cast<uint8_t>(std::clamp(c.a, 0.0f, 1.0f) * 255 + 0.5f)};
         auto draw = [&](const glm::mat4& mat, int list) {
-            glPushMatrix();
-            glMultMatrixf(glm::value_ptr(mat));
-            glCallList(meshLists_ + static_cast<unsigned>(list));
-            glPopMatrix();
+            Instance in;
+            in.model = mat;
+            in.mesh = list;
+            in.depth = depth;
+            std::copy(rgba, rgba + 4, in.rgba);
+            instances_.push_back(in);
             ++stats_.meshes;
         };
         switch (m->mesh) {
             case engine::MeshRenderer::Mesh::Box: draw(glm::scale(model, s), kBox); break;
-            case engine::MeshRenderer::Mesh::Sphere: draw(glm::scale(model, Vec3(s.x)), kSphere); break;
+            case engine::MeshRenderer::Mesh::Sphere: draw(glm::scale(model, Vec3(s.x)), sphere); break;
             case engine::MeshRenderer::Mesh::Plane: draw(glm::scale(model, Vec3(s.x, 1, s.z)), kPlane); break;
-            case engine::MeshRenderer::Mesh::Cylinder: draw(glm::scale(model, Vec3(s.x, s.y, s.x)), kCylinder); break;
+            case engine::MeshRenderer::Mesh::Cylinder: draw(glm::scale(model, Vec3(s.x, s.y, s.x)), cylinder); break;
             case engine::MeshRenderer::Mesh::Capsule: {
                 // A cylinder between two half-buried spheres keeps round ends at any height.
                 const float d = s.x, body = std::max(s.y - d, 0.0f);
-                if (body > 0) draw(glm::scale(model, Vec3(d, body, d)), kCylinder);
-                draw(glm::scale(glm::translate(model, Vec3(0, body * 0.5f, 0)), Vec3(d)), kSphere);
-                draw(glm::scale(glm::translate(model, Vec3(0, -body * 0.5f, 0)), Vec3(d)), kSphere);
+                if (body > 0) draw(glm::scale(model, Vec3(d, body, d)), cylinder);
+                draw(glm::scale(glm::translate(model, Vec3(0, body * 0.5f, 0)), Vec3(d)), sphere);
+                draw(glm::scale(glm::translate(model, Vec3(0, -body * 0.5f, 0)), Vec3(d)), sphere);
                 break;
             }
         }
     }
+
+    // Nearest first: the depth test then throws away most hidden pixels before they are shaded.
+    std::stable_sort(instances_.begin(), instances_.end(), [](const Instance& a, const Instance& b) { return a.depth < b.depth; });
+    for (const Instance& in : instances_) AddToBatch(in.model, meshData_[static_cast<size_t>(in.mesh)], in.rgba);
+    instances_.clear();
+    FlushBatch();
 
     std::vector<engine::ParticleSystem*> systems;
     engine::Engine::Current().FindAll<engine::ParticleSystem>(systems);
@@ -283,6 +321,54 @@ void Renderer::DrawWorld(int width, int height) {
         glEnd();
     }
     glDisable(GL_DEPTH_TEST);
+}
+
+// Every shape of the world goes into one vertex array drawn at once: the software renderer spends far
+// more on each draw call than on the few thousand vertices a call carries.
+void Renderer::AddToBatch(const glm::mat4& m, const std::vector<float>& mesh, const uint8_t rgba[4]) {
+    // Normals go through the inverse transpose, so stretched boxes keep square corners of light.
+    const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(m)));
+    const float* M = glm::value_ptr(m);
+    const float* N = glm::value_ptr(n);
+    const size_t count = mesh.size() / 6;
+    const size_t at = batchPos_.size();
+    batchPos_.resize(at + count * 3);
+    batchNormal_.resize(at + count * 3);
+    batchColour_.resize((at / 3 + count) * 4);
+    float* P = batchPos_.data() + at;
+    float* Q = batchNormal_.data() + at;
+    uint8_t* C = batchColour_.data() + at / 3 * 4;
+    const float* v = mesh.data();
+    for (size_t i = 0; i < count; ++i, v += 6, P += 3, Q += 3, C += 4) {
+        // Column-major: element (row r, column c) is at [c * 4 + r].
+        P[0] = M[0] * v[0] + M[4] * v[1] + M[8] * v[2] + M[12];
+        P[1] = M[1] * v[0] + M[5] * v[1] + M[9] * v[2] + M[13];
+        P[2] = M[2] * v[0] + M[6] * v[1] + M[10] * v[2] + M[14];
+        Q[0] = N[0] * v[3] + N[3] * v[4] + N[6] * v[5];
+        Q[1] = N[1] * v[3] + N[4] * v[4] + N[7] * v[5];
+        Q[2] = N[2] * v[3] + N[5] * v[4] + N[8] * v[5];
+        C[0] = rgba[0];
+        C[1] = rgba[1];
+        C[2] = rgba[2];
+        C[3] = rgba[3];
+    }
+}
+
+void Renderer::FlushBatch() {
+    if (batchPos_.empty()) return;
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, batchPos_.data());
+    glNormalPointer(GL_FLOAT, 0, batchNormal_.data());
+    glColorPointer(4, GL_UNSIGNED_BYTE, 0, batchColour_.data());
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batchPos_.size() / 3));
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    batchPos_.clear();
+    batchNormal_.clear();
+    batchColour_.clear();
 }
 
 void Renderer::Begin2D(int width, int height) {

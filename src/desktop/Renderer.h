@@ -11,11 +11,18 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
 
 #include "desktop/Assets.h"
 #include "desktop/Image.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/ui/RectTransform.h"
+
+namespace engine {
+class MeshRenderer;
+}
 
 namespace desktop {
 
@@ -64,6 +71,8 @@ private:
     TTF_Font* Font(int pixelSize);
     void Quad(const engine::UiRect& r, float u0, float v0, float u1, float v1, float angleDeg, engine::Vec2 pivot);
     void BuildMeshes();
+    void AddToBatch(const glm::mat4& model, const std::vector<float>& mesh, const uint8_t rgba[4]);
+    void FlushBatch();
 
     AssetStore& assets_;
     std::string fontPath_;
@@ -71,7 +80,17 @@ private:
     std::map<int, TTF_Font*> fonts_;
     std::unordered_map<std::string, Texture> pictures_;
     std::unordered_map<std::string, TextEntry> texts_;
-    unsigned meshLists_ = 0;  // box, sphere, plane, cylinder display lists
+    std::vector<std::vector<float>> meshData_;  // per mesh kind: position and normal of each vertex
+    std::vector<float> batchPos_, batchNormal_;
+    std::vector<uint8_t> batchColour_;
+    struct Instance {
+        glm::mat4 model;
+        int mesh;
+        float depth;
+        uint8_t rgba[4];
+    };
+    std::vector<Instance> instances_;
+    std::vector<engine::MeshRenderer*> meshScratch_;
     long long frame_ = 0;
     Stats stats_;
 };
