@@ -43,6 +43,16 @@ constexpr std::pair<int, int> kIgnoredLayerPairs[] = {{11, 12}, {12, 12}, {8, 2}
 
 kit::InputFlags* FPSPlayer::input() const { return InputComponent.get(); }
 
+FPSPlayer::PhysicsStepMemory& FPSPlayer::StepMemory() {
+    static PhysicsStepMemory memory;
+    return memory;
+}
+
+void FPSPlayer::SetPhysicsStep(float step) {
+    engine::Time::SetFixedDeltaTime(step);
+    StepMemory().lastWritten = engine::Time::fixedDeltaTime();
+}
+
 bool FPSPlayer::Require(const void* ref, const char* field) {
     if (ref) return true;
     // A level built without one of the player's scene objects still plays; the step that needs it is
@@ -108,7 +118,11 @@ void FPSPlayer::Start() {
     if (Require(hitmarkfx.get(), "second audio source (hitmarkfx)")) hitmarkfx->spatialBlend = 0;
 
     engine::Time::SetTimeScale(1);
-    initialFixedTime = engine::Time::fixedDeltaTime();
+    PhysicsStepMemory& steps = StepMemory();
+    const float inForce = engine::Time::fixedDeltaTime();
+    initialFixedTime = (inForce == steps.lastWritten && steps.normal > 0) ? steps.normal : inForce;
+    steps.normal = initialFixedTime;
+    SetPhysicsStep(initialFixedTime);
     usePressTime = 0;
     useReleaseTime = -8;
 
@@ -230,6 +244,11 @@ class RigFPSPlayer final : public FPSPlayer {};
 }  // namespace
 
 void RegisterFPSPlayer() {
+    static const bool resetRegistered = [] {
+        engine::ProcessValues::OnReset([] { FPSPlayer::StepMemory() = {}; });
+        return true;
+    }();
+    (void)resetRegistered;
     using P = FPSPlayer;
     engine::Registry& r = engine::Registry::Get();
     r.Add<P, kit::PlayerContract>("FPSPlayer")

@@ -219,6 +219,18 @@ private:
 
     kit::InputFlags* input() const;
     std::vector<std::string> reported_;
+
+public:
+    // The physics step outlives the scene, and bullet time scales it. A level reloaded in slow motion
+    // (a restart, a death) would otherwise take the slowed step for the normal one, and each such
+    // reload would shrink it further. The player remembers the step it last wrote and the normal step
+    // behind it; a step anyone else set is taken as it is.
+    struct PhysicsStepMemory {
+        float normal = 0;
+        float lastWritten = -1;
+    };
+    static PhysicsStepMemory& StepMemory();
+    void SetPhysicsStep(float step);
 };
 
 void RegisterFPSPlayer();

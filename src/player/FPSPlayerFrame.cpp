@@ -96,7 +96,7 @@ void FPSPlayer::BulletTimeAndTimeScale() {
     if (hitmarkfx) hitmarkfx->pitch = scale;
 
     if (scale <= 0 || restarting) return;
-    Time::SetFixedDeltaTime(initialFixedTime * scale);
+    SetPhysicsStep(initialFixedTime * scale);
     const float step = 3 * Time::deltaTime();
     if (bulletTimeActive) {
         if (!bullettimefxstate) {
