@@ -338,6 +338,27 @@ TEST_F(PlayerTest, ZoomIsRefusedWhenTheWeaponOrTheBodyCannotAim) {
     EXPECT_FALSE(player->zoomed);
 }
 
+TEST_F(PlayerTest, CrawlingPutsTheSightsDownAndKeepsThemDown) {
+    Boot();
+    Frames(60);
+    Press("Zoom");
+    ASSERT_TRUE(player->zoomed);
+    EXPECT_FALSE(player->zoomBtnState);
+
+    // The player reads the motor before the motor's own step, so a crawl set now is seen this frame.
+    player->MotorComponent->proneMove = true;
+    Frame();
+    EXPECT_FALSE(player->zoomed);
+    EXPECT_TRUE(player->zoomBtnState);
+    EXPECT_FLOAT_EQ(player->zoomStopTime, static_cast<float>(engine_->time().time));
+
+    TouchInput::SetButton("Zoom", true);
+    player->MotorComponent->proneMove = true;
+    Frame();
+    EXPECT_FALSE(player->zoomed);
+    EXPECT_FALSE(player->zoomStartState);
+}
+
 TEST_F(PlayerTest, TheScopeViewFollowsAimingZoomOnly) {
     Boot();
     Frames(60);
