@@ -136,6 +136,10 @@ private:
     }
     void OpenPad(int index) {
         if (!SDL_IsGameController(index)) return;
+        // Pads present at start are announced again as added; open each once.
+        const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
+        for (auto* pad : pads_)
+            if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == id) return;
         if (SDL_GameController* pad = SDL_GameControllerOpen(index)) {
             pads_.push_back(pad);
             engine::Log::Info(std::string("desktop: game controller ") + SDL_GameControllerName(pad));
@@ -262,6 +266,16 @@ void Frontend::HandleEvent(const SDL_Event& e) {
         case SDL_FINGERMOTION: touch_.Move(FingerName(e.tfinger.fingerId), FingerPoint(e.tfinger.x, e.tfinger.y), screen()); break;
         case SDL_FINGERUP: touch_.Up(FingerName(e.tfinger.fingerId)); break;
         case SDL_CONTROLLERDEVICEADDED: OpenPad(e.cdevice.which); break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            // A pad pulled out mid-game lets go of everything it held.
+            for (auto it = pads_.begin(); it != pads_.end(); ++it) {
+                if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) != e.cdevice.which) continue;
+                SDL_GameControllerClose(*it);
+                pads_.erase(it);
+                input_.ReleaseAll();
+                break;
+            }
+            break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
             input_.PadButton(static_cast<SDL_GameControllerButton>(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN);

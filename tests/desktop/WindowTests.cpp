@@ -17,6 +17,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/media/AudioSource.h"
 #include "platform/engine/media/Camera.h"
+#include "platform/engine/media/MeshRenderer.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/UiEvents.h"
@@ -319,6 +320,77 @@ TEST(DesktopWindow, TheGameBootsIntoTheMenuAndShowsItsPanelsInTheirColours) {
               0);
     EXPECT_TRUE(inspected);
     EXPECT_TRUE(NotBlank(desktop::ReadPng(o.screenshot)));
+}
+
+// Whether a pixel is the shape's colour under some amount of white light.
+bool LitColour(Pixel p, Color c) {
+    const float channels[3] = {c.r, c.g, c.b};
+    const int values[3] = {p.r, p.g, p.b};
+    int brightest = 0;
+    for (int i = 1; i < 3; ++i)
+        if (channels[i] > channels[brightest]) brightest = i;
+    if (channels[brightest] < 0.05f) return values[0] + values[1] + values[2] < 60;
+    const float k = values[brightest] / (255.0f * channels[brightest]);
+    if (k < 0.2f || k > 1.45f) return false;
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(values[i] - std::min(255.0f, k * channels[i] * 255)) > 14) return false;
+    return true;
+}
+
+TEST(DesktopWindow, ALevelDrawsItsWorldThroughThePlayersCamera) {
+    testsupport::TempDir save;
+    testsupport::WriteFile(save.path() / "level.script",
+                           "store set Level 0\nstart\nwait 4\nclick //Policyone_Close\nload GamePlay\nwait 3\n");
+    desktop::Options o;
+    o.game.dataDir = testsupport::DataDir();
+    o.game.saveDir = save.path();
+    o.game.adsSettings = "consent=1";
+    o.scripts = {save.path() / "level.script"};
+    o.frames = 2;
+    bool inspected = false;
+    EXPECT_EQ(desktop::Run(o, [&](harness::Game& game, const Rgba& pic) {
+                  inspected = true;
+                  ASSERT_NE(game.engine().activeScene(), nullptr);
+                  ASSERT_EQ(game.engine().activeScene()->name(), "GamePlay");
+                  engine::Camera* cam = engine::Camera::main();
+                  ASSERT_NE(cam, nullptr);
+                  const Vec2 screen{1280, 720};
+                  const auto ui = engine::UiEvents::DrawList(screen);
+                  std::vector<engine::MeshRenderer*> meshes;
+                  game.engine().FindAll(meshes);
+                  int candidates = 0, notSky = 0, ownColour = 0;
+                  for (engine::MeshRenderer* m : meshes) {
+                      if (!m->enabled()) continue;
+                      // Ground and walls show their colour over half the screen whatever the view; the
+                      // smaller shapes tell whether each is drawn where it stands.
+                      const Vec3 extent = m->size * m->transform().lossyScale();
+                      if (m->mesh == engine::MeshRenderer::Mesh::Plane || std::max({extent.x, extent.y, extent.z}) > 12) continue;
+                      // Points inside a convex shape land inside its outline on screen.
+                      const Vec3 h = m->size * 0.3f;
+                      const Vec3 offsets[] = {{0, 0, 0}, {h.x, 0, 0}, {-h.x, 0, 0}, {0, h.y, 0}, {0, -h.y, 0}, {0, 0, h.z}, {0, 0, -h.z}};
+                      for (const Vec3& off : offsets) {
+                          const Vec3 at = m->transform().TransformPoint(m->center + off);
+                          const Vec3 s = cam->WorldToScreenPoint(at);
+                          if (s.z < cam->nearClipPlane + 0.5f || s.x < 2 || s.y < 2 || s.x > 1278 || s.y > 718) continue;
+                          const Vec2 p{s.x, s.y};
+                          bool covered = false;
+                          for (const auto& e : ui)
+                              covered |= e.rect.Contains(p) &&
+                                         ((e.image && e.image->color.a > 0.01f) || (e.text && !e.text->text.empty()));
+                          if (covered) continue;
+                          ++candidates;
+                          const Pixel px = At(pic, p);
+                          notSky += !Near(px, cam->backgroundColor, 6);
+                          ownColour += LitColour(px, m->color);
+                      }
+                  }
+                  EXPECT_GE(candidates, 10) << "points of the level's shapes in view";
+                  EXPECT_GE(notSky * 10, candidates * 9) << "the shapes in view are drawn, not the empty sky";
+                  EXPECT_GE(ownColour * 3, candidates * 2) << "most shapes show their own colour where they are";
+                  EXPECT_TRUE(NotBlank(pic));
+              }),
+              0);
+    EXPECT_TRUE(inspected);
 }
 
 int RunCommand(const std::string& command) {
