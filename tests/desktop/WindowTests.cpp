@@ -19,6 +19,7 @@
 #include "platform/engine/media/Camera.h"
 #include "platform/engine/media/MeshRenderer.h"
 #include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/UiEvents.h"
 #include "platform/touch/TouchInput.h"
@@ -391,6 +392,38 @@ TEST(DesktopWindow, ALevelDrawsItsWorldThroughThePlayersCamera) {
               }),
               0);
     EXPECT_TRUE(inspected);
+}
+
+TEST(DesktopWindow, HoldingTheOnScreenFireButtonShootsInALevel) {
+    testsupport::TempDir save;
+    testsupport::WriteFile(save.path() / "level.script",
+                           "store set Level 0\nstart\nwait 4\nclick //Policyone_Close\nload GamePlay\nwait 6\n");
+    desktop::Options o;
+    o.game.dataDir = testsupport::DataDir();
+    o.game.saveDir = save.path();
+    o.game.adsSettings = "consent=1";
+    o.scripts = {save.path() / "level.script"};
+    o.frames = 40;
+    size_t shotsBefore = 0;
+    bool heldWhilePressed = false;
+    o.beforeFrame = [&](int frame) {
+        engine::GameObject* fire = engine::Engine::Current().Find("FireButton", false);
+        ASSERT_NE(fire, nullptr) << "the level shows its touch controls";
+        const Vec2 c = engine::LayoutRect(*fire, {1280, 720}).center();
+        const int x = static_cast<int>(c.x), y = 720 - static_cast<int>(c.y);
+        if (frame == 1) {
+            shotsBefore = engine::AudioJournal::PlaysOf("clip:kit_shot").size();
+            Push(SDL_MOUSEBUTTONDOWN, x, y);
+        }
+        if (frame == 20) heldWhilePressed = touch::TouchInput::GetButton("Fire");
+        if (frame == 30) Push(SDL_MOUSEBUTTONUP, x, y);
+    };
+    EXPECT_EQ(desktop::Run(o, [&](harness::Game&, const Rgba&) {
+                  EXPECT_GT(engine::AudioJournal::PlaysOf("clip:kit_shot").size(), shotsBefore) << "the pistol fired";
+                  EXPECT_FALSE(touch::TouchInput::GetButton("Fire")) << "let go with the mouse button";
+              }),
+              0);
+    EXPECT_TRUE(heldWhilePressed);
 }
 
 int RunCommand(const std::string& command) {
