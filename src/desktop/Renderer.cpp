@@ -443,8 +443,13 @@ const Renderer::TextEntry* Renderer::TextTexture(const std::string& text, int pi
     e.lastUsed = frame_;
     if (TTF_Font* font = Font(pixelSize)) {
         const SDL_Color white{255, 255, 255, 255};
-        SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white,
-                                                        static_cast<Uint32>(std::max(wrapWidth, 0)));
+        // Lines break between words only: a text that fits, or one word too long for its box (a
+        // button's label), stays on one line and may run over the box's edges.
+        int w = 0, h = 0;
+        const bool fits = TTF_SizeUTF8(font, text.c_str(), &w, &h) == 0 && w <= wrapWidth;
+        const bool oneWord = text.find(' ') == std::string::npos;
+        const Uint32 wrap = fits || oneWord ? 0 : static_cast<Uint32>(std::max(wrapWidth, 0));
+        SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, wrap);
         if (s) {
             SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
             SDL_FreeSurface(s);
