@@ -1,7 +1,9 @@
 #pragma once
 // Vector maths shared by every layer: GLM types under short names, plus the few helpers the
 // game's scripts keep asking for (Euler angles in degrees, colours with alpha).
+#ifndef GLM_ENABLE_EXPERIMENTAL
 #define GLM_ENABLE_EXPERIMENTAL
+#endif
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/quaternion.hpp>
