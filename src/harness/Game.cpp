@@ -43,6 +43,7 @@ Game::Game(const GameOptions& options) : options_(options) {
     game::RegisterAllTypes();
     engine::Random::Seed(options_.seed);
     loader_ = std::make_unique<scene::SceneLoader>(options_.dataDir);
+    scene::SceneLoader::SetCurrent(loader_.get());  // game code instantiates prefabs through it
     engine_ = std::make_unique<engine::Engine>();
     engine_->SetBuildList({kStartScene, "MainMenu", "GamePlay"});
     engine_->SetSceneBuilder(loader_->Builder());
@@ -50,6 +51,7 @@ Game::Game(const GameOptions& options) : options_(options) {
 
 Game::~Game() {
     engine_.reset();
+    scene::SceneLoader::SetCurrent(nullptr);
     // Process-wide values of the game and its platform go with the application.
     engine::ProcessValues::ResetAll();
     for (auto& hook : RestartHooks()) hook();

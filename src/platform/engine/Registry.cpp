@@ -1,6 +1,8 @@
 #include "platform/engine/Registry.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 
 #include "platform/engine/Log.h"
 
@@ -10,7 +12,13 @@ namespace engine {
 
 int ValueAsInt(const Value& v) {
     if (auto* i = std::get_if<int>(&v)) return *i;
-    if (auto* f = std::get_if<float>(&v)) return static_cast<int>(*f);
+    if (auto* f = std::get_if<float>(&v)) {
+        // A float past the int range (or NaN) has no integer value: saturate rather than overflow.
+        if (!(*f == *f)) return 0;
+        if (*f >= 2147483647.0f) return INT32_MAX;
+        if (*f <= -2147483648.0f) return INT32_MIN;
+        return static_cast<int>(*f);
+    }
     if (auto* s = std::get_if<std::string>(&v)) {
         int out = 0;
         std::from_chars(s->data(), s->data() + s->size(), out);
@@ -46,8 +54,14 @@ GameObject* ValueAsObject(const Value& v) {
 }
 
 Value ValueFromJson(const Json& j) {
-    if (j.is_number_integer()) return static_cast<int>(j.get<long long>());
-    if (j.is_number()) return j.get<float>();
+    if (j.is_number_integer()) {
+        const long long v = j.is_number_unsigned() && j.get<unsigned long long>() > INT32_MAX ? INT32_MAX : j.get<long long>();
+        return static_cast<int>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
+    }
+    if (j.is_number()) {
+        const double d = j.get<double>();
+        return static_cast<float>(std::clamp(d, -3.4028234663852886e38, 3.4028234663852886e38));
+    }
     if (j.is_boolean()) return j.get<bool>() ? 1 : 0;
     if (j.is_string()) return j.get<std::string>();
     return {};

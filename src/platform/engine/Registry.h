@@ -275,6 +275,8 @@ struct FieldCodec<int> {
     static constexpr bool kIsArray = false;
     static const char* Kind() { return "int"; }
     static int Decode(const Json& j, RefResolver&) {
+        if (j.is_number_unsigned() && j.get<unsigned long long>() > INT32_MAX)
+            throw FieldError("expected a 32-bit integer");
         if (j.is_number_integer()) {
             auto v = j.get<long long>();
             if (v < INT32_MIN || v > INT32_MAX) throw FieldError("expected a 32-bit integer");
@@ -290,8 +292,11 @@ struct FieldCodec<float> {
     static constexpr bool kIsArray = false;
     static const char* Kind() { return "float"; }
     static float Decode(const Json& j, RefResolver&) {
-        if (j.is_number()) return j.get<float>();
-        throw FieldError("expected a number");
+        if (!j.is_number()) throw FieldError("expected a number");
+        const double v = j.get<double>();
+        // Converting a double beyond the float range is undefined; such a value is a data fault.
+        if (!(v >= -3.4028234663852886e38 && v <= 3.4028234663852886e38)) throw FieldError("number out of range");
+        return static_cast<float>(v);
     }
     static Json Encode(float v) { return v; }
 };

@@ -228,3 +228,30 @@ TEST(Time, SmoothDeltaEqualsDeltaForSteadyFramesAndScaleIsValidated) {
     EXPECT_FLOAT_EQ(Time::timeScale(), 0.5f);
     EXPECT_EQ(Time::frameCount(), 11);
 }
+
+// ---- field values out of range ---------------------------------------------------------------------
+
+namespace {
+struct Ranged : Component {
+    int count = 0;
+    float speed = 0;
+};
+struct NoRefs : RefResolver {
+    GameObject* ResolveObject(const std::string& path) override { throw FieldError("no " + path); }
+};
+}  // namespace
+
+TEST(Registry, NumbersOutsideTheirTypeAreRefusedOrSaturatedNeverWrapped) {
+    Registry::Get().Add<Ranged>("TestRanged").Field("count", &Ranged::count).Field("speed", &Ranged::speed);
+    const TypeInfo* t = Registry::Get().Find("TestRanged");
+    Ranged r;
+    NoRefs refs;
+    EXPECT_THROW(t->FindField("count")->set(r, Json(4294967296LL), refs), FieldError);
+    EXPECT_THROW(t->FindField("count")->set(r, Json(18446744073709551615ULL), refs), FieldError);
+    EXPECT_THROW(t->FindField("speed")->set(r, Json(1e39), refs), FieldError);
+    t->FindField("count")->set(r, Json(-2147483648LL), refs);
+    EXPECT_EQ(r.count, INT32_MIN);
+    EXPECT_EQ(ValueAsInt(ValueFromJson(Json(1e30))), INT32_MAX);
+    EXPECT_EQ(ValueAsInt(ValueFromJson(Json(-1e30))), INT32_MIN);
+    EXPECT_EQ(ValueAsInt(ValueFromJson(Json(9000000000LL))), INT32_MAX);
+}
