@@ -29,8 +29,8 @@ std::filesystem::path SourceDir() {
 }
 
 std::filesystem::path DataDir() {
-    const char* d = std::getenv("MS_DATA_DIR");
-    return d ? std::filesystem::path(d) : SourceDir() / "data";
+    if (const char* d = std::getenv("MS_DATA_DIR")) return d;
+    return SourceDir() / "data";
 }
 
 std::string ReadFile(const std::filesystem::path& p) {

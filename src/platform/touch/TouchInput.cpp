@@ -56,7 +56,10 @@ void TouchInput::Press(std::string_view action) {
 
 void TouchInput::SetAxis(std::string_view action, float value) {
     if (!std::isfinite(value)) value = 0;
-    Axes()[std::string(action)] = std::clamp(value, -1.0f, 1.0f);
+    // Sticks, triggers and the d-pad read within -1..1; mouse movement and the wheel are deltas of a
+    // frame and may go past it (a quick flick of the mouse turns the view further).
+    const bool delta = action == "Mouse X" || action == "Mouse Y" || action == "Mouse Scroll Wheel";
+    Axes()[std::string(action)] = delta ? value : std::clamp(value, -1.0f, 1.0f);
 }
 
 void TouchInput::BeginFrame() {

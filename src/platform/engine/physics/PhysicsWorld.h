@@ -154,7 +154,6 @@ private:
     };
     std::map<PairKey, ContactInfo> contacts_;
     std::uint64_t nextId_ = 1;
-    bool delivering_ = false;
 };
 
 }  // namespace engine

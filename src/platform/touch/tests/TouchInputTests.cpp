@@ -97,6 +97,13 @@ TEST_F(TouchInputTest, AxesStayUntilChangedAndAreBounded) {
     }
 }
 
+TEST_F(TouchInputTest, MouseDeltasAreNotCutToTheStickRange) {
+    TouchInput::SetAxis("Mouse X", 12.5f);
+    TouchInput::SetAxis("Mouse Scroll Wheel", -3);
+    EXPECT_FLOAT_EQ(TouchInput::GetAxisRaw("Mouse X"), 12.5f);
+    EXPECT_FLOAT_EQ(TouchInput::GetAxis("Mouse Scroll Wheel"), -3);
+}
+
 TEST_F(TouchInputTest, UnknownOrUnwrittenActionsReadAsRest) {
     TouchInput::BeginFrame();
     EXPECT_EQ(Read("Reload"), (FrameState{false, false, false}));
