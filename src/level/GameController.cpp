@@ -38,8 +38,13 @@ const T* LevelElement(const std::vector<T>& array, int level, const char* field)
 
 void GameController::Awake() {
     const int level = Prefs::GetInt(keys::Level);
-    const ObjectRef* start = LevelElement(startPosition, level, "startPosition");
-    if (!start || !*start || !mainPlayer) return;
+    if (level < 0 || static_cast<size_t>(level) >= startPosition.size()) {
+        Log::Error("GameController: no startPosition for level " + std::to_string(level) +
+                   "; the player keeps its orientation");
+        return;
+    }
+    const ObjectRef* start = &startPosition[static_cast<size_t>(level)];
+    if (!*start || !mainPlayer) return;
     mainPlayer->transform().SetEulerAngles((*start)->transform().eulerAngles());
 }
 
