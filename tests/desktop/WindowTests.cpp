@@ -19,6 +19,7 @@
 #include "platform/engine/media/Camera.h"
 #include "platform/engine/media/MeshRenderer.h"
 #include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/UiEvents.h"
@@ -424,6 +425,48 @@ TEST(DesktopWindow, HoldingTheOnScreenFireButtonShootsInALevel) {
               }),
               0);
     EXPECT_TRUE(heldWhilePressed);
+}
+
+// A player with a mouse: from the first start through the menu into the first level, closing the
+// privacy note and any advert or consent form that comes up on the way.
+TEST(DesktopWindow, APlayerClicksFromTheMenuIntoTheFirstLevel) {
+    testsupport::TempDir save;
+    desktop::Options o;
+    o.game.dataDir = testsupport::DataDir();
+    o.game.saveDir = save.path();
+    o.frames = 600;
+    const std::vector<std::string> steps = {"Policyone_Close", "PlayButton", "Chapter1_Selection", "LevelCounter0"};
+    size_t next = 0;
+    int pressedAt = -100;
+    engine::Vec2 pressedPoint;
+    std::string sceneAtEnd;
+    auto press = [&](int frame, Vec2 p) {
+        pressedAt = frame;
+        pressedPoint = p;
+        Push(SDL_MOUSEBUTTONDOWN, static_cast<int>(p.x), 720 - static_cast<int>(p.y));
+    };
+    o.beforeFrame = [&](int frame) {
+        if (frame == pressedAt + 1)
+            Push(SDL_MOUSEBUTTONUP, static_cast<int>(pressedPoint.x), 720 - static_cast<int>(pressedPoint.y));
+        if (frame < pressedAt + 6) return;  // let each click land before the next
+        const auto card = desktop::AdOverlay::Layout({1280, 720});
+        if (adsdk::ConsentFormShown()) return press(frame, card.body.center());
+        if (!adsdk::ShownAds().empty()) return press(frame, card.close.center());
+        if (next >= steps.size()) return;
+        engine::GameObject* target = engine::Engine::Current().Find(steps[next], false);
+        if (!target || !target->activeInHierarchy()) return;
+        auto* button = target->GetComponent<engine::Button>();
+        if (!button || !button->IsClickable()) return;
+        press(frame, engine::LayoutRect(*target, {1280, 720}).center());
+        ++next;
+    };
+    EXPECT_EQ(desktop::Run(o, [&](harness::Game& game, const Rgba&) {
+                  ASSERT_NE(game.engine().activeScene(), nullptr);
+                  sceneAtEnd = game.engine().activeScene()->name();
+              }),
+              0);
+    EXPECT_EQ(next, steps.size()) << "every button on the way was clicked";
+    EXPECT_EQ(sceneAtEnd, "GamePlay");
 }
 
 int RunCommand(const std::string& command) {
