@@ -469,6 +469,49 @@ TEST(DesktopWindow, APlayerClicksFromTheMenuIntoTheFirstLevel) {
     EXPECT_EQ(sceneAtEnd, "GamePlay");
 }
 
+TEST(DesktopWindow, KeysWalkThePlayerAndTheCapturedMouseTurnsTheView) {
+    testsupport::TempDir save;
+    testsupport::WriteFile(save.path() / "level.script",
+                           "store set Level 0\nstart\nwait 4\nclick //Policyone_Close\nload GamePlay\nwait 6\n");
+    desktop::Options o;
+    o.game.dataDir = testsupport::DataDir();
+    o.game.saveDir = save.path();
+    o.game.adsSettings = "consent=1";
+    o.scripts = {save.path() / "level.script"};
+    o.frames = 80;
+    Vec3 startPos{}, walkedPos{}, startLook{}, endLook{};
+    o.beforeFrame = [&](int frame) {
+        engine::Camera* cam = engine::Camera::main();
+        ASSERT_NE(cam, nullptr);
+        if (frame == 1) {
+            startPos = cam->transform().position();
+            Push(SDL_KEYDOWN, 0, 0, SDLK_w);
+        }
+        if (frame == 40) {
+            Push(SDL_KEYUP, 0, 0, SDLK_w);
+            walkedPos = cam->transform().position();
+            startLook = cam->transform().forward();
+            Push(SDL_MOUSEBUTTONDOWN, 640, 250);  // the bare sky grabs the mouse
+        }
+        if (frame == 41) Push(SDL_MOUSEBUTTONUP, 640, 250);
+        if (frame >= 45 && frame < 65) {
+            SDL_Event e{};
+            e.type = SDL_MOUSEMOTION;
+            e.motion.xrel = 8;  // the mouse moves right
+            SDL_PushEvent(&e);
+        }
+        if (frame == 79) endLook = cam->transform().forward();
+    };
+    EXPECT_EQ(desktop::Run(o, [&](harness::Game&, const Rgba&) {}), 0);
+    const Vec3 walked = walkedPos - startPos;
+    EXPECT_GT(glm::length(Vec2(walked.x, walked.z)), 0.5f) << "holding W walks";
+    EXPECT_GT(glm::dot(glm::normalize(Vec2(walked.x, walked.z)), glm::normalize(Vec2(startLook.x, startLook.z))), 0.8f)
+        << "forward, the way the view looks";
+    // Turning right in a left-handed world with y up: the new view lies clockwise seen from above.
+    const float turn = startLook.z * endLook.x - startLook.x * endLook.z;
+    EXPECT_GT(turn, 0.05f) << "the view turned right";
+}
+
 int RunCommand(const std::string& command) {
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
