@@ -1,9 +1,24 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test (unit tests, scenario scripts, desktop tests under Xvfb).
+# Builds everything and runs every test: unit tests, scenario scripts through the real binary and the
+# window tests under Xvfb; then the whole suite again under AddressSanitizer + UndefinedBehaviorSanitizer,
+# and the threaded advert code under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
+
+echo "== optimised build and every test"
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs"
 ctest --preset release -j "$jobs" --timeout 600
+
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --preset asan -j "$jobs" --timeout 900
+
+echo "== ThreadSanitizer: the advert SDK's thread and what it hands to the main thread"
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$jobs" --target platform_adsdk_tests game_tests platform_engine_tests
+TSAN_OPTIONS=halt_on_error=1 ctest --preset tsan -j "$jobs" --timeout 900 -R '^(Network|Ad[A-Za-z]*|Scenes)\.'

@@ -48,8 +48,8 @@ size_t IndexOf(const std::vector<std::string>& j, const std::string& entry, size
 }  // namespace
 
 TEST(Lifecycle, HooksRunInOrderAndStartOnceBeforeFirstUpdate) {
+    std::vector<std::string> j;  // outlives the engine, whose teardown still writes to it
     Engine e;
-    std::vector<std::string> j;
     auto& a = e.CreateObject("A").AddComponent<Journal>();
     a.out = &j;
     a.id = "a";
@@ -63,8 +63,8 @@ TEST(Lifecycle, HooksRunInOrderAndStartOnceBeforeFirstUpdate) {
 }
 
 TEST(Lifecycle, ObjectActivatedMidFrameStartsNextFrameBeforeItsUpdate) {
+    std::vector<std::string> j;  // outlives the engine, whose teardown still writes to it
     Engine e;
-    std::vector<std::string> j;
     GameObject& later = e.CreateObject("Later");
     later.SetActive(false);
     auto& b = later.AddComponent<Journal>();
@@ -88,8 +88,8 @@ TEST(Lifecycle, ObjectActivatedMidFrameStartsNextFrameBeforeItsUpdate) {
 }
 
 TEST(Lifecycle, DisabledComponentIsAwakeButNotStartedOrUpdated) {
+    std::vector<std::string> j;  // outlives the engine, whose teardown still writes to it
     Engine e;
-    std::vector<std::string> j;
     GameObject& g = e.CreateObject("G");
     g.SetActive(false);
     auto& c = g.AddComponent<Journal>();
@@ -105,8 +105,8 @@ TEST(Lifecycle, DisabledComponentIsAwakeButNotStartedOrUpdated) {
 }
 
 TEST(Lifecycle, DestroyIsDeferredToTheEndOfTheFrame) {
+    std::vector<std::string> j;  // outlives the engine, whose teardown still writes to it
     Engine e;
-    std::vector<std::string> j;
     GameObject& g = e.CreateObject("G");
     auto& c = g.AddComponent<Journal>();
     c.out = &j;
