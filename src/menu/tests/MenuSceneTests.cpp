@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "armory/WeaponSelection.h"
+#include "game/tests/GameDataFixture.h"
 #include "game/TypeList.h"
 #include "menu/LevelSelection.h"
 #include "menu/SceneRefs.h"
@@ -20,34 +21,18 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-struct MenuScene : ::testing::Test {
-    testsupport::TempDir dir;
-    std::unique_ptr<store::Store> save;
-    std::unique_ptr<scene::SceneLoader> loader;
-    std::unique_ptr<Engine> engine;
-
+struct MenuScene : game::testing::GameDataFixture {
     void SetUp() override {
-        game::RegisterAllTypes();
-        std::string error;
-        save = store::Store::Open(dir.path(), &error);
-        ASSERT_TRUE(save) << error;
-        Prefs::Use(save.get());
-        loader = std::make_unique<scene::SceneLoader>(testsupport::DataDir());
-        engine = std::make_unique<Engine>();
-        engine->SetBuildList({"Start", "MainMenu", "GamePlay"});
+        GameDataFixture::SetUp();
         // The gameplay scene is a stand-in: these tests only see that the menu moves on to it.
         auto menuBuilder = loader->Builder();
-        engine->SetSceneBuilder([menuBuilder](Scene& s) {
+        NewEngine([menuBuilder](Scene& s) {
             if (s.name() == "GamePlay") {
                 s.CreateRoot("GamePlayStandIn");
                 return true;
             }
             return menuBuilder(s);
         });
-    }
-    void TearDown() override {
-        engine.reset();
-        Prefs::Use(nullptr);
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine->Frame(kFrame);

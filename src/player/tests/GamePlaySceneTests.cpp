@@ -16,6 +16,7 @@
 #include "platform/store/Store.h"
 #include "player/FPSPlayer.h"
 #include "player/InputControl.h"
+#include "game/tests/GameDataFixture.h"
 #include "support/TestSupport.h"
 
 using namespace engine;
@@ -25,32 +26,11 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-struct GamePlayScene : ::testing::Test {
-    testsupport::TempDir dir;
-    std::unique_ptr<store::Store> save;
-    std::unique_ptr<scene::SceneLoader> loader;
-    std::unique_ptr<Engine> engine;
-
-    void SetUp() override {
-        game::RegisterAllTypes();
-        std::string error;
-        save = store::Store::Open(dir.path(), &error);
-        ASSERT_TRUE(save) << error;
-        Prefs::Use(save.get());
-        loader = std::make_unique<scene::SceneLoader>(testsupport::DataDir());
-        scene::SceneLoader::SetCurrent(loader.get());
-    }
-    void TearDown() override {
-        engine.reset();
-        scene::SceneLoader::SetCurrent(nullptr);
-        Prefs::Use(nullptr);
-    }
+struct GamePlayScene : game::testing::GameDataFixture {
     void Load(int level) {
         engine.reset();
         Prefs::SetInt(keys::Level, level);
-        engine = std::make_unique<Engine>();
-        engine->SetBuildList({"Start", "MainMenu", "GamePlay"});
-        engine->SetSceneBuilder(loader->Builder());
+        NewEngine();
         ASSERT_TRUE(engine->LoadSceneNow("GamePlay"));
         engine->Frame(kFrame);
     }
