@@ -150,7 +150,9 @@ void WorkerLoop() {
                 return a.dueTime != b.dueTime ? a.dueTime < b.dueTime : a.seq < b.seq;
             });
             if (best->dueTime > Clock::now()) {
-                s.wake.wait_until(lock, best->dueTime);
+                // Copy the time: the queue may grow (and move its entries) while the lock is released.
+                const Clock::time_point due = best->dueTime;
+                s.wake.wait_until(lock, due);
                 continue;
             }
             auto work = std::move(best->work);
