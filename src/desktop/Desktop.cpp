@@ -400,6 +400,8 @@ int Run(const Options& options, const Inspector& inspect) {
             if (r.code != 0) return r.code;
         }
         game = &runner->game();
+        // Scripts that only prepare the save (store set ...) leave the booting to the window.
+        if (!game->engine().activeScene()) game->Start();
     } else {
         owned = std::make_unique<harness::Game>(options.game);
         owned->Start();
