@@ -512,6 +512,55 @@ TEST(DesktopWindow, KeysWalkThePlayerAndTheCapturedMouseTurnsTheView) {
     EXPECT_GT(turn, 0.05f) << "the view turned right";
 }
 
+TEST(DesktopWindow, TheRunEndsCleanlyWhenTheWindowClosesOrTheMenusExitIsConfirmed) {
+    {
+        testsupport::TempDir save;
+        desktop::Options o = FixtureOptions(save);
+        o.frames = 100;
+        int lastFrame = 0;
+        o.beforeFrame = [&](int frame) {
+            lastFrame = frame;
+            if (frame == 3) {
+                SDL_Event e{};
+                e.type = SDL_QUIT;  // the window's close button
+                SDL_PushEvent(&e);
+            }
+        };
+        EXPECT_EQ(desktop::Run(o), 0);
+        EXPECT_EQ(lastFrame, 3);
+    }
+    {
+        testsupport::TempDir save;
+        testsupport::WriteFile(save.path() / "menu.script", "start\nwait 4\nclick //Policyone_Close\nframes 2\n");
+        desktop::Options o;
+        o.game.dataDir = testsupport::DataDir();
+        o.game.saveDir = save.path();
+        o.game.adsSettings = "consent=1";
+        o.scripts = {save.path() / "menu.script"};
+        o.frames = 200;
+        int lastFrame = 0;
+        bool cardClosed = false;
+        auto click = [](int frame, int downAt, Vec2 c) {
+            if (frame == downAt || frame == downAt + 1)
+                Push(frame == downAt ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP, static_cast<int>(c.x), 720 - static_cast<int>(c.y));
+        };
+        auto centreOf = [](const char* name) {
+            engine::GameObject* g = engine::Engine::Current().Find(name, false);
+            return g ? engine::LayoutRect(*g, {1280, 720}).center() : Vec2(-1, -1);
+        };
+        o.beforeFrame = [&](int frame) {
+            lastFrame = frame;
+            click(frame, 2, centreOf("Exit_Func"));
+            // Leaving the menu shows an interstitial first; its card covers the exit panel until closed.
+            if (frame == 6 && !adsdk::ShownAds().empty()) cardClosed = true;
+            if (cardClosed) click(frame, 6, desktop::AdOverlay::Layout({1280, 720}).close.center());
+            click(frame, 12, centreOf("Exit_YesButt"));
+        };
+        EXPECT_EQ(desktop::Run(o), 0);
+        EXPECT_LT(lastFrame, 20) << "the game quit when the player confirmed the exit";
+    }
+}
+
 int RunCommand(const std::string& command) {
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
