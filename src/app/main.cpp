@@ -3,6 +3,7 @@
 //   mission-shooter                                  play in a window
 //   mission-shooter --headless --script FILE ...     run scenario scripts (exit 0 passed, 1 failed, 2 bad)
 //   mission-shooter --headless                       run the start scene and the menu for a few seconds
+//   mission-shooter --script FILE                    set the game up with a script, then play on in a window
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
     int frames = 0;
     double demoSeconds = 5;
     app.add_flag("--headless", headless, "Run without a window");
-    app.add_option("--script", scripts, "Run a scenario script (repeatable); needs --headless");
+    app.add_option("--script", scripts, "Run a scenario script (repeatable); in a window it sets the game up first");
     app.add_option("--save-dir", saveDir, "Folder of the save file (default: the user's data folder)");
     app.add_option("--data", dataDir, "The game's data folder")->check(CLI::ExistingDirectory);
     app.add_option("--seed", seed, "Seed of the random generator");
@@ -80,17 +81,20 @@ int main(int argc, char** argv) {
             }
             return worst;
         }
-        if (!scripts.empty()) {
-            std::cerr << "--script needs --headless\n";
-            return 2;
-        }
 #ifdef MS_DESKTOP
+        // In a window, scripts set the game up first (a scene, a player's progress); play goes on from
+        // where they leave it.
         desktop::Options d;
         d.game = options;
         d.frames = frames;
         d.screenshot = screenshot;
+        d.scripts.assign(scripts.begin(), scripts.end());
         return desktop::Run(d);
 #else
+        if (!scripts.empty()) {
+            std::cerr << "--script needs --headless in a build without the window\n";
+            return 2;
+        }
         std::cerr << "This build has no window front end yet; run headless: mission-shooter --headless "
                      "[--script FILE]\n";
         return RunHeadlessDemo(options, demoSeconds);
