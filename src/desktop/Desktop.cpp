@@ -403,7 +403,11 @@ int Run(const Options& options, const Inspector& inspect) {
         // Scripts that only prepare the save (store set ...) leave the booting to the window.
         if (!game->engine().activeScene()) game->Start();
     } else {
-        owned = std::make_unique<harness::Game>(options.game);
+        // A counted run steps 1/60 s a frame, faster than real time: the advert network counts its
+        // latencies in those frames too, so the run sees what a player would at 60 frames a second.
+        harness::GameOptions gameOptions = options.game;
+        gameOptions.deterministicAds = options.frames > 0;
+        owned = std::make_unique<harness::Game>(gameOptions);
         owned->Start();
         game = owned.get();
     }

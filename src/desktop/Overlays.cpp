@@ -81,7 +81,12 @@ bool AdOverlay::Escape() {
 bool AdOverlay::PointerDown(Vec2 p, Vec2 screen) {
     const CardLayout l = Layout(screen);
     if (adsdk::ConsentFormShown()) {
-        if (l.close.Contains(p) || l.body.Contains(p)) adsdk::DismissConsentForm();
+        // The card's body agrees; the X only closes the form, which comes back while consent is needed.
+        if (l.close.Contains(p)) {
+            adsdk::DismissConsentForm();
+        } else if (l.body.Contains(p)) {
+            adsdk::AnswerConsentForm();
+        }
         return true;
     }
     if (top_) {
@@ -116,7 +121,7 @@ void AdOverlay::Draw(Renderer& r, Vec2 screen) {
         r.Rect({0, 0, screen.x, screen.y}, {0, 0, 0, 0.6f});
         r.Rect(l.card, paper);
         r.Label("Your privacy", big, {l.body.x, l.body.y + l.body.height * 0.6f, l.body.width, l.body.height * 0.25f}, ink, 4);
-        r.Label("This game shows adverts. Click anywhere on this card to close the consent form.", small,
+        r.Label("This game shows adverts. Click the card to agree; X closes the form for now.", small,
                 {l.body.x, l.body.y + l.body.height * 0.3f, l.body.width, l.body.height * 0.25f}, ink, 4);
         r.Label("X", big, l.close, ink, 4);
         return;

@@ -80,7 +80,6 @@ void RegisterAdsCommands() {
     static bool hooksAdded = false;
     if (!hooksAdded) {
         hooksAdded = true;
-        AddBeforeFrameHook([] { adsdk::Step(); });
         AddRestartHook([] { adsdk::Reset(); });
     }
 }

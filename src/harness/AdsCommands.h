@@ -10,8 +10,8 @@
 
 namespace harness {
 
-// Registers the commands, a before-frame hook that delivers every callback owed for the frame, and a
-// restart hook. The runner builds one command table per script: each call also puts the network back
+// Registers the commands and a restart hook (the game's frame itself delivers every callback owed
+// for the frame). The runner builds one command table per script: each call also puts the network back
 // on its default settings, in deterministic mode, with nothing pending. Hooks are added only once.
 void RegisterAdsCommands();
 

@@ -64,6 +64,8 @@ void Game::Start() { engine_->LoadSceneNow(engine_->buildList().front()); }
 
 void Game::Frame(double realSeconds) {
     touch::TouchInput::BeginFrame();
+    // A frame-stepped advert network delivers what it owes for this frame before the frame runs.
+    adsdk::Step();
     for (auto& hook : BeforeFrameHooks()) hook();
     engine_->Frame(realSeconds);
 }

@@ -35,7 +35,8 @@ public:
 
     // Boots at build index 0, as the application does. LoadError passes through.
     void Start();
-    // One frame of realSeconds: input edges, the before-frame hooks, the engine's frame.
+    // One frame of realSeconds: input edges, the advert network's step (frame-stepped mode), the
+    // before-frame hooks, the engine's frame.
     void Frame(double realSeconds);
 
     static constexpr const char* kStartScene = "Start";

@@ -435,11 +435,14 @@ TEST(DesktopWindow, APlayerClicksFromTheMenuIntoTheFirstLevel) {
     o.game.dataDir = testsupport::DataDir();
     o.game.saveDir = save.path();
     o.frames = 600;
+    o.game.adsSettings = "consent=2";  // consent required: the form comes up over the start
     const std::vector<std::string> steps = {"Policyone_Close", "PlayButton", "Chapter1_Selection", "LevelCounter0"};
     size_t next = 0;
     int pressedAt = -100;
     engine::Vec2 pressedPoint;
     std::string sceneAtEnd;
+    int consentForms = 0;
+    bool formWasShown = false;
     auto press = [&](int frame, Vec2 p) {
         pressedAt = frame;
         pressedPoint = p;
@@ -450,7 +453,10 @@ TEST(DesktopWindow, APlayerClicksFromTheMenuIntoTheFirstLevel) {
             Push(SDL_MOUSEBUTTONUP, static_cast<int>(pressedPoint.x), 720 - static_cast<int>(pressedPoint.y));
         if (frame < pressedAt + 6) return;  // let each click land before the next
         const auto card = desktop::AdOverlay::Layout({1280, 720});
-        if (adsdk::ConsentFormShown()) return press(frame, card.body.center());
+        const bool formShown = adsdk::ConsentFormShown();
+        if (formShown && !formWasShown) ++consentForms;
+        formWasShown = formShown;
+        if (formShown) return press(frame, card.body.center());
         if (!adsdk::ShownAds().empty()) return press(frame, card.close.center());
         if (next >= steps.size()) return;
         engine::GameObject* target = engine::Engine::Current().Find(steps[next], false);
@@ -467,6 +473,8 @@ TEST(DesktopWindow, APlayerClicksFromTheMenuIntoTheFirstLevel) {
               0);
     EXPECT_EQ(next, steps.size()) << "every button on the way was clicked";
     EXPECT_EQ(sceneAtEnd, "GamePlay");
+    // A click on the consent card agrees, so the form does not come back.
+    EXPECT_EQ(consentForms, 1);
 }
 
 TEST(DesktopWindow, KeysWalkThePlayerAndTheCapturedMouseTurnsTheView) {
