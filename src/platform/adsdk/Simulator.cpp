@@ -618,8 +618,11 @@ void Step() {
     Sim& s = S();
     std::unique_lock lock(s.m);
     if (!s.deterministic) return;
-    EnsureWorker(s);
     ++s.frame;
+    // Nothing owed this frame: no need to wake the SDK thread and wait for it.
+    const bool owed = std::any_of(s.queue.begin(), s.queue.end(), [&](const Pending& p) { return p.dueFrame <= s.frame; });
+    if (!owed) return;
+    EnsureWorker(s);
     s.stepRequested = true;
     s.wake.notify_all();
     s.stepDone.wait(lock, [&] { return !s.stepRequested || s.stop; });
