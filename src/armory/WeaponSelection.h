@@ -50,7 +50,7 @@ public:
     std::vector<int> WeaponPrice;
     std::vector<int> Gem;
     std::vector<int> TotalAds;
-    // Per weapon: its display, specification panel and highlight. The list is as long as Guns.
+    // Per weapon: its display, details panel and highlight. The list is as long as Guns.
     std::vector<ObjectRef> Guns;
     std::vector<ObjectRef> GunsSpecifications;
     std::vector<ObjectRef> GunsEffect;

@@ -74,17 +74,17 @@ std::shared_ptr<const Clip> AssetStore::Sound(const std::string& name) {
     }
     if (clip->samples.empty()) {
         // A tone of the asset's stated length, when it states one.
-        std::string spec = name;
+        std::string toneName = name;
         if (loader_) {
             if (const nlohmann::json* entry = loader_->AssetEntry(name);
                 entry && entry->is_object() && entry->contains("length") && (*entry)["length"].is_number()) {
                 const float length = (*entry)["length"].get<float>();
                 const size_t h = std::hash<std::string>{}(name);
-                spec = "tone:" + std::to_string(220.0 * std::pow(2.0, static_cast<double>(h % 25) / 12.0)) + ":" +
+                toneName = "tone:" + std::to_string(220.0 * std::pow(2.0, static_cast<double>(h % 25) / 12.0)) + ":" +
                        std::to_string(std::min(length, 1.0f));
             }
         }
-        *clip = GenerateTone(spec, audioRate_);
+        *clip = GenerateTone(toneName, audioRate_);
     }
     sounds_.emplace(name, clip);
     return clip;

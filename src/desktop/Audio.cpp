@@ -38,17 +38,17 @@ Clip GenerateTone(const std::string& nameOrSpec, int rate) {
 }
 
 Clip LoadWav(const std::filesystem::path& file, int rate, std::string* error) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec format;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(file.string().c_str(), &spec, &buffer, &length)) {
+    if (!SDL_LoadWAV(file.string().c_str(), &format, &buffer, &length)) {
         if (error) *error = file.string() + ": " + SDL_GetError();
         return {};
     }
     SDL_AudioCVT cvt;
     Clip clip;
     clip.rate = rate;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, rate) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_F32SYS, 1, rate) < 0) {
         if (error) *error = file.string() + ": " + SDL_GetError();
         SDL_FreeWAV(buffer);
         return {};

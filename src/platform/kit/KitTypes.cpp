@@ -7,7 +7,7 @@
 #include "platform/kit/ExplosiveProjectile.h"
 #include "platform/kit/InputFlags.h"
 #include "platform/kit/LookController.h"
-#include "platform/kit/NpcBodyPart.h"
+#include "platform/kit/NpcBodyZone.h"
 #include "platform/kit/NpcController.h"
 #include "platform/kit/NpcHealth.h"
 #include "platform/kit/NpcRoster.h"
@@ -35,7 +35,7 @@ void RegisterKitTypes() {
     RegisterExplosiveProjectile(r);
     RegisterNpcController(r);
     RegisterNpcHealth(r);
-    RegisterNpcBodyPart(r);
+    RegisterNpcBodyZone(r);
     RegisterNpcRoster(r);
     RegisterScreenEffects(r);
     RegisterClipPlayer(r);

@@ -161,12 +161,12 @@ TEST_F(Npcs, RagdollAndPlainDeaths) {
 TEST_F(Npcs, ZoneWithoutBrainLogsAndHurtsNobody) {
     Boot(std::string(kFloor) + ", " + PlayerRig() + ", " +
          Npc("enemy_soldier", "E1", 0, 12, 0,
-             R"(, "overrides": { "Chest": { "components": [ { "type": "NpcBodyPart", "AIComponent": null } ] } })"));
+             R"(, "overrides": { "Chest": { "components": [ { "type": "NpcBodyZone", "AIComponent": null } ] } })"));
     Aim("//E1/Chest");
     TouchInput::Press("Fire");
     Seconds(0.2);
     EXPECT_FLOAT_EQ(Health("E1").hitPoints, 100);
-    EXPECT_TRUE(engine::Log::Contains("NpcBodyPart: /E1/Chest was hit but has no character to hurt"));
+    EXPECT_TRUE(engine::Log::Contains("NpcBodyZone: /E1/Chest was hit but has no character to hurt"));
 }
 
 TEST_F(Npcs, PickupsAnswerPickUpItem) {

@@ -12,7 +12,7 @@ class Rigidbody;
 
 namespace kit {
 
-class NpcBodyPart : public engine::Component, public HitZone {
+class NpcBodyZone : public engine::Component, public HitZone {
 public:
     engine::Ref<NpcController> AIComponent;
     float damageMultiplier = 1.0f;
@@ -27,6 +27,6 @@ protected:
     engine::Ref<engine::Rigidbody> thisRigidBody;
 };
 
-void RegisterNpcBodyPart(engine::Registry& r);
+void RegisterNpcBodyZone(engine::Registry& r);
 
 }  // namespace kit

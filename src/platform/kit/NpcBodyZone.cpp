@@ -1,4 +1,4 @@
-#include "platform/kit/NpcBodyPart.h"
+#include "platform/kit/NpcBodyZone.h"
 
 #include "platform/engine/Log.h"
 #include "platform/engine/physics/Physics.h"
@@ -7,14 +7,14 @@
 
 namespace kit {
 
-void NpcBodyPart::OnEnable() { thisRigidBody = gameObject().GetComponent<engine::Rigidbody>(); }
+void NpcBodyZone::OnEnable() { thisRigidBody = gameObject().GetComponent<engine::Rigidbody>(); }
 
-void NpcBodyPart::ApplyDamage(float damage, const engine::Vec3& attackDir, const engine::Vec3& attackerPos,
+void NpcBodyZone::ApplyDamage(float damage, const engine::Vec3& attackDir, const engine::Vec3& attackerPos,
                               engine::Transform* attacker, bool isPlayer, bool isExplosion) {
     NpcController* brain = AIComponent.get();
     NpcHealth* health = brain ? brain->npcHealth.get() : nullptr;
     if (!health) {
-        engine::Log::Error("NpcBodyPart: " + gameObject().Path() + " was hit but has no character to hurt");
+        engine::Log::Error("NpcBodyZone: " + gameObject().Path() + " was hit but has no character to hurt");
         return;
     }
     const float amount = isPlayer ? damage * damageMultiplier : damage;
@@ -22,11 +22,11 @@ void NpcBodyPart::ApplyDamage(float damage, const engine::Vec3& attackDir, const
                         damageForce);
 }
 
-void RegisterNpcBodyPart(engine::Registry& r) {
-    r.Add<NpcBodyPart>("NpcBodyPart")
-        .Field("AIComponent", &NpcBodyPart::AIComponent)
-        .Field("damageMultiplier", &NpcBodyPart::damageMultiplier)
-        .Field("damageForce", &NpcBodyPart::damageForce);
+void RegisterNpcBodyZone(engine::Registry& r) {
+    r.Add<NpcBodyZone>("NpcBodyZone")
+        .Field("AIComponent", &NpcBodyZone::AIComponent)
+        .Field("damageMultiplier", &NpcBodyZone::damageMultiplier)
+        .Field("damageForce", &NpcBodyZone::damageForce);
 }
 
 }  // namespace kit
