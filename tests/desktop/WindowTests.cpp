@@ -74,6 +74,21 @@ desktop::Options FixtureOptions(const testsupport::TempDir& save) {
     return o;
 }
 
+// The real game in level 0: booted, past the privacy note, the gameplay scene loaded and run for
+// `seconds`, then `frames` frames in the window.
+desktop::Options LevelOptions(const testsupport::TempDir& save, int seconds, int frames) {
+    testsupport::WriteFile(save.path() / "level.script",
+                           "store set Level 0\nstart\nwait 4\nclick //Policyone_Close\nload GamePlay\nwait " +
+                               std::to_string(seconds) + "\n");
+    desktop::Options o;
+    o.game.dataDir = testsupport::DataDir();
+    o.game.saveDir = save.path();
+    o.game.adsSettings = "consent=1";
+    o.scripts = {save.path() / "level.script"};
+    o.frames = frames;
+    return o;
+}
+
 TEST(DesktopWindow, WorldAndCanvasAreDrawnWhereTheSceneSaysSo) {
     testsupport::TempDir save;
     desktop::Options o = FixtureOptions(save);
@@ -341,14 +356,7 @@ bool LitColour(Pixel p, Color c) {
 
 TEST(DesktopWindow, ALevelDrawsItsWorldThroughThePlayersCamera) {
     testsupport::TempDir save;
-    testsupport::WriteFile(save.path() / "level.script",
-                           "store set Level 0\nstart\nwait 4\nclick //Policyone_Close\nload GamePlay\nwait 3\n");
-    desktop::Options o;
-    o.game.dataDir = testsupport::DataDir();
-    o.game.saveDir = save.path();
-    o.game.adsSettings = "consent=1";
-    o.scripts = {save.path() / "level.script"};
-    o.frames = 2;
+    desktop::Options o = LevelOptions(save, 3, 2);
     bool inspected = false;
     EXPECT_EQ(desktop::Run(o, [&](harness::Game& game, const Rgba& pic) {
                   inspected = true;
@@ -397,14 +405,7 @@ TEST(DesktopWindow, ALevelDrawsItsWorldThroughThePlayersCamera) {
 
 TEST(DesktopWindow, HoldingTheOnScreenFireButtonShootsInALevel) {
     testsupport::TempDir save;
-    testsupport::WriteFile(save.path() / "level.script",
-                           "store set Level 0\nstart\nwait 4\nclick //Policyone_Close\nload GamePlay\nwait 6\n");
-    desktop::Options o;
-    o.game.dataDir = testsupport::DataDir();
-    o.game.saveDir = save.path();
-    o.game.adsSettings = "consent=1";
-    o.scripts = {save.path() / "level.script"};
-    o.frames = 40;
+    desktop::Options o = LevelOptions(save, 6, 40);
     size_t shotsBefore = 0;
     bool heldWhilePressed = false;
     o.beforeFrame = [&](int frame) {
@@ -479,14 +480,7 @@ TEST(DesktopWindow, APlayerClicksFromTheMenuIntoTheFirstLevel) {
 
 TEST(DesktopWindow, KeysWalkThePlayerAndTheCapturedMouseTurnsTheView) {
     testsupport::TempDir save;
-    testsupport::WriteFile(save.path() / "level.script",
-                           "store set Level 0\nstart\nwait 4\nclick //Policyone_Close\nload GamePlay\nwait 6\n");
-    desktop::Options o;
-    o.game.dataDir = testsupport::DataDir();
-    o.game.saveDir = save.path();
-    o.game.adsSettings = "consent=1";
-    o.scripts = {save.path() / "level.script"};
-    o.frames = 80;
+    desktop::Options o = LevelOptions(save, 6, 80);
     Vec3 startPos{}, walkedPos{}, startLook{}, endLook{};
     o.beforeFrame = [&](int frame) {
         engine::Camera* cam = engine::Camera::main();
