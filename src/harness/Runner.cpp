@@ -13,6 +13,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Text.h"
 #include "platform/store/Prefs.h"
 #include "platform/touch/TouchInput.h"
 
@@ -350,13 +351,9 @@ void Expect(CommandContext& c) {
         if (o.activeSelf() != want)
             throw ScriptFailure("expected " + c.Arg(1) + " " + what + ", got " + (o.activeSelf() ? "active" : "inactive"));
     } else if (what == "text") {
-        engine::GameObject& o = c.Object(c.Arg(1));
-        engine::Component* t = o.GetComponentByTypeName("Text");
+        auto* t = c.Object(c.Arg(1)).GetComponent<engine::Text>();
         if (!t) throw ScriptError("no Text component at '" + c.Arg(1) + "'");
-        const engine::FieldInfo* f = engine::Registry::Get().Of(*t)->FindField("text");
-        if (!f) throw ScriptError("the Text type has no text field");
-        const std::string got = f->get(*t).get<std::string>();
-        if (got != c.Arg(2)) throw ScriptFailure("expected text \"" + c.Arg(2) + "\", got \"" + got + "\"");
+        if (t->text != c.Arg(2)) throw ScriptFailure("expected text \"" + c.Arg(2) + "\", got \"" + t->text + "\"");
     } else if (what == "field") {
         engine::Component& comp = c.ComponentAt(c.Arg(1));
         auto [name, index] = SplitIndex(c.Arg(2));

@@ -25,10 +25,11 @@ void Show(const GameController::ObjectRef& o, bool on) {
 // 10 right after the last level is won; no array has an element there, and the set-up must not read
 // past its end.
 template <class T>
-const T* LevelElement(const std::vector<T>& array, int level, const char* field) {
+const T* LevelElement(const std::vector<T>& array, int level, const char* field,
+                      const char* consequence = "the level set-up stops here") {
     if (level < 0 || static_cast<size_t>(level) >= array.size()) {
-        Log::Error(std::string("GameController: no ") + field + " for level " + std::to_string(level) +
-                   "; the level set-up stops here");
+        Log::Error(std::string("GameController: no ") + field + " for level " + std::to_string(level) + "; " +
+                   consequence);
         return nullptr;
     }
     return &array[static_cast<size_t>(level)];
@@ -37,14 +38,9 @@ const T* LevelElement(const std::vector<T>& array, int level, const char* field)
 }  // namespace
 
 void GameController::Awake() {
-    const int level = Prefs::GetInt(keys::Level);
-    if (level < 0 || static_cast<size_t>(level) >= startPosition.size()) {
-        Log::Error("GameController: no startPosition for level " + std::to_string(level) +
-                   "; the player keeps its orientation");
-        return;
-    }
-    const ObjectRef* start = &startPosition[static_cast<size_t>(level)];
-    if (!*start || !mainPlayer) return;
+    const ObjectRef* start =
+        LevelElement(startPosition, Prefs::GetInt(keys::Level), "startPosition", "the player keeps its orientation");
+    if (!start || !*start || !mainPlayer) return;
     mainPlayer->transform().SetEulerAngles((*start)->transform().eulerAngles());
 }
 
