@@ -94,10 +94,17 @@ void TypeInfo::ForEachField(const std::function<void(const FieldInfo&)>& fn) con
 
 // ---- Registry -----------------------------------------------------------------------------------
 
+namespace {
+Registry* g_bound = nullptr;
+}  // namespace
+
 Registry& Registry::Get() {
-    static Registry registry;
-    return registry;
+    if (g_bound) return *g_bound;
+    static Registry fallback;
+    return fallback;
 }
+
+void Registry::Use(Registry* registry) { g_bound = registry; }
 
 TypeInfo& Registry::Insert(const std::string& name, std::type_index type) {
     if (auto it = byName_.find(name); it != byName_.end()) {

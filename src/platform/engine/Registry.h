@@ -231,7 +231,13 @@ GameObject* TypeBuilder<C>::AsObject(const Value& v) { return ValueAsObject(v); 
 
 class Registry {
 public:
+    // The running application's registry (bound with Use), or a process-wide one when none is bound.
     static Registry& Get();
+    static void Use(Registry* registry);
+
+    Registry() = default;
+    Registry(const Registry&) = delete;
+    Registry& operator=(const Registry&) = delete;
 
     // Registers C under name; Base (registered first) lends its fields and handlers.
     template <class C, class Base = void>
