@@ -7,9 +7,8 @@ namespace harness {
 
 void ScriptProbe::Say(const std::string& text) { engine::Log::Info(text); }
 
-void RegisterScriptProbe() {
-    engine::Registry::Get()
-        .Add<ScriptProbe>("ScriptProbe")
+void RegisterScriptProbe(engine::Registry& r) {
+    r.Add<ScriptProbe>("ScriptProbe")
         .Field("count", &ScriptProbe::count)
         .Field("frames", &ScriptProbe::frames)
         .Field("label", &ScriptProbe::label)

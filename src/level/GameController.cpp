@@ -120,7 +120,7 @@ int IntValue(const engine::Json& j) {
 }
 }  // namespace
 
-void RegisterGameController() {
+void RegisterGameController(engine::Registry& r) {
     static const bool resetRegistered = [] {
         engine::ProcessValues::OnReset([] {
             GameController::Instance = nullptr;
@@ -131,8 +131,7 @@ void RegisterGameController() {
     }();
     (void)resetRegistered;
     using G = GameController;
-    engine::Registry::Get()
-        .Add<G>("GameController")
+    r.Add<G>("GameController")
         .Field("Grenadeapnel", &G::Grenadeapnel)
         .Field("DoubleRewadbutton", &G::DoubleRewadbutton)
         .Field("Rewardbutton2", &G::Rewardbutton2)

@@ -233,14 +233,13 @@ void FPSPlayer::SetUpReadouts() {
 
 // ---- registration ------------------------------------------------------------------------------
 
-void RegisterFPSPlayer() {
+void RegisterFPSPlayer(engine::Registry& r) {
     static const bool resetRegistered = [] {
         engine::ProcessValues::OnReset([] { FPSPlayer::StepMemory() = {}; });
         return true;
     }();
     (void)resetRegistered;
     using P = FPSPlayer;
-    engine::Registry& r = engine::Registry::Get();
     r.Add<P, kit::PlayerContract>("FPSPlayer")
         .Field("explosioncamera", &P::explosioncamera)
         .Field("explosionlev6", &P::explosionlev6)

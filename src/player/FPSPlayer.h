@@ -233,4 +233,4 @@ public:
     void SetPhysicsStep(float step);
 };
 
-void RegisterFPSPlayer();
+void RegisterFPSPlayer(engine::Registry& r);

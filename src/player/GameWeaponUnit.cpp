@@ -35,7 +35,7 @@ void GameWeaponUnit::ScopeViewStep() {
     input->ApplyScopeView(scoped);
 }
 
-void RegisterGameWeaponUnit() {
+void RegisterGameWeaponUnit(engine::Registry& r) {
     // Scenes naming the kit's "WeaponUnit" get the game's weapon, with the kit's fields and handlers.
-    engine::Registry::Get().StandsInFor<GameWeaponUnit, kit::WeaponUnit>("WeaponUnit");
+    r.StandsInFor<GameWeaponUnit, kit::WeaponUnit>("WeaponUnit");
 }

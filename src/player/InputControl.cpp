@@ -175,10 +175,9 @@ void InputControl::ApplyScopeView(bool scoped) const {
     show(Sniper_Anim2, !scoped);
 }
 
-void RegisterInputControl() {
+void RegisterInputControl(engine::Registry& r) {
     using C = InputControl;
-    engine::Registry::Get()
-        .Add<C, kit::InputFlags>("InputControl")
+    r.Add<C, kit::InputFlags>("InputControl")
         .Field("MainCamra", &C::MainCamra)
         .Field("Sniper_Anim", &C::Sniper_Anim)
         .Field("ArmMesh1", &C::ArmMesh1)
@@ -192,4 +191,6 @@ void RegisterInputControl() {
         .Field("onoff", &C::onoff)
         .Field("AimCrossshare", &C::AimCrossshare)
         .Handler("OnOffMehtod", &C::OnOffMehtod);
+    // The kit's player rig names the kit's plain input flags; in the game it carries the game's mapping.
+    r.StandsInFor<C, kit::InputFlags>("InputFlags");
 }

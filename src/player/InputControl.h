@@ -65,4 +65,4 @@ private:
     bool warnedMissingCamera_ = false;
 };
 
-void RegisterInputControl();
+void RegisterInputControl(engine::Registry& r);

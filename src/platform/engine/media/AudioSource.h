@@ -99,4 +99,6 @@ private:
     std::uint64_t voice_ = 0;
 };
 
+void RegisterAudioSource(Registry& r);
+
 }  // namespace engine

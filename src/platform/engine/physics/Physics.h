@@ -32,6 +32,8 @@
 
 namespace engine {
 
+class Registry;
+
 inline constexpr int kIgnoreRaycastLayer = 2;
 inline constexpr int kAllLayers = -1;
 // Every layer but "Ignore Raycast" (2).
@@ -275,5 +277,10 @@ public:
     static void SetAutoSyncTransforms(bool on);
     static bool autoSyncTransforms();
 };
+
+// Registration of the physics types (Collider first: the others build on it).
+void RegisterColliderTypes(Registry& r);
+void RegisterRigidbodyType(Registry& r);
+void RegisterCharacterControllerType(Registry& r);
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/TypeList.h"
+#include "platform/engine/Registry.h"
 #include "platform/scene/SceneLoader.h"
 
 #ifndef MS_FUZZ_GAME_DATA_DIR
@@ -12,7 +13,7 @@
 #endif
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool registered = (game::RegisterAllTypes(), true);
+    static const bool registered = (game::RegisterAllTypes(engine::Registry::Get()), true);
     static engine::Engine engine;
     static const scene::SceneLoader loader(MS_FUZZ_GAME_DATA_DIR);
     (void)registered;

@@ -3,7 +3,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/media/Animator.h"
-#include "platform/engine/media/MediaTypes.h"
+#include "platform/engine/media/tests/RegisterMedia.h"
 #include "platform/engine/media/NavMeshAgent.h"
 #include "platform/engine/media/ParticleSystem.h"
 #include "platform/engine/ui/tests/MiniScene.h"
@@ -17,7 +17,7 @@ constexpr double kFrame = 0.02;
 struct MotionFixture : ::testing::Test {
     Engine engine;
     void SetUp() override {
-        RegisterMediaTypes();
+        mediatest::RegisterMedia();
         Time::SetTimeScale(1);
     }
     void Run(double seconds) {
