@@ -179,6 +179,10 @@ public:
                     continue;
                 }
                 if (!f) Fail(p.file, p.component->gameObject().Path(), "unknown field " + Quote(key) + " on " + typeName);
+                if (f->runtime)
+                    Fail(p.file, p.component->gameObject().Path(),
+                         "field " + Quote(key) + " on " + typeName +
+                             " is runtime state, which the game sets while it runs and scene data may not");
                 try {
                     f->set(*p.component, value, *this);
                 } catch (const LoadError&) {

@@ -244,6 +244,8 @@ TEST_F(SceneData, EveryKindOfFaultIsOneExactLine) {
     } cases[] = {
         {scene(R"({ "name": "A", "components": [ { "type": "Nope" } ] })"), f + "/A: unknown component type 'Nope'"},
         {scene(R"({ "name": "A", "components": [ { "type": "Health", "hp": 1 } ] })"), f + "/A: unknown field 'hp' on Health"},
+        {scene(R"({ "name": "A", "components": [ { "type": "Health", "kills": 3 } ] })"),
+         f + "/A: field 'kills' on Health is runtime state, which the game sets while it runs and scene data may not"},
         {scene(R"({ "name": "A", "components": [ { "type": "Health", "hitPoints": "ten" } ] })"),
          f + "/A: field 'hitPoints' on Health: expected an integer"},
         {scene(R"({ "name": "A", "components": [ { "type": "Link", "counts": [1, "x"] } ] })"),
