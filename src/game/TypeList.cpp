@@ -28,19 +28,22 @@
 #include "platform/kit/CameraRig.h"
 #include "platform/kit/ClipPlayer.h"
 #include "platform/kit/ExplosiveProjectile.h"
+#include "platform/kit/ImpactEffects.h"
 #include "platform/kit/InputFlags.h"
+#include "platform/kit/KitMenu.h"
 #include "platform/kit/LookController.h"
 #include "platform/kit/NpcBodyZone.h"
 #include "platform/kit/NpcController.h"
 #include "platform/kit/NpcHealth.h"
 #include "platform/kit/NpcRoster.h"
+#include "platform/kit/OriginShifter.h"
 #include "platform/kit/Pickups.h"
 #include "platform/kit/PlayerContract.h"
 #include "platform/kit/PlayerMotor.h"
 #include "platform/kit/Readouts.h"
 #include "platform/kit/ScreenEffects.h"
-#include "platform/kit/SmallRoles.h"
 #include "platform/kit/WeaponInventory.h"
+#include "platform/kit/WeaponPivotRig.h"
 #include "platform/kit/WeaponUnit.h"
 #include "player/FPSPlayer.h"
 #include "player/GameWeaponUnit.h"
@@ -88,7 +91,10 @@ void RegisterAllTypes(engine::Registry& r) {
     kit::RegisterScreenEffects(r);
     kit::RegisterClipPlayer(r);
     kit::RegisterReadouts(r);
-    kit::RegisterSmallRoles(r);
+    kit::RegisterWeaponPivotRig(r);
+    kit::RegisterImpactEffects(r);
+    kit::RegisterOriginShifter(r);
+    kit::RegisterKitMenu(r);
     kit::RegisterPickups(r);
     // game: menu
     RegisterMain_Menu(r);
