@@ -19,6 +19,8 @@ public:
     float damageForce = 2.75f;
 
     void OnEnable() override;
+    // The player's hits are scaled by damageMultiplier; the zone's body and force go with the hit.
+    void TakeHit(const Hit& hit) override;
     void ApplyDamage(float damage, const engine::Vec3& attackDir, const engine::Vec3& attackerPos,
                      engine::Transform* attacker, bool isPlayer, bool isExplosion) override;
     NpcController* ZoneBrain() const override { return AIComponent.get(); }
