@@ -10,6 +10,8 @@
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
 
+namespace game {
+
 class GameController : public engine::Component {
 public:
     using ObjectRef = engine::Ref<engine::GameObject>;
@@ -75,3 +77,5 @@ private:
 };
 
 void RegisterGameController(engine::Registry& r);
+
+}  // namespace game

@@ -28,6 +28,9 @@
 
 namespace playertest {
 
+using game::FPSPlayer;
+using game::InputControl;
+
 inline constexpr double kFrame = 1.0 / 60.0;
 
 inline std::string HudObject(const std::string& name, const std::string& components) {
