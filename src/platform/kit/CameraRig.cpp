@@ -12,7 +12,7 @@ namespace kit {
 
 void CameraRig::Start() {
     if (PlayerContract* p = PreferredInParents<PlayerContract>(&gameObject())) input_ = p->InputComponent;
-    baseZ_ = transform().localPosition.z;
+    baseZ_ = transform().localPosition().z;
 }
 
 void CameraRig::Update() {
@@ -24,7 +24,9 @@ void CameraRig::Update() {
         currentDistance = goal;
     else
         currentDistance += goal > currentDistance ? step : -step;
-    transform().localPosition.z = baseZ_ - currentDistance - (thirdPersonActive ? zoomDistance : 0.0f);
+    engine::Vec3 local = transform().localPosition();
+    local.z = baseZ_ - currentDistance - (thirdPersonActive ? zoomDistance : 0.0f);
+    transform().SetLocalPosition(local);
 }
 
 void RegisterCameraRig(engine::Registry& r) {
