@@ -156,7 +156,12 @@ public:
     size_t runningRoutineCount() const;
 
     // Bookkeeping called by GameObject and Component.
-    void NoteHierarchyChanged() { orderDirty_ = true; }
+    void NoteHierarchyChanged() {
+        orderDirty_ = true;
+        ++hierarchyVersion_;
+    }
+    // Changes whenever an object is created, reparented or given a component.
+    std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
     void QueueStart(Component& c);
     void ForgetComponent(Component& c);
 
@@ -187,6 +192,7 @@ private:
     std::vector<Component*> order_;
     std::vector<Component*> frameOrder_;
     bool orderDirty_ = true;
+    std::uint64_t hierarchyVersion_ = 0;
     std::vector<GameObject*> destroyObjects_;
     std::vector<Component*> destroyComponents_;
     std::vector<std::function<void()>> inputQueue_;
