@@ -6,8 +6,10 @@
 // times the cost at 100.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,9 +23,39 @@
 #include "platform/store/Prefs.h"
 #include "platform/touch/TouchInput.h"
 
+// Every heap allocation of the process is counted, so the run can report what a frame allocates.
+namespace {
+std::atomic<long long> g_allocations{0};
+}
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
+
+// Runs the frames of a benchmark and reports their heap allocations per frame beside the time.
+void RunFrames(benchmark::State& state, harness::Game& game) {
+    const long long before = g_allocations.load();
+    long long frames = 0;
+    for (auto _ : state) {
+        game.Frame(kFrame);
+        ++frames;
+    }
+    state.counters["allocs/frame"] =
+        frames ? static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames) : 0.0;
+    // How many of them are in the fight at the end: brains with a target.
+    int fighting = 0;
+    for (kit::NpcController* brain : kit::NpcController::Active())
+        if (brain->target) ++fighting;
+    state.counters["fighting"] = fighting;
+}
 
 std::filesystem::path FreshSaveDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "ms-crowd-bench-XXXXXX").string();
@@ -59,6 +91,9 @@ struct Crowd {
             engine::GameObject& soldier = scene::Instantiate("enemy_soldier", at, facing);
             if (auto* brain = soldier.GetComponent<kit::NpcController>()) brain->huntPlayer = true;
         }
+        game->Frame(kFrame);
+        // Every one joins the fight, seen or not: those without a clear line close in.
+        for (kit::NpcController* brain : kit::NpcController::Active()) brain->TargetPlayer(0.45f);
         for (int i = 0; i < 60; ++i) game->Frame(kFrame);
     }
     ~Crowd() {
@@ -72,7 +107,7 @@ struct Crowd {
 void BM_CrowdIdle(benchmark::State& state) {
     engine::Log::SetConsole(false);
     Crowd crowd(static_cast<int>(state.range(0)));
-    for (auto _ : state) crowd.game->Frame(kFrame);
+    RunFrames(state, *crowd.game);
     state.SetLabel(std::to_string(state.range(0)) + " enemies, player idle");
 }
 
@@ -80,7 +115,7 @@ void BM_CrowdFiring(benchmark::State& state) {
     engine::Log::SetConsole(false);
     Crowd crowd(static_cast<int>(state.range(0)));
     touch::TouchInput::SetButton("Fire", true);
-    for (auto _ : state) crowd.game->Frame(kFrame);
+    RunFrames(state, *crowd.game);
     state.SetLabel(std::to_string(state.range(0)) + " enemies, player firing");
 }
 

@@ -86,12 +86,9 @@ bool NpcController::CanSee(const GameObject& other, const Vec3& point, bool anyD
         if (glm::dot(glm::normalize(flatFwd), dir) < cosHalf) return false;
     }
     // The first thing along the line that is not part of this NPC must be the target.
-    for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(eye, dir, dist + 0.5f)) {
-        const GameObject* g = hit.collider ? &hit.collider->gameObject() : nullptr;
-        if (IsWithin(g, gameObject())) continue;
-        return IsWithin(g, other);
-    }
-    return false;
+    engine::RaycastHit hit;
+    if (!engine::Physics::RaycastPast(gameObject(), eye, dir, dist + 0.5f, hit)) return false;
+    return IsWithin(&hit.collider->gameObject(), other);
 }
 
 bool NpcController::TargetAlive() const {
@@ -221,14 +218,9 @@ void NpcController::Attack(GameObject& t, const Vec3& aimPoint) {
     GameObject* struck = &t;
     if (!meleeAttack) {
         // The shot lands on whatever is first along the line.
-        struck = nullptr;
-        for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(eye, dir, attackRange)) {
-            GameObject* g = hit.collider ? &hit.collider->gameObject() : nullptr;
-            if (IsWithin(g, gameObject())) continue;
-            struck = g;
-            break;
-        }
-        if (!struck) return;
+        engine::RaycastHit hit;
+        if (!engine::Physics::RaycastPast(gameObject(), eye, dir, attackRange, hit)) return;
+        struck = &hit.collider->gameObject();
     }
     if (PlayerContract* p = PreferredInParents<PlayerContract>(struck)) {
         p->ApplyDamage(attackDamage, &transform(), meleeAttack);

@@ -422,6 +422,34 @@ bool PhysicsWorld::Cast(const Vec3& origin, const Vec3& direction, float maxDist
     return true;
 }
 
+bool PhysicsWorld::CastPast(const GameObject& self, const Vec3& origin, const Vec3& direction, float maxDistance,
+                            int layerMask, RaycastHit& hit) {
+    const float len = glm::length(direction);
+    if (!(len > 1e-9f) || !(maxDistance >= 0) || std::isnan(origin.x + origin.y + origin.z)) return false;
+    const Vec3 dir = direction / len;
+    EnsureSynced();
+    int best = -1;
+    float bestT = maxDistance;
+    Vec3 bestNormal(0);
+    bvh_.QueryRay(origin, dir, bestT, [&](int i, float& maxT) {
+        const Entry& e = entries_[i];
+        if (e.trigger || !((layerMask >> e.layer) & 1)) return;
+        float t;
+        Vec3 n;
+        if (!phys::RayShape(e.shape, origin, dir, maxDistance, t, n) || t > bestT) return;
+        if (t == bestT && best >= 0 && entries_[best].collider->id_ < e.collider->id_) return;
+        if (IsAncestorOrSelf(&self, &e.collider->gameObject())) return;
+        best = i;
+        bestT = t;
+        bestNormal = n;
+        maxT = t;
+    });
+    if (best < 0) return false;
+    const Entry& e = entries_[best];
+    FillHit(hit, *e.collider, e.rb, origin + dir * bestT, bestNormal, bestT);
+    return true;
+}
+
 void PhysicsWorld::CastAll(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask,
                            std::vector<RaycastHit>& out) {
     const float len = glm::length(direction);
@@ -625,23 +653,28 @@ Vec3 PhysicsWorld::LimitBySweep(const std::vector<int>& own, const Vec3& motion)
 
 void PhysicsWorld::StepBodies(float dt, std::vector<PendingEvent>& events) {
     // Parents move first, so a child body set to its own new place afterwards stays there.
-    std::vector<Rigidbody*> order;
-    for (Rigidbody* rb : bodies_)
+    std::vector<Rigidbody*>& order = stepOrder_;
+    order.clear();
+    for (Rigidbody* rb : bodies_) {
+        rb->stepIndex_ = -1;
         if (rb->isActiveAndEnabled() && !rb->isKinematic) order.push_back(rb);
+    }
     std::stable_sort(order.begin(), order.end(), [](Rigidbody* a, Rigidbody* b) {
         return Depth(a->gameObject()) < Depth(b->gameObject());
     });
-    struct Start {
-        Vec3 pos;
-        Quat rot;
-    };
-    std::vector<Start> starts;
-    starts.reserve(order.size());
-    for (Rigidbody* rb : order) starts.push_back({rb->transform().position(), rb->transform().rotation()});
-
-    std::map<Rigidbody*, std::vector<int>> slotsOf;
-    for (int i = 0; i < static_cast<int>(entries_.size()); ++i)
-        if (entries_[i].rb && !entries_[i].trigger) slotsOf[entries_[i].rb].push_back(i);
+    std::vector<StepStart>& starts = stepStarts_;
+    starts.clear();
+    for (size_t bi = 0; bi < order.size(); ++bi) {
+        order[bi]->stepIndex_ = static_cast<int>(bi);
+        starts.push_back({order[bi]->transform().position(), order[bi]->transform().rotation()});
+    }
+    // Each moving body's own solid colliders, in the world's order.
+    if (stepSlots_.size() < order.size()) stepSlots_.resize(order.size());
+    for (size_t bi = 0; bi < order.size(); ++bi) stepSlots_[bi].clear();
+    for (int i = 0; i < static_cast<int>(entries_.size()); ++i) {
+        const Entry& e = entries_[i];
+        if (e.rb && !e.trigger && e.rb->stepIndex_ >= 0) stepSlots_[e.rb->stepIndex_].push_back(i);
+    }
 
     std::map<PairKey, ContactInfo> touching;
     for (auto& [key, info] : contacts_)
@@ -664,7 +697,7 @@ void PhysicsWorld::StepBodies(float dt, std::vector<PendingEvent>& events) {
         rb.velocity *= std::clamp(1.0f - rb.drag * dt, 0.0f, 1.0f);
         rb.angularVelocity *= std::clamp(1.0f - rb.angularDrag * dt, 0.0f, 1.0f);
 
-        const std::vector<int>& own = slotsOf[&rb];
+        const std::vector<int>& own = stepSlots_[bi];
         Vec3 motion = rb.velocity * dt;
         if (rb.detectCollisions) motion = LimitBySweep(own, motion);
         Vec3 pos = starts[bi].pos + motion;
@@ -781,7 +814,8 @@ void PhysicsWorld::FindTriggerPairs(std::vector<PendingEvent>& events) {
 
 void PhysicsWorld::FixedStep(float dt) {
     SyncTransforms();
-    std::vector<PendingEvent> events;
+    std::vector<PendingEvent>& events = stepEvents_;
+    events.clear();
     StepBodies(dt, events);
     FindTriggerPairs(events);
     Deliver(events);

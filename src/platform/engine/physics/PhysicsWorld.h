@@ -47,6 +47,9 @@ public:
     // radius > 0 sweeps a sphere instead of a ray.
     bool Cast(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask, float radius,
               RaycastHit* hit);
+    // The nearest hit that is not under `self`; ties go to the collider that joined the world first.
+    bool CastPast(const GameObject& self, const Vec3& origin, const Vec3& direction, float maxDistance,
+                  int layerMask, RaycastHit& hit);
     void CastAll(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask,
                  std::vector<RaycastHit>& out);
     // Colliders touching the shape; stops at the first when firstOnly.
@@ -147,6 +150,15 @@ private:
     int refitsSinceBuild_ = 0;
 
     std::vector<Rigidbody*> bodies_;
+    // Scratch of the fixed step, kept so a steady level steps without allocating.
+    struct StepStart {
+        Vec3 pos;
+        Quat rot;
+    };
+    std::vector<Rigidbody*> stepOrder_;
+    std::vector<StepStart> stepStarts_;
+    std::vector<std::vector<int>> stepSlots_;
+    std::vector<PendingEvent> stepEvents_;
     std::uint32_t layerCollides_[32];
     std::set<PairKey> ignoredPairs_;
     struct TriggerPair {
