@@ -35,17 +35,22 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
+// Writing the value a transform already has changes nothing, so it keeps its version: characters
+// that face or place themselves every frame cost nothing downstream while they stand still.
 void Transform::SetLocalPosition(const Vec3& local) {
+    if (local == localPosition_) return;
     localPosition_ = local;
     Invalidate();
 }
 
 void Transform::SetLocalRotation(const Quat& local) {
+    if (local == localRotation_) return;
     localRotation_ = local;
     Invalidate();
 }
 
 void Transform::SetLocalScale(float local) {
+    if (local == localScale_) return;
     localScale_ = local;
     Invalidate();
 }
@@ -72,11 +77,13 @@ void Transform::Recompute() const {
 }
 
 void Transform::SetPosition(const Vec3& world) {
+    if (world == position()) return;
     const Transform* p = parent();
     SetLocalPosition(p ? p->InverseTransformPoint(world) : world);
 }
 
 void Transform::SetRotation(const Quat& world) {
+    if (world == rotation()) return;
     const Transform* p = parent();
     SetLocalRotation(glm::normalize(p ? glm::inverse(p->rotation()) * world : world));
 }

@@ -94,6 +94,8 @@ bool NpcController::CanSee(const GameObject& other, const Vec3& point, bool anyD
 bool NpcController::TargetAlive() const {
     GameObject* t = target.get();
     if (!t || !t->activeInHierarchy()) return false;
+    // The player it already knows is the usual target: no search through the object's components.
+    if (PlayerContract* p = playerContract.get(); p && &p->gameObject() == t) return p->hitPoints >= 1;
     if (PlayerContract* p = PreferredComponent<PlayerContract>(*t)) return p->hitPoints >= 1;
     if (NpcController* n = t->GetComponent<NpcController>()) return n->enabled() && n->npcHealth && n->npcHealth->hitPoints > 0;
     return true;
