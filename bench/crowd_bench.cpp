@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "harness/Game.h"
+#include "app/Application.h"
 #include "menu/Keys.h"
 #include "platform/engine/Log.h"
 #include "platform/kit/NpcController.h"
@@ -41,7 +41,7 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 
 // Runs the frames of a benchmark and reports their heap allocations per frame beside the time.
-void RunFrames(benchmark::State& state, harness::Game& game) {
+void RunFrames(benchmark::State& state, app::Application& game) {
     const long long before = g_allocations.load();
     long long frames = 0;
     for (auto _ : state) {
@@ -65,14 +65,14 @@ std::filesystem::path FreshSaveDir() {
 
 struct Crowd {
     std::filesystem::path save = FreshSaveDir();
-    std::unique_ptr<harness::Game> game;
+    std::unique_ptr<app::Application> game;
 
     explicit Crowd(int enemies) {
-        harness::GameOptions options;
+        app::Options options;
         options.dataDir = MS_DATA_DIR;
         options.saveDir = save;
         options.deterministicAds = true;
-        game = std::make_unique<harness::Game>(options);
+        game = std::make_unique<app::Application>(options);
         store::Prefs::SetInt(keys::Level, 9);
         if (!game->engine().LoadSceneNow("GamePlay")) throw std::runtime_error("GamePlay did not load");
         for (int i = 0; i < 120; ++i) game->Frame(kFrame);
@@ -97,7 +97,6 @@ struct Crowd {
         for (int i = 0; i < 60; ++i) game->Frame(kFrame);
     }
     ~Crowd() {
-        touch::TouchInput::Reset();
         game.reset();
         std::error_code ec;
         std::filesystem::remove_all(save, ec);

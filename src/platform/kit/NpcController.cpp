@@ -10,7 +10,6 @@
 #include "platform/engine/media/NavMeshAgent.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/kit/HitZone.h"
-#include "platform/kit/KitLookup.h"
 #include "platform/kit/NpcHealth.h"
 #include "platform/kit/PlayerContract.h"
 #include "platform/kit/WeaponInventory.h"
@@ -96,7 +95,7 @@ bool NpcController::TargetAlive() const {
     if (!t || !t->activeInHierarchy()) return false;
     // The player it already knows is the usual target: no search through the object's components.
     if (PlayerContract* p = playerContract.get(); p && &p->gameObject() == t) return p->hitPoints >= 1;
-    if (PlayerContract* p = PreferredComponent<PlayerContract>(*t)) return p->hitPoints >= 1;
+    if (PlayerContract* p = t->GetComponent<PlayerContract>()) return p->hitPoints >= 1;
     if (NpcController* n = t->GetComponent<NpcController>()) return n->enabled() && n->npcHealth && n->npcHealth->hitPoints > 0;
     return true;
 }
@@ -224,7 +223,7 @@ void NpcController::Attack(GameObject& t, const Vec3& aimPoint) {
         if (!engine::Physics::RaycastPast(gameObject(), eye, dir, attackRange, hit)) return;
         struck = &hit.collider->gameObject();
     }
-    if (PlayerContract* p = PreferredInParents<PlayerContract>(struck)) {
+    if (PlayerContract* p = struck->GetComponentInParent<PlayerContract>()) {
         p->ApplyDamage(attackDamage, &transform(), meleeAttack);
         return;
     }
