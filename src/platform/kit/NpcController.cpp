@@ -56,6 +56,8 @@ void NpcController::OnEnable() {
 void NpcController::OnDestroy() { Forget(this); }
 
 void NpcController::Awake() {
+    static unsigned brainsWoken = 0;
+    phase_ = static_cast<float>(brainsWoken++ % 6) / 6.0f;
     agent_ = gameObject().GetComponent<engine::NavMeshAgent>();
     if (!npcHealth) npcHealth = gameObject().GetComponent<NpcHealth>();
 }
@@ -103,6 +105,16 @@ bool NpcController::TargetAlive() const {
 Vec3 NpcController::TargetAimPoint() const {
     GameObject* t = target.get();
     return t ? t->transform().position() + Vec3(0, targetEyeHeight, 0) : Vec3(0, 0, 0);
+}
+
+bool NpcController::TargetInSight(GameObject& t, const Vec3& aimPoint, double now) {
+    const bool fresh = sightTarget_.get() != &t;
+    if (fresh || now >= nextSight_ || !(sightCheckInterval > 0)) {
+        sightClear_ = CanSee(t, aimPoint, true);
+        sightTarget_ = &t;
+        nextSight_ = now + sightCheckInterval * (fresh ? phase_ + 1.0f / 6.0f : 1.0f);
+    }
+    return sightClear_;
 }
 
 void NpcController::TargetPlayer(float aimEyeHeight) {
@@ -186,7 +198,7 @@ void NpcController::Update() {
         const Vec3 aim = TargetAimPoint();
         const float dist = glm::length(t->transform().position() - transform().position());
         const float reach = meleeAttack ? meleeRange : attackRange;
-        if (dist <= reach && CanSee(*t, aim, true)) {
+        if (dist <= reach && TargetInSight(*t, aim, now)) {
             Stand();
             Face(t->transform().position());
             if (now >= lastAttackTime + attackInterval) {
@@ -278,6 +290,7 @@ void RegisterNpcController(engine::Registry& r) {
         .Field("followDistance", &NpcController::followDistance)
         .Field("behindAngle", &NpcController::behindAngle)
         .Field("thinkInterval", &NpcController::thinkInterval)
+        .Field("sightCheckInterval", &NpcController::sightCheckInterval)
         .Field("fireSound", &NpcController::fireSound)
         .Field("alertSound", &NpcController::alertSound)
         .Field("followSound", &NpcController::followSound)
