@@ -190,7 +190,12 @@ private:
 
     std::vector<Component*> pendingStarts_;
     std::vector<Component*> order_;
-    std::vector<Component*> frameOrder_;
+    // The components of order_ whose classes have an Update (a LateUpdate) of their own, and this
+    // frame's copies of those lists.
+    std::vector<Component*> updateOrder_;
+    std::vector<Component*> lateOrder_;
+    std::vector<Component*> frameUpdates_;
+    std::vector<Component*> frameLateUpdates_;
     bool orderDirty_ = true;
     std::uint64_t hierarchyVersion_ = 0;
     std::vector<GameObject*> destroyObjects_;

@@ -117,7 +117,7 @@ public:
 
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
-        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        auto c = MakeComponent<T>(std::forward<Args>(args)...);
         T& ref = *c;
         AddComponent(std::move(c));
         return ref;
