@@ -137,6 +137,12 @@ std::string GameObject::Path() const {
     return path;
 }
 
+void GameObject::AppendPath(std::string& out) const {
+    if (parent_) parent_->AppendPath(out);
+    out += '/';
+    out += name_;
+}
+
 GameObject* GameObject::Find(std::string_view relativePath) const {
     const GameObject* cur = this;
     size_t pos = 0;

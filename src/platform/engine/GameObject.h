@@ -110,6 +110,8 @@ public:
     GameObject* Find(std::string_view relativePath) const;
     // "/Root/Child/Grandchild"
     std::string Path() const;
+    // The same, appended to out (no allocation when out has room).
+    void AppendPath(std::string& out) const;
     Scene* scene() const;
 
     // Moves this object under another parent (null: a root of its scene).

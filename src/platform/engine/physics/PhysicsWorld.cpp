@@ -524,9 +524,10 @@ int PhysicsWorld::MoveController(CharacterController& cc, const Vec3& motion) {
     const Vec3 step = motion / static_cast<float>(steps);
 
     int flags = kCollisionNone;
-    std::vector<Vec3> blockers;  // walls and ceilings met so far: later sub-steps slide along them
+    std::vector<Vec3>& blockers = moveBlockers_;  // walls and ceilings met so far: later sub-steps slide along them
+    blockers.clear();
     bool grounded = false;
-    std::vector<int> candidates;
+    std::vector<int>& candidates = moveCandidates_;
 
     for (int k = 0; k < steps; ++k) {
         Vec3 d = step;

@@ -159,6 +159,8 @@ private:
     std::vector<StepStart> stepStarts_;
     std::vector<std::vector<int>> stepSlots_;
     std::vector<PendingEvent> stepEvents_;
+    std::vector<Vec3> moveBlockers_;  // scratch of MoveController
+    std::vector<int> moveCandidates_;
     std::uint32_t layerCollides_[32];
     std::set<PairKey> ignoredPairs_;
     struct TriggerPair {
