@@ -19,6 +19,7 @@
 #include "platform/engine/Log.h"
 #include "platform/kit/NpcController.h"
 #include "platform/kit/PlayerContract.h"
+#include "platform/kit/WeaponUnit.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/store/Prefs.h"
 #include "platform/touch/TouchInput.h"
@@ -55,6 +56,11 @@ void RunFrames(benchmark::State& state, app::Application& game) {
     for (kit::NpcController* brain : kit::NpcController::Active())
         if (brain->target) ++fighting;
     state.counters["fighting"] = fighting;
+    std::vector<kit::WeaponUnit*> weapons;
+    game.engine().FindAll<kit::WeaponUnit>(weapons);
+    int shooting = 0;
+    for (kit::WeaponUnit* w : weapons) shooting += w->shooting ? 1 : 0;
+    state.counters["player shooting"] = shooting;
 }
 
 std::filesystem::path FreshSaveDir() {
@@ -113,6 +119,13 @@ void BM_CrowdIdle(benchmark::State& state) {
 void BM_CrowdFiring(benchmark::State& state) {
     engine::Log::SetConsole(false);
     Crowd crowd(static_cast<int>(state.range(0)));
+    // The weapon in hand fires for as long as the trigger is held, with ammunition to spare.
+    std::vector<kit::WeaponUnit*> weapons;
+    crowd.game->engine().FindAll<kit::WeaponUnit>(weapons);
+    for (kit::WeaponUnit* w : weapons) {
+        w->semiAuto = false;
+        w->ammo = 1000000;
+    }
     touch::TouchInput::SetButton("Fire", true);
     RunFrames(state, *crowd.game);
     state.SetLabel(std::to_string(state.range(0)) + " enemies, player firing");
