@@ -5,6 +5,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
+#include "platform/engine/SceneRefs.h"
 #include "platform/store/Prefs.h"
 
 using engine::Log;
@@ -16,10 +17,6 @@ int GameController::DeadNumber = 0;
 int GameController::Headshot = 0;
 
 namespace {
-
-void Show(const GameController::ObjectRef& o, bool on) {
-    if (o) o->SetActive(on);
-}
 
 // The element of a per-level array, or null with an error line when the level has none. "Level" holds
 // 10 right after the last level is won; no array has an element there, and the set-up must not read
@@ -66,51 +63,51 @@ void GameController::SetUpLevel(int level) {
 
     const ObjectRef* group = LevelElement(Levels, LevelNumber, "Levels");
     if (!group) return;
-    Show(*group, true);
+    engine::SetShown(*group, true);
 
     const int* target = LevelElement(EnemyCountValue, LevelNumber, "EnemyCountValue");
     if (!target) return;
     EnemyCounter = *target;
 
     if (level == 3 || level == 4) {
-        Show(joystick, false);
-        Show(RunButt, false);
+        engine::SetShown(joystick, false);
+        engine::SetShown(RunButt, false);
     }
-    if (level == 0 || level == 2) Show(TouchControlsPanel, false);
-    Show(Nextbutton, level != 9);
+    if (level == 0 || level == 2) engine::SetShown(TouchControlsPanel, false);
+    engine::SetShown(Nextbutton, level != 9);
 
     // Levels 0-2 play in the first environment, 3-5 in the second, 6-9 in the third.
     if (level >= 0 && level <= 9) {
         const int env = level <= 2 ? 1 : level <= 5 ? 2 : 3;
-        Show(Environment1, env == 1);
-        Show(Environment2, env == 2);
-        Show(Environment3, env == 3);
+        engine::SetShown(Environment1, env == 1);
+        engine::SetShown(Environment2, env == 2);
+        engine::SetShown(Environment3, env == 3);
     }
 
     const int sound = Prefs::GetInt(keys::Sound);
-    if (sound == 0) Show(AudioManager, true);
-    if (sound == 1) Show(AudioManager, false);
+    if (sound == 0) engine::SetShown(AudioManager, true);
+    if (sound == 1) engine::SetShown(AudioManager, false);
 }
 
 engine::Routine GameController::CutsceneLevel0() {
     co_await WaitSeconds{5};
-    Show(cutscenelevel0, false);
-    Show(TouchControlsPanel, true);
+    engine::SetShown(cutscenelevel0, false);
+    engine::SetShown(TouchControlsPanel, true);
     co_await WaitSeconds{6};
-    Show(Textlevel0, false);
+    engine::SetShown(Textlevel0, false);
 }
 
 engine::Routine GameController::CutsceneLevel2() {
     co_await WaitSeconds{19.5};
-    Show(cutscenelevel2, false);
-    Show(texttyperlevel2, false);
+    engine::SetShown(cutscenelevel2, false);
+    engine::SetShown(texttyperlevel2, false);
 }
 
 engine::Routine GameController::CutsceneLevel4() {
     co_await WaitSeconds{10};
-    Show(texttyperlevel4, false);
-    Show(cutscenelevel4, false);
-    Show(Enemieslevel4, true);
+    engine::SetShown(texttyperlevel4, false);
+    engine::SetShown(cutscenelevel4, false);
+    engine::SetShown(Enemieslevel4, true);
 }
 
 namespace {

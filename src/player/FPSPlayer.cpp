@@ -55,14 +55,9 @@ void FPSPlayer::SetPhysicsStep(float step) {
 }
 
 bool FPSPlayer::Require(const void* ref, const char* field) {
-    if (ref) return true;
     // A level built without one of the player's scene objects still plays; the step that needs it is
     // skipped and the scene's author is told once.
-    if (std::find(reported_.begin(), reported_.end(), field) == reported_.end()) {
-        reported_.emplace_back(field);
-        engine::Log::Error(std::string("FPSPlayer: ") + field + " is not assigned; the step that uses it is skipped");
-    }
-    return false;
+    return missingRefs_.Check(*this, ref, field, "the step that uses it is skipped");
 }
 
 void FPSPlayer::Start() {
