@@ -27,12 +27,12 @@ void GameWeaponUnit::ScopeViewStep() {
 
     const bool scoped = player->zoomed && !zoomIsBlock;
     if (scoped && weaponMesh) {
-        engine::Vec3& pos = weaponMesh->transform().localPosition;
+        const engine::Vec3 pos = weaponMesh->transform().localPosition();
         const engine::Vec3 rest = meshRestPosition();
         const engine::Vec3 to = rest - pos;
         const float maxStep = 0.05f * Time::smoothDeltaTime();
         const float dist = glm::length(to);
-        pos = dist <= maxStep || dist == 0 ? rest : pos + to / dist * maxStep;
+        weaponMesh->transform().SetLocalPosition(dist <= maxStep || dist == 0 ? rest : pos + to / dist * maxStep);
     }
     input->ApplyScopeView(scoped);
 }

@@ -278,7 +278,7 @@ public:
     TypeBuilder<C> Add(std::string name) {
         TypeInfo& info = Insert(name, typeid(C));
         if constexpr (std::is_default_constructible_v<C> && !std::is_abstract_v<C>)
-            info.create = [] { return std::make_unique<C>(); };
+            info.create = [] { return MakeComponent<C>(); };
         if constexpr (!std::is_void_v<Base>) info.base = Find(typeid(Base));
         return TypeBuilder<C>(info);
     }
@@ -292,7 +292,7 @@ public:
         if (Find(typeid(C))) return TypeBuilder<C>(Substitute(kitName, typeid(Kit), typeid(C)));
         const TypeInfo* kit = Find(typeid(Kit));
         TypeInfo& info = Insert(kitName, typeid(C));
-        info.create = [] { return std::make_unique<C>(); };
+        info.create = [] { return MakeComponent<C>(); };
         info.base = kit;
         return TypeBuilder<C>(info);
     }

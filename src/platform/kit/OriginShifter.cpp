@@ -11,7 +11,7 @@ void OriginShifter::LateUpdate() {
     if (!scene) return;
     for (size_t i = 0; i < scene->rootCount(); ++i) {
         engine::Transform& t = scene->root(i)->transform();
-        t.localPosition -= p;
+        t.SetLocalPosition(t.localPosition() - p);
     }
     ++shiftCount_;
 }

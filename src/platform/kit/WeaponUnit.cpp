@@ -32,7 +32,7 @@ WeaponInventory* WeaponUnit::inventory() const { return gameObject().GetComponen
 
 void WeaponUnit::Awake() {
     audio_ = gameObject().GetComponent<engine::AudioSource>();
-    if (weaponMesh) meshRest_ = weaponMesh->transform().localPosition;
+    if (weaponMesh) meshRest_ = weaponMesh->transform().localPosition();
     bulletsLeft = std::min(bulletsLeft, bulletsPerClip);
 }
 

@@ -312,12 +312,13 @@ private:
                 Fail(file, where, "'layer' must be an integer from 0 to 31");
             g.layer = v->get<int>();
         }
-        if (const Json* v = Key(e, "position")) g.transform().localPosition = ReadVec3(*v, "position", file, where);
+        if (const Json* v = Key(e, "position")) g.transform().SetLocalPosition(ReadVec3(*v, "position", file, where));
         if (const Json* v = Key(e, "rotation"))
-            g.transform().localRotation = engine::EulerDegrees(ReadVec3(*v, "rotation", file, where));
+            g.transform().SetLocalRotation(engine::EulerDegrees(ReadVec3(*v, "rotation", file, where)));
         if (const Json* v = Key(e, "scale")) {
-            if (!ReadFloat(*v, g.transform().localScale))
-                Fail(file, where, "'scale' must be one number (scale is uniform)");
+            float scale = 1;
+            if (!ReadFloat(*v, scale)) Fail(file, where, "'scale' must be one number (scale is uniform)");
+            g.transform().SetLocalScale(scale);
         }
         if (const Json* v = Key(e, "rect")) {
             if (!v->is_object()) Fail(file, where, "'rect' must be an object of RectTransform fields");
@@ -529,8 +530,8 @@ engine::GameObject& SceneLoader::Place(const std::string& prefab, engine::GameOb
     b.Object(entry, "Instantiate", nullptr, nullptr, 0, "", false);
     b.SetFields();
     std::unique_ptr<GameObject> root = b.TakeDetached();
-    if (position) root->transform().localPosition = *position;
-    if (rotation) root->transform().localRotation = *rotation;
+    if (position) root->transform().SetLocalPosition(*position);
+    if (rotation) root->transform().SetLocalRotation(*rotation);
     // Attached switched off, placed, then switched on: the hooks run once, where the copy ends up.
     const bool active = root->activeSelf();
     root->SetActive(false);

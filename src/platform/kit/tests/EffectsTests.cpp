@@ -200,7 +200,7 @@ TEST_F(Effects, ThirdPersonCameraPullsBackAndShotsStillLand) {
     Seconds(1);
     EXPECT_TRUE(rig.thirdPersonActive);
     EXPECT_FLOAT_EQ(rig.currentDistance, rig.thirdPersonDistance);
-    EXPECT_NEAR(At("//MainCamera").transform().localPosition.z, -rig.thirdPersonDistance, 1e-4);
+    EXPECT_NEAR(At("//MainCamera").transform().localPosition().z, -rig.thirdPersonDistance, 1e-4);
     Aim("//E1/Chest");
     TouchInput::Press("Fire");
     Frames(2);

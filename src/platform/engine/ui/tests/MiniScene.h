@@ -62,7 +62,7 @@ inline void Create(engine::Engine& e, const Json& o, engine::GameObject* parent,
     if (o.contains("tag")) g.tag = o["tag"].get<std::string>();
     Resolver r;
     if (o.contains("position"))
-        g.transform().localPosition = engine::FieldCodec<engine::Vec3>::Decode(o["position"], r);
+        g.transform().SetLocalPosition(engine::FieldCodec<engine::Vec3>::Decode(o["position"], r));
     if (o.contains("rotation"))
         g.transform().SetLocalEulerAngles(engine::FieldCodec<engine::Vec3>::Decode(o["rotation"], r));
     out.push_back({&g, o});
