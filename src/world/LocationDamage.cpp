@@ -1,0 +1,96 @@
+#include "world/LocationDamage.h"
+
+#include "level/GameController.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/physics/Physics.h"
+#include "platform/kit/ClipPlayer.h"
+#include "platform/kit/NpcController.h"
+#include "platform/kit/NpcHealth.h"
+#include "platform/kit/PlayerContract.h"
+#include "platform/kit/WeaponInventory.h"
+
+namespace {
+
+// Beyond this distance a killing head hit is a plain kill.
+constexpr float kHeadshotRange = 15.0f;
+
+// The player, as the zone's brain knows it: through the player's weapon inventory.
+kit::PlayerContract* PlayerOf(const kit::NpcController& brain) {
+    if (kit::WeaponInventory* inv = brain.playerInventory.get())
+        if (kit::PlayerContract* p = inv->player()) return p;
+    return brain.playerContract.get();
+}
+
+void Show(const GameController::ObjectRef& o, bool on) {
+    if (o) o->SetActive(on);
+}
+
+}  // namespace
+
+void LocationDamage::OnEnable() {
+    headShotState = false;
+    kit::NpcBodyZone::OnEnable();  // takes the rigid body on the zone's object, none if there is none
+}
+
+void LocationDamage::ApplyDamage(float damage, const engine::Vec3& attackDir, const engine::Vec3& attackerPos,
+                                 engine::Transform* attacker, bool isPlayer, bool isExplosion) {
+    kit::NpcController* brain = AIComponent.get();
+    kit::NpcHealth* health = brain ? brain->npcHealth.get() : nullptr;
+    if (!health) {
+        engine::Log::Error(kZoneWithoutBrainLine);
+        return;
+    }
+    if (!isPlayer) {
+        // Enemy shots and blasts never use the multiplier and never count headshots.
+        health->ApplyDamage(damage, attackDir, attackerPos, attacker, false, isExplosion, thisRigidBody.get(),
+                            damageForce);
+        return;
+    }
+    health->ApplyDamage(damage * damageMultiplier, attackDir, attackerPos, attacker, true, isExplosion,
+                        thisRigidBody.get(), damageForce);
+
+    const engine::Vec3 here = transform().position();
+    if (headShot.empty() || headShotState || health->hitPoints > 0 ||
+        !(glm::length(here - attackerPos) < kHeadshotRange) || isExplosion)
+        return;
+
+    kit::ClipPlayer::PlayClipAt(headShot, here, 0.6f, 0.0f, 1.0f, 1.0f, 500.0f);
+    if (sloMoKillChance >= engine::Random::Value())
+        if (kit::PlayerContract* player = PlayerOf(*brain))
+            player->StartRoutine(player->ActivateBulletTime(sloMoTime));
+    headShotState = true;
+    GameController::Headshot += 1;
+    if (GameController* gc = GameController::Instance.get()) {
+        // The death step has just shown the kill icon for this same kill: a headshot shows only its own.
+        Show(gc->HeadshotIcon, true);
+        Show(gc->EnemyKillIcon, false);
+    }
+    StartRoutine(HideHeadshotIcon());
+}
+
+engine::Routine LocationDamage::HideHeadshotIcon() {
+    co_await engine::WaitSeconds{2};
+    if (GameController* gc = GameController::Instance.get()) Show(gc->HeadshotIcon, false);
+}
+
+void LocationDamage::OnCollisionEnter(engine::Collision& collision) {
+    kit::NpcController* brain = AIComponent.get();
+    if (!brain || !brain->enabled() || !collision.collider) return;
+    auto* other = collision.collider->gameObject().GetComponent<LocationDamage>();
+    kit::NpcController* otherBrain = other ? other->AIComponent.get() : nullptr;
+    if (!otherBrain || otherBrain->enabled()) return;
+    if (auto* mine = gameObject().GetComponent<engine::Collider>())
+        engine::Physics::IgnoreCollision(*mine, *collision.collider);
+}
+
+void RegisterLocationDamage() {
+    // Scenes naming the kit's "NpcBodyZone" get the game's zone, with the kit's fields first.
+    engine::Registry::Get()
+        .StandsInFor<LocationDamage, kit::NpcBodyZone>("NpcBodyZone")
+        .Field("headShot", &LocationDamage::headShot)
+        .Field("headShotState", &LocationDamage::headShotState)
+        .Field("sloMoKillChance", &LocationDamage::sloMoKillChance)
+        .Field("sloMoTime", &LocationDamage::sloMoTime);
+}
