@@ -48,11 +48,13 @@ void LocationDamage::ApplyDamage(float damage, const engine::Vec3& attackDir, co
                             damageForce);
         return;
     }
+    // Only the hit that kills counts: a shot at a corpse's head (which the health ignores) is no headshot.
+    const bool wasAlive = health->hitPoints > 0;
     health->ApplyDamage(damage * damageMultiplier, attackDir, attackerPos, attacker, true, isExplosion,
                         thisRigidBody.get(), damageForce);
 
     const engine::Vec3 here = transform().position();
-    if (headShot.empty() || headShotState || health->hitPoints > 0 ||
+    if (headShot.empty() || headShotState || !wasAlive || health->hitPoints > 0 ||
         !(glm::length(here - attackerPos) < kHeadshotRange) || isExplosion)
         return;
 
