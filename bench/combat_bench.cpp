@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "harness/Game.h"
+#include "app/Application.h"
 #include "menu/Keys.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -40,14 +40,14 @@ std::filesystem::path FreshSaveDir() {
 
 struct Fight {
     std::filesystem::path save = FreshSaveDir();
-    std::unique_ptr<harness::Game> game;
+    std::unique_ptr<app::Application> game;
 
     explicit Fight(int soldiers) {
-        harness::GameOptions options;
+        app::Options options;
         options.dataDir = MS_DATA_DIR;
         options.saveDir = save;
         options.deterministicAds = true;
-        game = std::make_unique<harness::Game>(options);
+        game = std::make_unique<app::Application>(options);
         store::Prefs::SetInt(keys::Level, 0);
         engine::Engine& e = game->engine();
         if (!e.LoadSceneNow("GamePlay")) throw std::runtime_error("GamePlay did not load");
@@ -84,7 +84,6 @@ struct Fight {
         for (int i = 0; i < 120; ++i) game->Frame(kFrame);
     }
     ~Fight() {
-        touch::TouchInput::Reset();
         game.reset();
         std::error_code ec;
         std::filesystem::remove_all(save, ec);

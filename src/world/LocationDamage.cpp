@@ -88,11 +88,12 @@ void LocationDamage::OnCollisionEnter(engine::Collision& collision) {
 }
 
 void RegisterLocationDamage() {
-    // Scenes naming the kit's "NpcBodyZone" get the game's zone, with the kit's fields first.
-    engine::Registry::Get()
-        .StandsInFor<LocationDamage, kit::NpcBodyZone>("NpcBodyZone")
+    engine::Registry& r = engine::Registry::Get();
+    r.Add<LocationDamage, kit::NpcBodyZone>("LocationDamage")
         .Field("headShot", &LocationDamage::headShot)
         .Field("headShotState", &LocationDamage::headShotState)
         .Field("sloMoKillChance", &LocationDamage::sloMoKillChance)
         .Field("sloMoTime", &LocationDamage::sloMoTime);
+    // The kit's soldier names the kit's zone; in the game its zones are the game's.
+    r.StandsInFor<LocationDamage, kit::NpcBodyZone>("NpcBodyZone");
 }

@@ -2,8 +2,7 @@
 // A hit zone of an enemy character (head, chest, a limb): it scales the player's hits by its
 // multiplier and passes every hit on to the character's health. The zone with a headshot clip is the
 // head: a killing player shot on it from close range counts a headshot, flashes the headshot icon and
-// may start bullet time. Scenes name it by the kit's zone type "NpcBodyZone"; the registry gives them
-// this class.
+// may start bullet time. Scenes that name the kit's zone type "NpcBodyZone" get this class too.
 #include "platform/engine/Registry.h"
 #include "platform/engine/Routine.h"
 #include "platform/kit/NpcBodyZone.h"

@@ -28,8 +28,6 @@ class CombatTest : public ::testing::Test {
 protected:
     void SetUp() override {
         game::RegisterAllTypes();
-        engine::Random::Seed(5);
-        touch::TouchInput::Reset();
         engine::AudioJournal::Clear();
         engine::Log::ClearCapture();
         std::string error;
@@ -41,7 +39,6 @@ protected:
     }
     void TearDown() override {
         engine_.reset();
-        touch::TouchInput::Reset();
         scene::SceneLoader::SetCurrent(nullptr);
         store::Prefs::Use(nullptr);
     }
@@ -109,6 +106,7 @@ protected:
     }
 
 private:
+    testsupport::BoundServices services_{5};
     testsupport::TempDir dir_;
     std::unique_ptr<store::Store> save_;
     std::unique_ptr<scene::SceneLoader> loader_;
