@@ -57,7 +57,7 @@ struct Fight {
             if (engine::GameObject* g = e.Find(path, true)) g->SetActive(false);
         engine::GameObject* level = e.Find("/Levels/Levels0", true);
         engine::GameObject& tower = e.CreateObject("BenchTower", level);
-        tower.transform().localPosition = {0, kTowerHeight / 2, 0};
+        tower.transform().SetLocalPosition({0, kTowerHeight / 2, 0});
         tower.AddComponent<engine::BoxCollider>().size = {2, kTowerHeight, 2};
         kit::PlayerContract* player = kit::FindPlayer();
         if (!player) throw std::runtime_error("no player in GamePlay");

@@ -84,4 +84,4 @@ private:
     void WinStep();
 };
 
-void RegisterGameController();
+void RegisterGameController(engine::Registry& r);

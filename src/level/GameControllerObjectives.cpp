@@ -3,14 +3,10 @@
 #include <string>
 
 #include "level/GameController.h"
+#include "platform/engine/SceneRefs.h"
 
-namespace {
-
-void Show(const GameController::ObjectRef& o) {
-    if (o) o->SetActive(true);
-}
-
-}  // namespace
+using engine::Hide;
+using engine::Show;
 
 void GameController::Update() {
     if (Enemies) Enemies->text = std::to_string(DeadNumber) + "/" + std::to_string(EnemyCounter);
@@ -47,7 +43,7 @@ void GameController::ApplyLevelRules(int kills) {
             // The object rides with the first anchor's parent, and the joystick stays hidden even when
             // the aiming aid shows it.
             if (childobject && parentobject) childobject->SetParent(parentobject->parent(), true);
-            if (joystick) joystick->SetActive(false);
+            Hide(joystick);
             if (kills == 3) Show(Level4Grp2);
             if (kills == 7) Show(Level4Grp3);
             if (kills == 9) WinStep();

@@ -2,6 +2,7 @@
 #include "level/GameController.h"
 #include "menu/Keys.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/SceneRefs.h"
 #include "platform/store/Prefs.h"
 
 using store::Prefs;
@@ -18,5 +19,5 @@ engine::Routine GameController::LevelCompleteFunction() {
 }
 
 void GameController::LevelComplete_Panel() {
-    if (LevelComplete) LevelComplete->SetActive(true);
+    engine::Show(LevelComplete);
 }

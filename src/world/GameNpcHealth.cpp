@@ -3,6 +3,7 @@
 #include "level/GameController.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/SceneRefs.h"
 #include "platform/engine/media/AudioSource.h"
 #include "platform/kit/NpcController.h"
 #include "platform/kit/PlayerContract.h"
@@ -33,11 +34,10 @@ void GameNpcHealth::ApplyDamage(float damage, const engine::Vec3& dir, const eng
 }
 
 void GameNpcHealth::Die(bool isPlayer, engine::Rigidbody* hitBody, float bodyForce) {
-    if (Arrow) Arrow->SetActive(false);
+    engine::Hide(Arrow);
     // Every death counts, whatever killed it: the player's shots, blasts and enemy fire alike.
     GameController::DeadNumber += 1;
-    if (GameController* gc = GameController::Instance.get())
-        if (gc->EnemyKillIcon) gc->EnemyKillIcon->SetActive(true);
+    if (GameController* gc = GameController::Instance.get()) engine::Show(gc->EnemyKillIcon);
     StartRoutine(HideKillIcon());
     onDie.Invoke();
     kit::NpcController* brain = this->brain();
@@ -50,14 +50,12 @@ void GameNpcHealth::Die(bool isPlayer, engine::Rigidbody* hitBody, float bodyFor
 
 engine::Routine GameNpcHealth::HideKillIcon() {
     co_await engine::WaitSeconds{2};
-    if (GameController* gc = GameController::Instance.get())
-        if (gc->EnemyKillIcon) gc->EnemyKillIcon->SetActive(false);
+    if (GameController* gc = GameController::Instance.get()) engine::Hide(gc->EnemyKillIcon);
 }
 
-void RegisterGameNpcHealth() {
+void RegisterGameNpcHealth(engine::Registry& r) {
     // Scenes naming the kit's "NpcHealth" get the game's health, with the kit's fields.
-    engine::Registry::Get()
-        .StandsInFor<GameNpcHealth, kit::NpcHealth>("NpcHealth")
-        .Field("Arrow", &GameNpcHealth::Arrow)
-        .Field("onDie", &GameNpcHealth::onDie);
+    r.StandsInFor<GameNpcHealth, kit::NpcHealth>("NpcHealth")
+        .Field("Arrow", &GameNpcHealth::Arrow, "the marker above the character, hidden when it dies")
+        .Field("onDie", &GameNpcHealth::onDie, "actions run once, when the character dies");
 }

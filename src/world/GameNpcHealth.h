@@ -26,4 +26,4 @@ private:
     void Die(bool isPlayer, engine::Rigidbody* hitBody, float bodyForce);
 };
 
-void RegisterGameNpcHealth();
+void RegisterGameNpcHealth(engine::Registry& r);

@@ -4,6 +4,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/SceneRefs.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/kit/ClipPlayer.h"
 #include "platform/kit/NpcController.h"
@@ -21,10 +22,6 @@ kit::PlayerContract* PlayerOf(const kit::NpcController& brain) {
     if (kit::WeaponInventory* inv = brain.playerInventory.get())
         if (kit::PlayerContract* p = inv->player()) return p;
     return brain.playerContract.get();
-}
-
-void Show(const GameController::ObjectRef& o, bool on) {
-    if (o) o->SetActive(on);
 }
 
 }  // namespace
@@ -66,15 +63,15 @@ void LocationDamage::ApplyDamage(float damage, const engine::Vec3& attackDir, co
     GameController::Headshot += 1;
     if (GameController* gc = GameController::Instance.get()) {
         // The death step has just shown the kill icon for this same kill: a headshot shows only its own.
-        Show(gc->HeadshotIcon, true);
-        Show(gc->EnemyKillIcon, false);
+        engine::Show(gc->HeadshotIcon);
+        engine::Hide(gc->EnemyKillIcon);
     }
     StartRoutine(HideHeadshotIcon());
 }
 
 engine::Routine LocationDamage::HideHeadshotIcon() {
     co_await engine::WaitSeconds{2};
-    if (GameController* gc = GameController::Instance.get()) Show(gc->HeadshotIcon, false);
+    if (GameController* gc = GameController::Instance.get()) engine::Hide(gc->HeadshotIcon);
 }
 
 void LocationDamage::OnCollisionEnter(engine::Collision& collision) {
@@ -87,13 +84,12 @@ void LocationDamage::OnCollisionEnter(engine::Collision& collision) {
         engine::Physics::IgnoreCollision(*mine, *collision.collider);
 }
 
-void RegisterLocationDamage() {
-    engine::Registry& r = engine::Registry::Get();
+void RegisterLocationDamage(engine::Registry& r) {
     r.Add<LocationDamage, kit::NpcBodyZone>("LocationDamage")
-        .Field("headShot", &LocationDamage::headShot)
-        .Field("headShotState", &LocationDamage::headShotState)
-        .Field("sloMoKillChance", &LocationDamage::sloMoKillChance)
-        .Field("sloMoTime", &LocationDamage::sloMoTime);
+        .Field("headShot", &LocationDamage::headShot, "headshot sound; a zone with one is a head zone")
+        .State("headShotState", &LocationDamage::headShotState, "this zone has already counted a headshot")
+        .Field("sloMoKillChance", &LocationDamage::sloMoKillChance, "chance of bullet time on a headshot kill, 0..1")
+        .Field("sloMoTime", &LocationDamage::sloMoTime, "bullet-time length on a headshot kill, seconds");
     // The kit's soldier names the kit's zone; in the game its zones are the game's.
     r.StandsInFor<LocationDamage, kit::NpcBodyZone>("NpcBodyZone");
 }

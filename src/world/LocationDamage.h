@@ -31,4 +31,4 @@ inline constexpr const char* kZoneWithoutBrainLine =
     "<color=red>LocationDamage:</color> NPC body part hit without reference to its main AI script component, "
     "please set reference in inspector.";
 
-void RegisterLocationDamage();
+void RegisterLocationDamage(engine::Registry& r);

@@ -50,11 +50,11 @@ struct ObjectiveLoop : ::testing::Test {
         gc->LevelComplete = &panel;
         GameObject& anchors = engine->CreateObject("Anchors");
         GameObject& parent = engine->CreateObject("parentobject", &anchors);
-        parent.transform().localPosition = {6, 0, 8};
+        parent.transform().SetLocalPosition({6, 0, 8});
         GameObject& child = engine->CreateObject("childobject", &parent);
-        child.transform().localPosition = {0, 0.6f, 0};
+        child.transform().SetLocalPosition({0, 0.6f, 0});
         GameObject& parent2 = engine->CreateObject("parentobject2", &anchors);
-        parent2.transform().localPosition = {-6, 0, 8};
+        parent2.transform().SetLocalPosition({-6, 0, 8});
         gc->parentobject = &parent;
         gc->parentobject2 = &parent2;
         gc->childobject = &child;
@@ -93,14 +93,14 @@ TEST_F(ObjectiveLoop, LevelFourChildDetachesOnlyAtFourKillsKeepingItsPlace) {
     EXPECT_EQ(child().parent(), anchor2);
     EXPECT_NEAR(glm::length(child().transform().position() - Vec3(6, 0.6f, 8)), 0, 1e-4);
 
-    anchor2->transform().localPosition += Vec3(0, 0, 2);
+    anchor2->transform().SetLocalPosition(anchor2->transform().localPosition() + Vec3(0, 0, 2));
     Frames(1);
     EXPECT_NEAR(glm::length(child().transform().position() - Vec3(6, 0.6f, 10)), 0, 1e-4) << "rides with the anchor";
 
     GameController::DeadNumber = 4;
     Frames(1);
     EXPECT_EQ(child().parent(), nullptr);
-    anchor2->transform().localPosition += Vec3(0, 0, 2);
+    anchor2->transform().SetLocalPosition(anchor2->transform().localPosition() + Vec3(0, 0, 2));
     Frames(3);
     EXPECT_EQ(child().parent(), nullptr);
     EXPECT_NEAR(glm::length(child().transform().position() - Vec3(6, 0.6f, 10)), 0, 1e-4) << "loose: stays put";

@@ -27,7 +27,7 @@ inline std::string Soldier(const std::string& name, float x, float z, const std:
 class CombatTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        game::RegisterAllTypes();
+        game::RegisterAllTypes(engine::Registry::Get());
         engine::AudioJournal::Clear();
         engine::Log::ClearCapture();
         std::string error;
