@@ -14,7 +14,13 @@
 #include "world/GameNpcHealth.h"
 #include "world/LocationDamage.h"
 
+
 namespace combattest {
+
+using game::GameController;
+using game::FPSPlayer;
+using game::GameNpcHealth;
+using game::LocationDamage;
 
 // A soldier facing away from the player (who stands at the origin looking along +z), so it starts
 // neither hunting nor shooting.
