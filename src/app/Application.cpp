@@ -48,6 +48,7 @@ void Application::Bind() {
     engine::Application::Use(&state_);
     engine::AudioJournal::Use(&audio_);
     engine::Materials::Use(&materials_);
+    engine::Screen::Use(&screen_);
     touch::TouchInput::Use(&touch_);
     adsdk::Use(&ads_);
     store::Prefs::Use(store_.get());
@@ -62,6 +63,7 @@ void Application::Unbind() {
     store::Prefs::Use(nullptr);
     adsdk::Use(nullptr);
     touch::TouchInput::Use(nullptr);
+    engine::Screen::Use(nullptr);
     engine::Materials::Use(nullptr);
     engine::AudioJournal::Use(nullptr);
     engine::Application::Use(nullptr);

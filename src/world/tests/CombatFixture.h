@@ -34,7 +34,6 @@ class CombatTest : public ::testing::Test {
 protected:
     void SetUp() override {
         game::RegisterAllTypes(engine::Registry::Get());
-        engine::AudioJournal::Clear();
         engine::Log::ClearCapture();
         std::string error;
         save_ = store::Store::Open(dir_.path(), &error);
@@ -113,6 +112,7 @@ protected:
 
 private:
     testsupport::BoundServices services_{5};
+    testsupport::BoundMedia media_;
     testsupport::TempDir dir_;
     std::unique_ptr<store::Store> save_;
     std::unique_ptr<scene::SceneLoader> loader_;
