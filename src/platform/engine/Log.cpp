@@ -5,6 +5,8 @@
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <mutex>
 
 namespace engine {
@@ -77,6 +79,47 @@ void Log::Write(LogLevel level, std::string_view text) {
 void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+
+void Log::ErrorToConsole(std::string_view text) {
+    Error(text);
+    auto& s = State();
+    bool consoleOn;
+    {
+        std::lock_guard lock(s.configMutex);
+        consoleOn = std::find(s.sinks.begin(), s.sinks.end(), s.console) != s.sinks.end();
+    }
+    if (!consoleOn) {
+        std::string line = "[error] " + std::string(text) + "\n";
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fflush(stderr);
+    }
+}
+
+std::string Log::Printable(std::string_view text, size_t maxChars) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    size_t used = 0;
+    for (; used < text.size(); ++used) {
+        const unsigned char c = static_cast<unsigned char>(text[used]);
+        std::string piece;
+        switch (c) {
+            case '\n': piece = "\\n"; break;
+            case '\r': piece = "\\r"; break;
+            case '\t': piece = "\\t"; break;
+            case '\\': piece = "\\\\"; break;
+            default:
+                if (c >= 0x20 && c < 0x7f) {
+                    piece.assign(1, static_cast<char>(c));
+                } else {
+                    piece = {'\\', 'x', kHex[c >> 4], kHex[c & 0xf]};
+                }
+        }
+        if (out.size() + piece.size() > maxChars) break;
+        out += piece;
+    }
+    if (used < text.size()) out += "... (" + std::to_string(text.size() - used) + " more bytes)";
+    return out;
+}
 
 void Log::SetConsole(bool on) {
     auto& s = State();
