@@ -400,6 +400,8 @@ int Run(const Options& options, const Inspector& inspect) {
             if (r.code != 0) return r.code;
         }
         game = &runner->game();
+        // The runner records web addresses while its scripts run; the player's links open the browser.
+        engine::Application::SetUrlOpener(nullptr);
         // Scripts that only prepare the save (store set ...) leave the booting to the window.
         if (!game->engine().activeScene()) game->Start();
     } else {
