@@ -257,15 +257,21 @@ public:
     const TypeInfo* Find(std::type_index type) const;
     const TypeInfo* Of(const Component& c) const { return Find(std::type_index(typeid(c))); }
     std::vector<const TypeInfo*> All() const;
+    // How many type entries the registry holds, stood-in kit types included: a fixed number for a
+    // given program, however often it registers again.
+    size_t EntryCount() const { return byType_.size(); }
 
     // Calls a handler on a component; false when its type has none of that name.
     bool Call(Component& c, std::string_view handler, const Value& arg = {}) const;
 
 private:
     TypeInfo& Insert(const std::string& name, std::type_index type);
-    std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
-    std::map<std::type_index, TypeInfo*> byType_;
-    std::vector<std::unique_ptr<TypeInfo>> retired_;  // replaced entries stay valid for base pointers
+    // One entry per C++ type, owned here for the life of the registry: a game class that stands in for
+    // a kit class takes over the kit's name, but the kit's entry stays (the game's entry names it as
+    // its base, and kit objects made in code still look it up), and registering again (a test, a
+    // restart) refills the same entries instead of adding new ones.
+    std::map<std::type_index, std::unique_ptr<TypeInfo>> byType_;
+    std::map<std::string, TypeInfo*, std::less<>> byName_;
 };
 
 // ---- codecs -------------------------------------------------------------------------------------
