@@ -44,6 +44,7 @@ struct LogState {
     std::shared_ptr<spdlog::sinks::stderr_sink_mt> console = std::make_shared<spdlog::sinks::stderr_sink_mt>();
     std::shared_ptr<spdlog::logger> logger;
     std::mutex configMutex;
+    bool playerErrors = true;
 
     LogState() {
         console->set_pattern("[%l] %v");
@@ -83,12 +84,13 @@ void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 void Log::ErrorToConsole(std::string_view text) {
     Error(text);
     auto& s = State();
-    bool consoleOn;
+    bool consoleOn, playerErrors;
     {
         std::lock_guard lock(s.configMutex);
         consoleOn = std::find(s.sinks.begin(), s.sinks.end(), s.console) != s.sinks.end();
+        playerErrors = s.playerErrors;
     }
-    if (!consoleOn) {
+    if (!consoleOn && playerErrors) {
         std::string line = "[error] " + std::string(text) + "\n";
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fflush(stderr);
@@ -121,9 +123,10 @@ std::string Log::Printable(std::string_view text, size_t maxChars) {
     return out;
 }
 
-void Log::SetConsole(bool on) {
+void Log::SetConsole(bool on, bool playerErrors) {
     auto& s = State();
     std::lock_guard lock(s.configMutex);
+    s.playerErrors = playerErrors;
     std::erase(s.sinks, s.console);
     if (on) s.sinks.push_back(s.console);
     s.Rebuild(s.sinks);

@@ -32,7 +32,8 @@ public:
     static constexpr size_t kPrintableLimit = 200;
     static std::string Printable(std::string_view text, size_t maxChars = kPrintableLimit);
 
-    static void SetConsole(bool on);
+    // Off, the console still shows ErrorToConsole's lines, unless playerErrors is false too (fuzzing).
+    static void SetConsole(bool on, bool playerErrors = true);
     static bool SetFile(const std::string& path);  // false when the file cannot be opened
 
     // The capture keeps every line since the last clear.

@@ -504,3 +504,32 @@ TEST_F(PrefsTest, WithoutAStoreReadsAreZeroAndWritesAreDroppedWithAnError) {
 }
 
 }  // namespace
+
+namespace {
+
+// The save fuzzer's seeds, as ordinary tests: each file as save.db opens (set aside or kept), takes a
+// write, and opens again with no complaint.
+TEST(Store, EverySeedOfTheSaveFuzzerOpensTakesAWriteAndReopensCleanly) {
+    const fs::path corpus = testsupport::SourceDir() / "tests/corpus/save";
+    ASSERT_TRUE(fs::is_directory(corpus)) << corpus;
+    int seeds = 0;
+    for (const auto& e : fs::directory_iterator(corpus)) {
+        SCOPED_TRACE(e.path().filename().string());
+        ++seeds;
+        TempDir tmp;
+        fs::copy_file(e.path(), tmp.path() / "save.db");
+        {
+            auto s = OpenOk(tmp.path());
+            ASSERT_TRUE(s);
+            EXPECT_TRUE(s->SetInt("Level", 5));
+        }
+        engine::Log::ClearCapture();
+        auto s = OpenOk(tmp.path());
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->GetInt("Level"), 5);
+        EXPECT_TRUE(ErrorLines().empty());
+    }
+    EXPECT_GE(seeds, 8);
+}
+
+}  // namespace
