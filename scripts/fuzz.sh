@@ -29,5 +29,5 @@ run() {
   fi
 }
 run "$bin/platform/scene/fuzz/scene_loader_fuzz" tests/corpus/loader
-run "$bin/platform/scene/fuzz/scene_game_fuzz" tests/corpus/loader data/scenes
+run "$bin/game/tests/fuzz/scene_game_fuzz" tests/corpus/loader data/scenes
 run "$bin/platform/store/fuzz/save_file_fuzz" tests/corpus/save

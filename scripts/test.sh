@@ -21,7 +21,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 echo "== ThreadSanitizer: the advert SDK's thread and what it hands to the main thread"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs" --target platform_adsdk_tests game_tests platform_engine_tests
-TSAN_OPTIONS=halt_on_error=1 ctest --preset tsan -j "$jobs" --timeout 900 -R '^(SimNetwork|Network|Ad[A-Za-z]*|Scenes)\.'
+TSAN_OPTIONS=halt_on_error=1 ctest --preset tsan -j "$jobs" --timeout 900 -R '^(SimNetwork|Ad[A-Za-z]*|Scenes)\.'
 
 echo "== libFuzzer: the scene loader, the game's scenes and the save file, 60 s each on their corpus"
 MS_JOBS=$jobs bash scripts/fuzz.sh

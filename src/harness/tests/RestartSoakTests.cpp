@@ -39,18 +39,16 @@ std::map<std::string, std::string> WhatNamesGive(const engine::Registry& r, cons
 // do) refills the entries it has instead of keeping the ones a stand-in replaced.
 TEST(Restart, RegisteringAgainKeepsOneEntryPerType) {
     engine::Registry registry;
-    engine::Registry::Use(&registry);
-    game::RegisterAllTypes();
+    game::RegisterAllTypes(registry);
     const size_t entries = registry.EntryCount();
     std::vector<std::string> names;
     for (const engine::TypeInfo* t : registry.All()) names.push_back(t->name);
     const auto first = WhatNamesGive(registry, names);
     ASSERT_GT(first.size(), 50u);
-    for (int i = 0; i < 200; ++i) game::RegisterAllTypes();
+    for (int i = 0; i < 200; ++i) game::RegisterAllTypes(registry);
     EXPECT_EQ(registry.EntryCount(), entries);
     // Every name still makes the same class with the same fields: the game's stand-ins included.
     EXPECT_EQ(WhatNamesGive(registry, names), first);
-    engine::Registry::Use(nullptr);
 }
 
 // The real restart path, 200 times: the whole application made, booted into its start scene and run

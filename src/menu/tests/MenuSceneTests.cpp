@@ -5,6 +5,7 @@
 #include "armory/WeaponSelection.h"
 #include "game/tests/GameDataFixture.h"
 #include "game/TypeList.h"
+#include "platform/engine/Registry.h"
 #include "menu/LevelSelection.h"
 #include "menu/SceneRefs.h"
 #include "platform/engine/Engine.h"
@@ -92,7 +93,7 @@ TEST_F(MenuScene, LevelSelectionTakesAnySavedUnlockCount) {
 }
 
 TEST(SceneRefs, UnassignedReferencesAreNamedOnePerLine) {
-    game::RegisterAllTypes();
+    game::RegisterAllTypes(engine::Registry::Get());
     Engine e;
     e.CreateScene("MainMenu");
     GameObject& panel = e.CreateObject("LevelSelection");
