@@ -233,7 +233,7 @@ engine::Routine WeaponUnit::Throw() {
     p.fuseTime = fuseTime;
     p.radius = explosionRadius;
     p.damage = explosionDamage;
-    ammo = std::max(0, ammo - 1);
+    ammo = ammo > 0 ? ammo - 1 : 0;
     co_await engine::WaitSeconds{readyTime};
     throwing_ = false;
     WeaponInventory* inv = inventory();

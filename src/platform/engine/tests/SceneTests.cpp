@@ -208,3 +208,13 @@ TEST(ApplicationTest, TheSystemOpenerLeavesNoZombies) {
     EXPECT_EQ(lines(), 25);
     EXPECT_EQ(Zombies(), 0);
 }
+
+TEST(Counts, SumsStopAtThe32BitLimits) {
+    struct Case {
+        int a, b, sum;
+    };
+    for (const Case& c : {Case{2, 3, 5}, Case{2147483647, 1, 2147483647}, Case{2147483647, 2147483647, 2147483647},
+                          Case{-2147483647 - 1, -1, -2147483647 - 1}, Case{-2147483647 - 1, 2147483647, -1},
+                          Case{100, -200, -100}})
+        EXPECT_EQ(engine::AddSaturated(c.a, c.b), c.sum) << c.a << " + " << c.b;
+}
