@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-jobs=$(nproc)
+jobs=${MS_JOBS:-$(nproc)}  # a shared machine may ask for fewer
 
 echo "== optimised build and every test"
 cmake --preset release >/dev/null
