@@ -48,7 +48,9 @@ TEST(Restart, RegisteringAgainKeepsOneEntryPerType) {
     for (int i = 0; i < 200; ++i) game::RegisterAllTypes(registry);
     EXPECT_EQ(registry.EntryCount(), entries);
     // Every name still makes the same class with the same fields: the game's stand-ins included.
-    EXPECT_EQ(WhatNamesGive(registry, names), first);
+    const auto again = WhatNamesGive(registry, names);
+    EXPECT_EQ(again.size(), first.size());
+    for (const auto& [name, gives] : first) EXPECT_EQ(again.count(name) ? again.at(name) : "nothing", gives) << name;
 }
 
 // The real restart path, 200 times: the whole application made, booted into its start scene and run

@@ -289,7 +289,10 @@ public:
     template <class C, class Kit>
     TypeBuilder<C> StandsInFor(const std::string& kitName) {
         static_assert(std::is_base_of_v<Kit, C>, "a game class stands in for a kit class it derives from");
-        if (Find(typeid(C))) return TypeBuilder<C>(Substitute(kitName, typeid(Kit), typeid(C)));
+        // An entry of C under the kit's name is one an earlier registration made here: it is refilled
+        // like any other (never added to), so registering again does not grow its fields.
+        if (const TypeInfo* own = Find(typeid(C)); own && own->name != kitName)
+            return TypeBuilder<C>(Substitute(kitName, typeid(Kit), typeid(C)));
         const TypeInfo* kit = Find(typeid(Kit));
         TypeInfo& info = Insert(kitName, typeid(C));
         info.create = [] { return MakeComponent<C>(); };
