@@ -36,7 +36,8 @@ void GameNpcHealth::ApplyDamage(float damage, const engine::Vec3& dir, const eng
 void GameNpcHealth::Die(bool isPlayer, engine::Rigidbody* hitBody, float bodyForce) {
     engine::Hide(Arrow);
     // Every death counts, whatever killed it: the player's shots, blasts and enemy fire alike.
-    GameController::DeadNumber += 1;
+    // A script may set the counter to anything; the count stops at its limit.
+    GameController::DeadNumber = engine::AddSaturated(GameController::DeadNumber, 1);
     if (GameController* gc = GameController::Instance.get()) engine::Show(gc->EnemyKillIcon);
     StartRoutine(HideKillIcon());
     onDie.Invoke();

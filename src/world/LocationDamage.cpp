@@ -60,7 +60,7 @@ void LocationDamage::ApplyDamage(float damage, const engine::Vec3& attackDir, co
         if (kit::PlayerContract* player = PlayerOf(*brain))
             player->StartRoutine(player->ActivateBulletTime(sloMoTime));
     headShotState = true;
-    GameController::Headshot += 1;
+    GameController::Headshot = engine::AddSaturated(GameController::Headshot, 1);
     if (GameController* gc = GameController::Instance.get()) {
         // The death step has just shown the kill icon for this same kill: a headshot shows only its own.
         engine::Show(gc->HeadshotIcon);
