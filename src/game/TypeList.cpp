@@ -1,6 +1,7 @@
 #include "game/TypeList.h"
 
 #include "ads/AdsTypes.h"
+#include "armory/LoadoutTypes.h"
 #include "level/LevelTypes.h"
 #include "menu/MenuTypes.h"
 #include "player/PlayerTypes.h"
@@ -8,6 +9,7 @@
 #include "platform/kit/KitTypes.h"
 #include "platform/engine/physics/PhysicsTypes.h"
 #include "platform/engine/ui/UiTypes.h"
+#include "world/WidgetTypes.h"
 
 // Every registered component type is reached from here, module by module. Order matters in one way
 // only: a kit class must be registered before the game class that stands in for it.
@@ -24,6 +26,8 @@ void RegisterAllTypes() {
     RegisterMenuTypes();
     RegisterLevelTypes();
     RegisterPlayerTypes();
+    RegisterLoadoutTypes();
+    RegisterWidgetTypes();
     RegisterAdsTypes();
 }
 

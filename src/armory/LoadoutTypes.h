@@ -1,0 +1,3 @@
+#pragma once
+// The loadout's stand-ins for the kit's weapon classes.
+void RegisterLoadoutTypes();

@@ -1,0 +1,3 @@
+#pragma once
+// The HUD widgets and decorations of the gameplay scene.
+void RegisterWidgetTypes();
