@@ -17,6 +17,7 @@
 #include "platform/kit/Readouts.h"
 #include "platform/kit/ScreenEffects.h"
 #include "platform/kit/SmallRoles.h"
+#include "platform/kit/UseSwitch.h"
 #include "platform/kit/WeaponInventory.h"
 #include "platform/kit/WeaponUnit.h"
 
@@ -42,6 +43,7 @@ void RegisterKitTypes() {
     RegisterReadouts(r);
     RegisterSmallRoles(r);
     RegisterPickups(r);
+    RegisterUseSwitch(r);
 }
 
 }  // namespace kit
