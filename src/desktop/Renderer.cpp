@@ -545,8 +545,10 @@ void Renderer::DrawUi(int width, int height) {
         if (auto* rt = e.object->GetComponent<engine::RectTransform>()) {
             pivot = {e.rect.x + rt->pivot.x * e.rect.width, e.rect.y + rt->pivot.y * e.rect.height};
         }
-        angle = e.object->transform().eulerAngles().z;
-        if (angle > 180) angle -= 360;
+        // The turn of the element's up direction as the screen shows it: a z rotation, including one
+        // seen from behind (an element turned half round about y turns the other way).
+        const Vec3 up = e.object->transform().up();
+        if (std::fabs(up.x) + std::fabs(up.y) > 1e-6f) angle = glm::degrees(std::atan2(-up.x, up.y));
         if (e.image) {
             const engine::Image& img = *e.image;
             const UiRect part = img.FilledPart(e.rect);
