@@ -5,6 +5,7 @@
 #include "platform/engine/media/AudioSource.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/kit/CameraRig.h"
+#include "platform/kit/LookController.h"
 #include "platform/kit/Pickups.h"
 #include "platform/kit/SmallRoles.h"
 #include "player/tests/PlayerFixture.h"
@@ -134,4 +135,49 @@ TEST_F(PlayerTest, AHitShowsTheMarkerForAMomentWithOneSoundButNotWithABlade) {
     Frames(3);
     EXPECT_FALSE(marker.enabled());
     EXPECT_EQ(AudioJournal::PlaysOf("clip:hit_marker").size(), 1u);
+}
+
+TEST_F(PlayerTest, TheUseRayReachesFromThePlayerInEitherViewAndLookingAwayDropsTheTarget) {
+    Boot(kReticles, R"(
+        { "name": "Medkit", "tag": "Usable", "position": [0, 1.7, 1.9],
+          "components": [ { "type": "BoxCollider", "size": [0.3, 0.3, 0.3] }, { "type": "HealthPickupItem" } ] },
+        { "name": "Crate", "position": [1.4, 1.7, 1.4], "components": [ { "type": "BoxCollider", "size": [0.3, 0.3, 0.3] } ] })");
+    kit::LookController& look = *player->LookComponent;
+    look.LookAt({0, 1.7f, 1.9f});
+    Frames(2);
+    EXPECT_TRUE(player->crosshairTextureState) << "the medkit is in reach";
+    EXPECT_EQ(Object("crosshairUiObj").GetComponent<Image>()->sprite.name, "sprite:pickup");
+
+    // Pressing on it makes it the thing to pick up; looking at something else in reach forgets it.
+    touch::TouchInput::SetButton("Use", true);
+    Frames(2);
+    ASSERT_TRUE(player->objToPickup);
+    EXPECT_EQ(&player->objToPickup->gameObject(), &Object("Medkit"));
+    look.LookAt({1.4f, 1.7f, 1.4f});
+    Frames(2);
+    EXPECT_FALSE(player->objToPickup);
+    EXPECT_FALSE(player->crosshairTextureState);
+    touch::TouchInput::SetButton("Use", false);
+    Frames(30);
+
+    // The third-person camera sits behind the player, but the reach still starts at the player.
+    kit::CameraRig& rig = *player->CameraRigComponent;
+    rig.thirdPersonActive = true;
+    look.LookAt({0, 1.7f, 1.9f});
+    Frames(60);
+    ASSERT_GT(rig.currentDistance, 2.5f);
+    look.LookAt({0, 1.7f, 1.9f});
+    Frames(2);
+    EXPECT_TRUE(player->crosshairTextureState) << "in reach from the player, not from the camera";
+}
+
+TEST_F(PlayerTest, MoveCommandsGoToGroundOnTheDefaultLayerOnly) {
+    for (int layer : {0, 5}) {
+        Boot();
+        Object("Floor").layer = layer;
+        player->LookComponent->LookAt({0, 0, 12});
+        Frames(40);  // past the half second since the last command (none yet, at time 0)
+        Press("Use");
+        EXPECT_EQ(player->moveCommandedTime > 0, layer == 0) << "ground on layer " << layer;
+    }
 }
