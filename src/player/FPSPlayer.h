@@ -226,6 +226,7 @@ private:
     // Pieces of the crosshair and use stage.
     void CrosshairVisibility(const kit::WeaponUnit& weapon);
     void UseInputEdges(bool useHold);
+    bool CastUseRay(const kit::WeaponUnit& weapon);
     bool BusyForUse(const kit::WeaponUnit& weapon) const;
     void UseRayMissed(const kit::WeaponUnit& weapon, bool useHold);
     void UseRayHit(const kit::WeaponUnit& weapon, bool useHold);

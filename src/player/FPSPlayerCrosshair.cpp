@@ -105,33 +105,33 @@ void FPSPlayer::CrosshairAndUseStage() {
         CrosshairVisibility(*weapon);
         reticleColor.a = CrosshairAlpha(*weapon);
         if (crosshairUiImage) crosshairUiImage->color = reticleColor;
-        UseInputEdges(useHold);
-        if (BusyForUse(*weapon)) {
-            canBackstab = false;
-            if (crosshairTextureState) UpdateReticle(true);
+    }
+    UseInputEdges(useHold);
+    if (weapon && BusyForUse(*weapon)) {
+        canBackstab = false;
+        if (crosshairTextureState) UpdateReticle(true);
+    } else if (weapon && mainCamTransform) {
+        if (CastUseRay(*weapon)) {
+            UseRayHit(*weapon, useHold);
         } else {
-            const Vec3 from = mainCamTransform ? mainCamTransform->transform().position() : Vec3(0);
-            const bool thirdPerson = CameraRigComponent && CameraRigComponent->thirdPersonActive;
-            Vec3 origin = from, direction = weapon->weaponLookDirection;
-            if (thirdPerson && mainCamTransform) {
-                // The third-person camera sits behind the player: the reach starts at the player.
-                const Vec3 forward = mainCamTransform->transform().forward();
-                origin = from + forward * (CameraRigComponent->zoomDistance + CameraRigComponent->currentDistance + 0.5f);
-                direction = forward;
-            }
-            const float reach = reachDistance + (MotorComponent ? MotorComponent->playerHeightMod : 0.0f);
-            if (engine::Physics::Raycast(origin, direction, reach, hit, rayMask)) {
-                UseRayHit(*weapon, useHold);
-            } else {
-                hit = {};
-                UseRayMissed(*weapon, useHold);
-            }
+            hit = {};
+            UseRayMissed(*weapon, useHold);
         }
-    } else {
-        UseInputEdges(useHold);
     }
     // Whether the use input was up this frame: the next frame's first-frame-of-a-press test.
     pickUpBtnState = !useHold;
+}
+
+bool FPSPlayer::CastUseRay(const kit::WeaponUnit& weapon) {
+    const engine::Transform& cam = mainCamTransform->transform();
+    Vec3 origin = cam.position(), direction = weapon.weaponLookDirection;
+    if (CameraRigComponent && CameraRigComponent->thirdPersonActive) {
+        // The third-person camera sits behind the player: the reach starts at the player.
+        direction = cam.forward();
+        origin += direction * (CameraRigComponent->zoomDistance + CameraRigComponent->currentDistance + 0.5f);
+    }
+    const float reach = reachDistance + (MotorComponent ? MotorComponent->playerHeightMod : 0.0f);
+    return engine::Physics::Raycast(origin, direction, reach, hit, rayMask);
 }
 
 void FPSPlayer::CrosshairVisibility(const kit::WeaponUnit& weapon) {
