@@ -30,10 +30,8 @@ void GameWeaponInventory::Start() {
 
 void GameWeaponInventory::ApplyPistolSkin(int skin) {
     if (skin != 0 && skin != 1) return;
-    if (MaterialObj.empty()) {
-        engine::Log::Error("WeaponInventory: MaterialObj is not assigned; the pistol keeps its look");
+    if (!missingRefs_.Check(*this, MaterialObj.empty() ? nullptr : &MaterialObj, "MaterialObj", "the pistol keeps its look"))
         return;
-    }
     engine::Materials::Get(MaterialObj).mainTexture = skin == 0 ? MAt1 : MAt2;
 }
 

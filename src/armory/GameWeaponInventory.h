@@ -3,6 +3,7 @@
 // hand (the sniper rifle on the fourth level), the pistol in the look the player picked, the knife
 // kept for good. Everything else is the kit's inventory.
 #include "platform/engine/Registry.h"
+#include "platform/engine/SceneRefs.h"
 #include "platform/kit/WeaponInventory.h"
 
 class GameWeaponInventory : public kit::WeaponInventory {
@@ -26,6 +27,7 @@ public:
 
 private:
     void GrantAndSelect(int slot);
+    engine::MissingRefs missingRefs_;
 };
 
 void RegisterGameWeaponInventory(engine::Registry& r);

@@ -19,7 +19,7 @@
 #include "platform/kit/NpcRoster.h"
 #include "platform/kit/Pickups.h"
 #include "platform/kit/PlayerMotor.h"
-#include "platform/kit/SmallRoles.h"
+#include "platform/kit/WeaponPivotRig.h"
 #include "platform/kit/WeaponInventory.h"
 #include "platform/kit/WeaponUnit.h"
 #include "player/FPSPlayer.h"

@@ -18,4 +18,4 @@ public:
     bool ThrowStep() override;
 };
 
-void RegisterGameWeaponUnit();
+void RegisterGameWeaponUnit(engine::Registry& r);

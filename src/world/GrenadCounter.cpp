@@ -1,29 +1,16 @@
 #include "world/GrenadCounter.h"
 
 #include "menu/Keys.h"
-#include "platform/engine/Log.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/kit/WeaponUnit.h"
 #include "platform/store/Prefs.h"
 
 engine::Ref<GrenadCounter> GrenadCounter::instance;
 
-namespace {
-
-void Show(const engine::Ref<engine::GameObject>& o, bool on) {
-    if (o) o->SetActive(on);
-}
-
-}  // namespace
-
 void GrenadCounter::ShowCount(long long count) {
-    if (!GrenadeAmmo) {
-        engine::Log::Error("GrenadCounter: GrenadeAmmo is not assigned; the grenade count is not shown");
-        return;
-    }
+    if (!missingRefs_.Check(*this, GrenadeAmmo.get(), "GrenadeAmmo", "the grenade count is not shown")) return;
     // A counter wider than int: a stock at the bottom of the range still reads one less.
-    const int maximum = WB ? WB->maxAmmo : 0;
-    if (!WB) engine::Log::Error("GrenadCounter: WB is not assigned; the maximum shows as 0");
+    const int maximum = missingRefs_.Check(*this, WB.get(), "WB", "the maximum shows as 0") ? WB->maxAmmo : 0;
     GrenadeAmmo->text = std::to_string(count) + " / " + std::to_string(maximum);
 }
 
@@ -34,8 +21,8 @@ void GrenadCounter::Start() {
 
 void GrenadCounter::Update() {
     const bool left = store::Prefs::GetInt(keys::Grenade) > 0;
-    Show(grenadebutton, left);
-    Show(grenadebutton2, !left);
+    engine::SetShown(grenadebutton, left);
+    engine::SetShown(grenadebutton2, !left);
 }
 
 void GrenadCounter::OnDestroy() {

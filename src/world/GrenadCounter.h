@@ -8,6 +8,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Registry.h"
+#include "platform/engine/SceneRefs.h"
 
 namespace engine {
 class Text;
@@ -35,6 +36,7 @@ public:
 
 private:
     void ShowCount(long long count);
+    engine::MissingRefs missingRefs_;
 };
 
 void RegisterGrenadCounter(engine::Registry& r);

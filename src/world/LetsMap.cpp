@@ -6,6 +6,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/media/Camera.h"
+#include "platform/engine/SceneRefs.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/kit/NpcHealth.h"
 #include "platform/scene/SceneLoader.h"
@@ -44,12 +45,10 @@ void LetsMap::Update() {
     const kit::NpcHealth* health = gameObject().GetComponent<kit::NpcHealth>();
     if (!health) Report("no NpcHealth on the same object; the marker shows whenever the spot is in view");
     const bool alive = !health || health->hitPoints != 0;
-    ArrowPointer->SetActive(alive && p.z > 0);
+    engine::SetShown(ArrowPointer, alive && p.z > 0);
 }
 
-void LetsMap::Hide() {
-    if (ArrowPointer) ArrowPointer->SetActive(false);
-}
+void LetsMap::Hide() { engine::Hide(ArrowPointer); }
 
 void LetsMap::OnDisable() {
     // A scene going away takes the marker with it.

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "platform/engine/Math.h"
+#include "platform/engine/SceneRefs.h"
 #include "platform/engine/ui/Text.h"
 
 void PlayerArrow::Update() {
-    engine::GameObject* distanceObject = Distance ? &Distance->gameObject() : nullptr;
     const bool pointing = Player && Target;
-    if (Arrow) Arrow->SetActive(pointing);
-    if (distanceObject) distanceObject->SetActive(pointing);
+    engine::SetShown(Arrow, pointing);
+    engine::SetShown(Distance, pointing);
     if (!pointing) return;
 
     const engine::Transform& player = Player->transform();

@@ -7,7 +7,7 @@
 #include "platform/kit/CameraRig.h"
 #include "platform/kit/LookController.h"
 #include "platform/kit/Pickups.h"
-#include "platform/kit/SmallRoles.h"
+#include "platform/kit/WeaponPivotRig.h"
 #include "player/tests/PlayerFixture.h"
 
 using namespace engine;

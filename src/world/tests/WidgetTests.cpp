@@ -142,7 +142,7 @@ TEST_F(WidgetTest, ObjectiveArrowPointsAtTheTargetAndReadsTheDistance) {
     const Text& distance = *Object("/HUD/Distance").GetComponent<Text>();
     auto expectAngles = [&](Vec3 degrees, const char* what) {
         const Quat want = EulerDegrees(degrees);
-        EXPECT_NEAR(std::abs(glm::dot(pointer.localRotation, want)), 1.0f, 1e-5f) << what;
+        EXPECT_NEAR(std::abs(glm::dot(pointer.localRotation(), want)), 1.0f, 1e-5f) << what;
     };
 
     Frames(1);
@@ -182,9 +182,9 @@ TEST_F(WidgetTest, SpinnersTurnPerFrameAndTheScrollerFollowsGameTime) {
     engine->Frame(0.001);
     engine->Frame(kFrame);
     auto near = [](const Quat& a, const Quat& b) { return std::abs(glm::dot(a, b)) > 1 - 1e-5f; };
-    EXPECT_TRUE(near(Object("/Spinner").transform().localRotation, EulerDegrees({0, 40, 0})));
-    EXPECT_TRUE(near(Object("/Dish").transform().localRotation, EulerDegrees({0, 0, -20})));
-    EXPECT_TRUE(near(Object("/Back").transform().localRotation, EulerDegrees({32, 0, 0})));
+    EXPECT_TRUE(near(Object("/Spinner").transform().localRotation(), EulerDegrees({0, 40, 0})));
+    EXPECT_TRUE(near(Object("/Dish").transform().localRotation(), EulerDegrees({0, 0, -20})));
+    EXPECT_TRUE(near(Object("/Back").transform().localRotation(), EulerDegrees({32, 0, 0})));
 
     // The scroller: 0.5 units a second across, from the game's start.
     Boot(R"({ "name": "Belt", "components": [ { "type": "MeshRenderer" },
