@@ -72,9 +72,9 @@ void GameWeaponInventory::GrantAndSelect(int slot) {
 void RegisterGameWeaponInventory(engine::Registry& r) {
     // Scenes naming the kit's "WeaponInventory" get the game's, with the kit's fields and handlers.
     r.StandsInFor<GameWeaponInventory, kit::WeaponInventory>("WeaponInventory")
-        .Field("LevelNumber", &GameWeaponInventory::LevelNumber)
-        .Field("weaponindex", &GameWeaponInventory::weaponindex)
-        .Field("MaterialObj", &GameWeaponInventory::MaterialObj)
-        .Field("MAt1", &GameWeaponInventory::MAt1)
-        .Field("MAt2", &GameWeaponInventory::MAt2);
+        .State("LevelNumber", &GameWeaponInventory::LevelNumber, "the level, read from \"Level\" at start")
+        .State("weaponindex", &GameWeaponInventory::weaponindex, "the armory's weapon, read from \"Weapon\" at start")
+        .Field("MaterialObj", &GameWeaponInventory::MaterialObj, "the material every pistol mesh shares")
+        .Field("MAt1", &GameWeaponInventory::MAt1, "the pistol's standard texture (\"skinpistol\" 0)")
+        .Field("MAt2", &GameWeaponInventory::MAt2, "the pistol skin's texture (\"skinpistol\" 1)");
 }

@@ -33,9 +33,9 @@ void GrenadCounter::UpdateAmmoUI() { ShowCount(static_cast<long long>(store::Pre
 
 void RegisterGrenadCounter(engine::Registry& r) {
     r.Add<GrenadCounter>("GrenadCounter")
-        .Field("GrenadeAmmo", &GrenadCounter::GrenadeAmmo)
-        .Field("WB", &GrenadCounter::WB)
-        .Field("grenadebutton", &GrenadCounter::grenadebutton)
-        .Field("grenadebutton2", &GrenadCounter::grenadebutton2)
+        .Field("GrenadeAmmo", &GrenadCounter::GrenadeAmmo, "the text: stock / maximum")
+        .Field("WB", &GrenadCounter::WB, "the grenade's weapon unit, whose maxAmmo is the maximum")
+        .Field("grenadebutton", &GrenadCounter::grenadebutton, "shown while grenades are left")
+        .Field("grenadebutton2", &GrenadCounter::grenadebutton2, "shown instead when none are left")
         .Handler("UpdateAmmoUI", &GrenadCounter::UpdateAmmoUI);
 }

@@ -58,7 +58,7 @@ void LetsMap::OnDisable() {
 
 void RegisterLetsMap(engine::Registry& r) {
     r.Add<LetsMap>("LetsMap")
-        .Field("MarkerPrefab", &LetsMap::MarkerPrefab)
-        .Field("ArrowPointer", &LetsMap::ArrowPointer)
-        .Field("PositionOffset", &LetsMap::PositionOffset);
+        .Field("MarkerPrefab", &LetsMap::MarkerPrefab, "the prefab of the marker, made under MiniMapCanvas")
+        .State("ArrowPointer", &LetsMap::ArrowPointer, "the marker made at start")
+        .Field("PositionOffset", &LetsMap::PositionOffset, "from the enemy's placement to the marked point");
 }

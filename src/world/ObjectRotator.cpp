@@ -9,6 +9,6 @@ void ObjectRotator::Update() {
 
 void RegisterObjectRotator(engine::Registry& r) {
     r.Add<ObjectRotator>("ObjectRotator")
-        .Field("rotSpeed", &ObjectRotator::rotSpeed)
-        .Field("backrotator", &ObjectRotator::backrotator);
+        .Field("rotSpeed", &ObjectRotator::rotSpeed, "degrees a frame, backwards about the local z axis")
+        .Field("backrotator", &ObjectRotator::backrotator, "a second part turning 8 degrees a frame about its x axis");
 }

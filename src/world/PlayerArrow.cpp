@@ -28,8 +28,8 @@ void PlayerArrow::Update() {
 
 void RegisterPlayerArrow(engine::Registry& r) {
     r.Add<PlayerArrow>("PlayerArrow")
-        .Field("Arrow", &PlayerArrow::Arrow)
-        .Field("Player", &PlayerArrow::Player)
-        .Field("Target", &PlayerArrow::Target)
-        .Field("Distance", &PlayerArrow::Distance);
+        .Field("Arrow", &PlayerArrow::Arrow, "the arrow graphic to turn")
+        .Field("Player", &PlayerArrow::Player, "the player")
+        .Field("Target", &PlayerArrow::Target, "what the arrow points at; none hides the arrow")
+        .Field("Distance", &PlayerArrow::Distance, "the distance readout, in whole metres");
 }

@@ -13,7 +13,7 @@ void ScrollNew::Update() {
 
 void RegisterScrollNew(engine::Registry& r) {
     r.Add<ScrollNew>("ScrollNew")
-        .Field("ScrollX", &ScrollNew::ScrollX)
-        .Field("ScrollY", &ScrollNew::ScrollY)
-        .Field("AnimateMat", &ScrollNew::AnimateMat);
+        .Field("ScrollX", &ScrollNew::ScrollX, "texture units a second across")
+        .Field("ScrollY", &ScrollNew::ScrollY, "texture units a second up")
+        .Field("AnimateMat", &ScrollNew::AnimateMat, "the material whose texture scrolls");
 }

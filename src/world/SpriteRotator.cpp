@@ -6,7 +6,7 @@ void SpriteRotator::Update() { transform().Rotate(engine::Vec3(xSpeed, ySpeed, z
 
 void RegisterSpriteRotator(engine::Registry& r) {
     r.Add<SpriteRotator>("SpriteRotator")
-        .Field("xSpeed", &SpriteRotator::xSpeed)
-        .Field("ySpeed", &SpriteRotator::ySpeed)
-        .Field("zSpeed", &SpriteRotator::zSpeed);
+        .Field("xSpeed", &SpriteRotator::xSpeed, "degrees a frame about the local x axis")
+        .Field("ySpeed", &SpriteRotator::ySpeed, "degrees a frame about the local y axis")
+        .Field("zSpeed", &SpriteRotator::zSpeed, "degrees a frame about the local z axis");
 }

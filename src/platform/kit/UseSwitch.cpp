@@ -20,11 +20,11 @@ void UseSwitch::ActivateObject() {
 
 void RegisterUseSwitch(engine::Registry& r) {
     r.Add<UseSwitch>("UseSwitch")
-        .Field("targets", &UseSwitch::targets)
-        .Field("animator", &UseSwitch::animator)
-        .Field("switchSound", &UseSwitch::switchSound)
-        .Field("isOn", &UseSwitch::isOn)
-        .Field("useCount", &UseSwitch::useCount)
+        .Field("targets", &UseSwitch::targets, "objects turned on or off at each use")
+        .Field("animator", &UseSwitch::animator, "gets the bool \"On\" and the trigger \"Use\"")
+        .Field("switchSound", &UseSwitch::switchSound, "played where the switch stands")
+        .Field("isOn", &UseSwitch::isOn, "whether the switch is on")
+        .State("useCount", &UseSwitch::useCount, "how often it was used")
         .Handler("ActivateObject", &UseSwitch::ActivateObject);
 }
 
