@@ -1,6 +1,7 @@
 #include "world/GrenadCounter.h"
 
 #include "menu/Keys.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/kit/WeaponUnit.h"
 #include "platform/store/Prefs.h"
@@ -32,6 +33,11 @@ void GrenadCounter::OnDestroy() {
 void GrenadCounter::UpdateAmmoUI() { ShowCount(static_cast<long long>(store::Prefs::GetInt(keys::Grenade)) - 1); }
 
 void RegisterGrenadCounter(engine::Registry& r) {
+    static const bool resetRegistered = [] {
+        engine::ProcessValues::OnReset([] { GrenadCounter::instance = nullptr; });
+        return true;
+    }();
+    (void)resetRegistered;
     r.Add<GrenadCounter>("GrenadCounter")
         .Field("GrenadeAmmo", &GrenadCounter::GrenadeAmmo, "the text: stock / maximum")
         .Field("WB", &GrenadCounter::WB, "the grenade's weapon unit, whose maxAmmo is the maximum")
