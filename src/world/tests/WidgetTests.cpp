@@ -100,10 +100,12 @@ TEST_F(WidgetTest, EnemyMarkerShowsOnlyInFrontOfTheCameraAndWhileAlive) {
         { "name": "Ahead", "position": [0, 0, 10], "components": [
             { "type": "NpcHealth", "hitPoints": 100 }, { "type": "LetsMap", "PositionOffset": [0, 2, 0] } ] },
         { "name": "Behind", "position": [0, 0, -10], "components": [
-            { "type": "NpcHealth", "hitPoints": 100 }, { "type": "LetsMap" } ] })");
+            { "type": "NpcHealth", "hitPoints": 100 }, { "type": "LetsMap" } ] },
+        { "prefab": "marked_soldier", "name": "Soldier", "position": [4, 0, 12] })");
     Frames(1);
     GameObject& canvas = Object("/HUD/MiniMapCanvas");
-    ASSERT_EQ(canvas.childCount(), 2u);  // one marker per enemy
+    ASSERT_EQ(canvas.childCount(), 3u);  // one marker per enemy
+    EXPECT_TRUE(Object("/Soldier").GetComponent<LetsMap>()->ArrowPointer->activeSelf());
     auto* ahead = Object("/Ahead").GetComponent<LetsMap>();
     auto* behind = Object("/Behind").GetComponent<LetsMap>();
     ASSERT_TRUE(ahead->ArrowPointer && behind->ArrowPointer);
