@@ -50,8 +50,10 @@
 #include "player/FPSPlayer.h"
 #include "player/GameWeaponUnit.h"
 #include "player/InputControl.h"
+#include "world/GameNpcHealth.h"
 #include "world/GrenadCounter.h"
 #include "world/LetsMap.h"
+#include "world/LocationDamage.h"
 #include "world/ObjectRotator.h"
 #include "world/PlayerArrow.h"
 #include "world/ScrollNew.h"
@@ -115,7 +117,9 @@ void RegisterAllTypes(engine::Registry& r) {
     RegisterInputControl(r);
     RegisterFPSPlayer(r);
     RegisterGameWeaponUnit(r);
-    // game: world (the HUD widgets and decorations)
+    // game: world (stands in for the kit's hit zone and enemy health; the HUD widgets and decorations)
+    RegisterLocationDamage(r);
+    RegisterGameNpcHealth(r);
     RegisterGrenadCounter(r);
     RegisterLetsMap(r);
     RegisterPlayerArrow(r);
