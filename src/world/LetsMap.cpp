@@ -25,6 +25,8 @@ void LetsMap::Start() {
     }
     try {
         engine::GameObject& marker = scene::Instantiate(MarkerPrefab, canvas);
+        // Named after its enemy, so the HUD reads like the level.
+        marker.SetName(gameObject().name() + "Marker");
         ArrowPointer = &marker;
         CanvasName = marker.GetComponent<engine::RectTransform>();
         if (!CanvasName) CanvasName = &marker.AddComponent<engine::RectTransform>();
