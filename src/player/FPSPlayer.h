@@ -34,6 +34,8 @@ class HungerReadout;
 class ThirstReadout;
 }  // namespace kit
 
+namespace game {
+
 class FPSPlayer : public kit::PlayerContract {
 public:
     using ObjectRef = engine::Ref<engine::GameObject>;
@@ -256,3 +258,5 @@ public:
 };
 
 void RegisterFPSPlayer(engine::Registry& r);
+
+}  // namespace game

@@ -6,6 +6,8 @@
 // armory/GameWeaponUnitThrow.cpp.
 #include "platform/kit/WeaponUnit.h"
 
+namespace game {
+
 class GameWeaponUnit : public kit::WeaponUnit {
 public:
     void LateUpdate() override;
@@ -19,3 +21,5 @@ public:
 };
 
 void RegisterGameWeaponUnit(engine::Registry& r);
+
+}  // namespace game
