@@ -9,6 +9,8 @@
 #include "platform/kit/WeaponUnit.h"
 #include "platform/store/Prefs.h"
 
+namespace game {
+
 using store::Prefs;
 
 void GameWeaponInventory::Start() {
@@ -78,3 +80,5 @@ void RegisterGameWeaponInventory(engine::Registry& r) {
         .Field("MAt1", &GameWeaponInventory::MAt1, "the pistol's standard texture (\"skinpistol\" 0)")
         .Field("MAt2", &GameWeaponInventory::MAt2, "the pistol skin's texture (\"skinpistol\" 1)");
 }
+
+}  // namespace game

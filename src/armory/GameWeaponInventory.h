@@ -6,6 +6,8 @@
 #include "platform/engine/SceneRefs.h"
 #include "platform/kit/WeaponInventory.h"
 
+namespace game {
+
 class GameWeaponInventory : public kit::WeaponInventory {
 public:
     int LevelNumber = 0;
@@ -31,3 +33,5 @@ private:
 };
 
 void RegisterGameWeaponInventory(engine::Registry& r);
+
+}  // namespace game

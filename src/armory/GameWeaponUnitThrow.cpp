@@ -8,6 +8,8 @@
 #include "player/GameWeaponUnit.h"
 #include "world/GrenadCounter.h"
 
+namespace game {
+
 namespace {
 
 // The third-person animation set of thrown grenades.
@@ -32,3 +34,5 @@ bool GameWeaponUnit::ThrowStep() {
     store::Prefs::SetInt(keys::Grenade, ammo - 1);
     return true;
 }
+
+}  // namespace game

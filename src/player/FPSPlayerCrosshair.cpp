@@ -24,6 +24,8 @@
 #include "platform/kit/WeaponUnit.h"
 #include "player/FPSPlayer.h"
 
+namespace game {
+
 using engine::GameObject;
 using engine::Time;
 using engine::Vec3;
@@ -309,3 +311,5 @@ void FPSPlayer::LateUpdate() {
     hitmarkerColor.a = 0.7f;
     if (hitmarkerUiImage) hitmarkerUiImage->color = hitmarkerColor;
 }
+
+}  // namespace game

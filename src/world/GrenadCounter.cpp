@@ -6,6 +6,8 @@
 #include "platform/kit/WeaponUnit.h"
 #include "platform/store/Prefs.h"
 
+namespace game {
+
 engine::Ref<GrenadCounter> GrenadCounter::instance;
 
 void GrenadCounter::ShowCount(long long count) {
@@ -45,3 +47,5 @@ void RegisterGrenadCounter(engine::Registry& r) {
         .Field("grenadebutton2", &GrenadCounter::grenadebutton2, "shown instead when none are left")
         .Handler("UpdateAmmoUI", &GrenadCounter::UpdateAmmoUI);
 }
+
+}  // namespace game

@@ -17,6 +17,8 @@ namespace kit {
 class WeaponUnit;
 }
 
+namespace game {
+
 class GrenadCounter : public engine::Component {
 public:
     engine::Ref<engine::Text> GrenadeAmmo;
@@ -40,3 +42,5 @@ private:
 };
 
 void RegisterGrenadCounter(engine::Registry& r);
+
+}  // namespace game

@@ -11,6 +11,8 @@
 #include "platform/kit/NpcHealth.h"
 #include "platform/scene/SceneLoader.h"
 
+namespace game {
+
 void LetsMap::Report(const std::string& what) {
     if (std::find(reported_.begin(), reported_.end(), what) != reported_.end()) return;
     reported_.push_back(what);
@@ -64,3 +66,5 @@ void RegisterLetsMap(engine::Registry& r) {
         .State("ArrowPointer", &LetsMap::ArrowPointer, "the marker made at start")
         .Field("PositionOffset", &LetsMap::PositionOffset, "from the enemy's placement to the marked point");
 }
+
+}  // namespace game

@@ -14,6 +14,8 @@ namespace engine {
 class RectTransform;
 }
 
+namespace game {
+
 class LetsMap : public engine::Component {
 public:
     std::string MarkerPrefab = "enemy_marker";  // the marker template, a prefab of a HUD element
@@ -34,3 +36,5 @@ private:
 };
 
 void RegisterLetsMap(engine::Registry& r);
+
+}  // namespace game

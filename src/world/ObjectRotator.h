@@ -5,6 +5,8 @@
 #include "platform/engine/Ref.h"
 #include "platform/engine/Registry.h"
 
+namespace game {
+
 class ObjectRotator : public engine::Component {
 public:
     float rotSpeed = 0;
@@ -14,3 +16,5 @@ public:
 };
 
 void RegisterObjectRotator(engine::Registry& r);
+
+}  // namespace game

@@ -7,6 +7,8 @@
 #include "platform/engine/SceneRefs.h"
 #include "platform/engine/ui/Text.h"
 
+namespace game {
+
 void PlayerArrow::Update() {
     const bool pointing = Player && Target;
     engine::SetShown(Arrow, pointing);
@@ -33,3 +35,5 @@ void RegisterPlayerArrow(engine::Registry& r) {
         .Field("Target", &PlayerArrow::Target, "what the arrow points at; none hides the arrow")
         .Field("Distance", &PlayerArrow::Distance, "the distance readout, in whole metres");
 }
+
+}  // namespace game

@@ -10,6 +10,8 @@ namespace engine {
 class Text;
 }
 
+namespace game {
+
 class PlayerArrow : public engine::Component {
 public:
     engine::Ref<engine::GameObject> Arrow;
@@ -21,3 +23,5 @@ public:
 };
 
 void RegisterPlayerArrow(engine::Registry& r);
+
+}  // namespace game

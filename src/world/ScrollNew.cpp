@@ -4,6 +4,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/media/MeshRenderer.h"
 
+namespace game {
+
 void ScrollNew::Update() {
     if (AnimateMat.empty()) return;
     if (auto* renderer = gameObject().GetComponent<engine::MeshRenderer>()) renderer->material = AnimateMat;
@@ -17,3 +19,5 @@ void RegisterScrollNew(engine::Registry& r) {
         .Field("ScrollY", &ScrollNew::ScrollY, "texture units a second up")
         .Field("AnimateMat", &ScrollNew::AnimateMat, "the material whose texture scrolls");
 }
+
+}  // namespace game

@@ -6,6 +6,8 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Registry.h"
 
+namespace game {
+
 class ScrollNew : public engine::Component {
 public:
     float ScrollX = 0;
@@ -16,3 +18,5 @@ public:
 };
 
 void RegisterScrollNew(engine::Registry& r);
+
+}  // namespace game

@@ -2,6 +2,8 @@
 
 #include "platform/engine/GameObject.h"
 
+namespace game {
+
 void SpriteRotator::Update() { transform().Rotate(engine::Vec3(xSpeed, ySpeed, zSpeed)); }
 
 void RegisterSpriteRotator(engine::Registry& r) {
@@ -10,3 +12,5 @@ void RegisterSpriteRotator(engine::Registry& r) {
         .Field("ySpeed", &SpriteRotator::ySpeed, "degrees a frame about the local y axis")
         .Field("zSpeed", &SpriteRotator::zSpeed, "degrees a frame about the local z axis");
 }
+
+}  // namespace game

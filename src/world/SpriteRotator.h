@@ -4,6 +4,8 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Registry.h"
 
+namespace game {
+
 class SpriteRotator : public engine::Component {
 public:
     float xSpeed = 0;
@@ -14,3 +16,5 @@ public:
 };
 
 void RegisterSpriteRotator(engine::Registry& r);
+
+}  // namespace game

@@ -17,6 +17,7 @@
 #include "world/PlayerArrow.h"
 
 using namespace engine;
+using namespace game;
 using store::Prefs;
 
 namespace {
