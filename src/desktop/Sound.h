@@ -6,6 +6,7 @@
 
 #include "desktop/Assets.h"
 #include "desktop/Audio.h"
+#include "platform/engine/media/AudioSource.h"
 
 namespace desktop {
 
@@ -20,6 +21,14 @@ public:
     void Pause(bool paused);
     Mixer& mixer() { return mixer_; }
     bool hasDevice() const { return device_ != 0; }
+
+    struct Placement {
+        float volume = 1;
+        float pan = 0;
+    };
+    // How loud a play is heard and from which side, for a listener at a place facing along its right
+    // vector's left.
+    static Placement Place(const engine::AudioPlay& play, const engine::Vec3& listener, const engine::Vec3& listenerRight);
 
 private:
     static void Callback(void* self, Uint8* stream, int len);

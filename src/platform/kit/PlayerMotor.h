@@ -32,6 +32,12 @@ public:
     float proneViewDrop = 1.2f;  // and when lying prone
     float viewDropSpeed = 4.0f;  // units per second
 
+    // Footsteps: one step sound every stepLength units walked on the ground, chosen by what the
+    // ground is made of (its material's name: sand, grass, wood, metal, else concrete); none unset.
+    float stepLength = 1.9f;
+    float stepVolume = 0.6f;
+    engine::Asset stepConcrete, stepSand, stepGrass, stepWood, stepMetal;
+
     // State, readable by the player and the weapons.
     float inputX = 0, inputY = 0;
     bool cancelSprint = false;   // set to end a sprint; cleared once the sprint input is let go
@@ -53,6 +59,8 @@ public:
     void LateUpdate() override;
 
     engine::Vec3 velocity() const { return velocity_; }
+    // The step sound for the ground under the player, by the ground's material name.
+    const engine::Asset& StepSoundFor(const std::string& materialName) const;
 
 private:
     engine::Ref<InputFlags> input_;
@@ -62,6 +70,9 @@ private:
     float viewHeight_ = 0;
     float fallSpeed_ = 0;
     engine::Vec3 velocity_{0, 0, 0};
+    float stepTravel_ = 0;  // distance walked since the last footstep
+
+    void Footstep(float moved);
 };
 
 void RegisterPlayerMotor(engine::Registry& r);

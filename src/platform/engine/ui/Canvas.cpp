@@ -20,7 +20,9 @@ void RegisterCanvas(Registry& r) {
     r.Add<Canvas>("Canvas")
         .Field("sortingOrder", &Canvas::sortingOrder)
         .Field("referenceResolution", &Canvas::referenceResolution)
-        .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+        .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .Field("clickSound", &Canvas::clickSound)
+        .Field("clickVolume", &Canvas::clickVolume);
 }
 
 }  // namespace engine

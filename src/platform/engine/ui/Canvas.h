@@ -13,6 +13,7 @@
 // outer canvas's order; only the outermost canvas covers the screen and sets the scale.
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Registry.h"
 
 namespace engine {
 
@@ -23,6 +24,9 @@ public:
     int sortingOrder = 0;
     Vec2 referenceResolution{0, 0};
     float matchWidthOrHeight = 0.5f;
+    // The click every button below this canvas makes when pressed (none: silent buttons).
+    Asset clickSound;
+    float clickVolume = 0.8f;
 
     float ScaleFactor(Vec2 screenSize) const;
 };
