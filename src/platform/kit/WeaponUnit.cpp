@@ -139,8 +139,23 @@ void WeaponUnit::FireOneShot() {
             dir = glm::normalize(glm::angleAxis(glm::radians(engine::Random::Range(0.0f, shotSpread)), side) * dir);
         }
         engine::RaycastHit hit;
-        if (engine::Physics::Raycast(origin, dir, range, hit, bulletMask)) ApplyHit(hit, damage, dir);
+        const bool struck = engine::Physics::Raycast(origin, dir, range, hit, bulletMask);
+        ShowShot(struck ? hit.point : origin + dir * std::min(range, 200.0f), pellet == 0);
+        if (struck) ApplyHit(hit, damage, dir);
     }
+}
+
+void WeaponUnit::ShowShot(const Vec3& end, bool withCasing) {
+    WeaponInventory* inv = inventory();
+    ImpactEffects* fx = inv ? inv->impactEffects() : nullptr;
+    if (!fx) return;
+    // The flash sits at the gun's barrel, ahead of and below the eye; the case flies out to the right.
+    const Vec3 dir = weaponLookDirection;
+    const Vec3 right = glm::length(glm::cross(Vec3(0, 1, 0), dir)) > 1e-4f ? glm::normalize(glm::cross(Vec3(0, 1, 0), dir))
+                                                                          : Vec3(1, 0, 0);
+    const Vec3 muzzle = weaponMesh ? weaponMesh->transform().position() + dir * 0.35f
+                                   : origin + dir * 0.6f + right * 0.15f - Vec3(0, 0.12f, 0);
+    fx->ShotFired(muzzle, end, right, withCasing);
 }
 
 void WeaponUnit::ApplyHit(const engine::RaycastHit& hit, float amount, const Vec3& direction) {

@@ -109,6 +109,8 @@ public:
     // Pieces of the per-frame step.
     void AimFromCamera();
     void FireOneShot();
+    // The shot as the player sees it: flash, tracer to `end` and, with the first pellet, a casing.
+    void ShowShot(const engine::Vec3& end, bool withCasing);
     void StartReload();
     bool reloading() const { return reloading_; }
     bool pulling() const { return pulling_; }
