@@ -29,7 +29,9 @@
 #include "platform/kit/CameraRig.h"
 #include "platform/kit/ClipPlayer.h"
 #include "platform/kit/ExplosiveProjectile.h"
+#include "platform/kit/HandsMotion.h"
 #include "platform/kit/ImpactEffects.h"
+#include "platform/kit/SoldierPose.h"
 #include "platform/kit/InputFlags.h"
 #include "platform/kit/KitMenu.h"
 #include "platform/kit/LookController.h"
@@ -103,6 +105,8 @@ void RegisterAllTypes(engine::Registry& r) {
     kit::RegisterReadouts(r);
     kit::RegisterWeaponPivotRig(r);
     kit::RegisterImpactEffects(r);
+    kit::RegisterSoldierPose(r);
+    kit::RegisterHandsMotion(r);
     kit::RegisterOriginShifter(r);
     kit::RegisterKitMenu(r);
     kit::RegisterPickups(r);
