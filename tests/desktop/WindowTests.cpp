@@ -191,7 +191,7 @@ TEST(DesktopWindow, ClicksKeysAndFocusReachTheGame) {
     testsupport::TempDir save;
     app::WindowOptions o = FixtureOptions(save);
     o.frames = 12;
-    bool jumpPressed = false, forwardHeld = false, backgroundSeen = false;
+    bool jumpPressed = false, forwardHeld = false, backgroundSeen = false, stillForeground = false;
     o.beforeFrame = [&](int frame) {
         // Window pixels have a top-left origin: the button spans x 20..180, y 20..80.
         if (frame == 2) Push(SDL_MOUSEBUTTONDOWN, 640, 600);  // bare world: nothing to click
@@ -208,9 +208,14 @@ TEST(DesktopWindow, ClicksKeysAndFocusReachTheGame) {
             forwardHeld = touch::TouchInput::GetButton("Forward");
             PushFocus(SDL_WINDOWEVENT_FOCUS_LOST);  // the player switches to another window
         }
+        if (frame == 9) {
+            stillForeground = engine::Application::inForeground();
+            PushFocus(SDL_WINDOWEVENT_FOCUS_GAINED);
+            PushFocus(SDL_WINDOWEVENT_MINIMIZED);  // the player minimises the window
+        }
         if (frame == 10) {
             backgroundSeen = !engine::Application::inForeground();
-            PushFocus(SDL_WINDOWEVENT_FOCUS_GAINED);
+            PushFocus(SDL_WINDOWEVENT_RESTORED);
         }
     };
     bool inspected = false;
@@ -224,7 +229,8 @@ TEST(DesktopWindow, ClicksKeysAndFocusReachTheGame) {
     EXPECT_TRUE(inspected);
     EXPECT_TRUE(jumpPressed) << "the quick tap of the space bar reached the game as a press";
     EXPECT_TRUE(forwardHeld);
-    EXPECT_TRUE(backgroundSeen) << "losing focus sends the game to the background";
+    EXPECT_TRUE(stillForeground) << "a window behind another is still on screen: no background";
+    EXPECT_TRUE(backgroundSeen) << "minimising sends the game to the background";
 }
 
 // A rewarded advert shown over the small scene: a card with a countdown that pays, then closes.
@@ -427,29 +433,59 @@ TEST(DesktopWindow, ALevelDrawsItsWorldThroughThePlayersCamera) {
     EXPECT_TRUE(inspected);
 }
 
-TEST(DesktopWindow, HoldingTheOnScreenFireButtonShootsInALevel) {
+void PushFinger(Uint32 type, Vec2 screenPoint) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = 7;
+    // Normalised, top-left origin, as a touch screen reports them.
+    e.tfinger.x = screenPoint.x / 1280.0f;
+    e.tfinger.y = 1 - screenPoint.y / 720.0f;
+    SDL_PushEvent(&e);
+}
+
+// A touch screen brings the on-screen controls back; holding the fire button shoots; a key press
+// hides them again, and then the mouse cannot press what is not there.
+TEST(DesktopWindow, TouchShowsTheOnScreenControlsAndAKeyHidesThem) {
     testsupport::TempDir save;
-    app::WindowOptions o = LevelOptions(save, 6, 40);
+    app::WindowOptions o = LevelOptions(save, 6, 50);
     size_t shotsBefore = 0;
-    bool heldWhilePressed = false;
+    bool heldWhilePressed = false, shownAtStart = true, shownAfterTouch = false, shownAfterKey = true, mouseFired = false;
+    Vec2 fireAt{};
     o.beforeFrame = [&](int frame) {
         engine::GameObject* fire = engine::Engine::Current().Find("FireButton", false);
-        ASSERT_NE(fire, nullptr) << "the level shows its touch controls";
-        const Vec2 c = engine::LayoutRect(*fire, {1280, 720}).center();
-        const int x = static_cast<int>(c.x), y = 720 - static_cast<int>(c.y);
+        ASSERT_NE(fire, nullptr) << "the level has its touch controls";
+        fireAt = engine::LayoutRect(*fire, {1280, 720}).center();
         if (frame == 1) {
             shotsBefore = engine::AudioJournal::PlaysOf("clip:kit_shot").size();
-            Push(SDL_MOUSEBUTTONDOWN, x, y);
+            PushFinger(SDL_FINGERDOWN, fireAt);
         }
         if (frame == 20) heldWhilePressed = touch::TouchInput::GetButton("Fire");
-        if (frame == 30) Push(SDL_MOUSEBUTTONUP, x, y);
+        if (frame == 30) PushFinger(SDL_FINGERUP, fireAt);
+        if (frame == 32) Push(SDL_KEYDOWN, 0, 0, SDLK_w);
+        if (frame == 33) Push(SDL_KEYUP, 0, 0, SDLK_w);
+        if (frame == 36) Push(SDL_MOUSEBUTTONDOWN, static_cast<int>(fireAt.x), 720 - static_cast<int>(fireAt.y));
+        if (frame == 38) mouseFired = touch::TouchInput::GetButton("Fire");
+        if (frame == 40) Push(SDL_MOUSEBUTTONUP, static_cast<int>(fireAt.x), 720 - static_cast<int>(fireAt.y));
     };
-    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba&) {
+    o.afterFrame = [&](int frame, const desktop::FrameView& v) {
+        if (frame == 0) shownAtStart = v.touchControlsShown;
+        if (frame == 10) shownAfterTouch = v.touchControlsShown;
+        if (frame == 34) shownAfterKey = v.touchControlsShown;
+    };
+    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) {
                   EXPECT_GT(engine::AudioJournal::PlaysOf("clip:kit_shot").size(), shotsBefore) << "the pistol fired";
-                  EXPECT_FALSE(touch::TouchInput::GetButton("Fire")) << "let go with the mouse button";
+                  EXPECT_FALSE(touch::TouchInput::GetButton("Fire")) << "let go with the finger";
+                  // The hidden fire button leaves the world showing where it sat: its grey disc is gone.
+                  const Pixel p = At(pic, fireAt);
+                  EXPECT_FALSE(std::abs(p.r - p.g) < 8 && std::abs(p.g - p.b) < 8 && p.r > 150) << p.r << "," << p.g << "," << p.b;
               }),
               0);
+    EXPECT_FALSE(shownAtStart) << "a desktop player starts with keys and mouse";
+    EXPECT_TRUE(shownAfterTouch);
     EXPECT_TRUE(heldWhilePressed);
+    EXPECT_FALSE(shownAfterKey) << "a key press hides the on-screen controls";
+    EXPECT_FALSE(mouseFired) << "a click where the hidden button sat does not press it";
 }
 
 // A player with a mouse: from the first start through the menu into the first level, closing the
