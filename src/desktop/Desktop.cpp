@@ -19,6 +19,7 @@
 #include "desktop/Renderer.h"
 #include "desktop/Settings.h"
 #include "desktop/Sound.h"
+#include "platform/adsdk/Simulator.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -395,7 +396,7 @@ void Frontend::Draw() {
     renderer_.DrawScene(width_, height_);
     if (TouchShown()) touch_.Draw(renderer_, screen());
     pages_.Draw(renderer_, screen());
-    ads_.Draw(renderer_, screen());
+    ads_.Draw(renderer_, screen(), pointer_.at);
     renderer_.EndFrame();
 }
 
@@ -430,7 +431,9 @@ int Frontend::Loop(const Inspector& inspect) {
         for (const auto& n : engine::Application::TakeNotices()) pages_.Notice(n);
         if (const std::string page = engine::Application::TakePageRequest(); !page.empty()) {
             SetCapture(false);
-            pages_.Open(page);
+            // The privacy choices are the consent network's own form.
+            if (page == "privacy") adsdk::AskConsentAgain();
+            else pages_.Open(page);
         }
         pages_.Update(dt, fps_);
         if (pages_.TakeChanged()) ApplySettings(true);

@@ -517,7 +517,7 @@ TEST(DesktopWindow, APlayerClicksFromTheMenuIntoTheFirstLevel) {
         const bool formShown = adsdk::ConsentFormShown();
         if (formShown && !formWasShown) ++consentForms;
         formWasShown = formShown;
-        if (formShown) return press(frame, card.body.center());
+        if (formShown) return press(frame, card.agree.center());
         if (!adsdk::ShownAds().empty()) return press(frame, card.close.center());
         if (next >= steps.size()) return;
         engine::GameObject* target = engine::Engine::Current().Find(steps[next], false);
@@ -534,8 +534,60 @@ TEST(DesktopWindow, APlayerClicksFromTheMenuIntoTheFirstLevel) {
               0);
     EXPECT_EQ(next, steps.size()) << "every button on the way was clicked";
     EXPECT_EQ(sceneAtEnd, "GamePlay");
-    // A click on the consent card agrees, so the form does not come back.
+    // The card's Agree button answers, so the form does not come back.
     EXPECT_EQ(consentForms, 1);
+}
+
+// The consent answer is kept beside the save: "Not now" (Escape) is an answer too, the next run
+// does not ask again, and the menu's privacy choices button does.
+TEST(DesktopWindow, TheConsentAnswerSurvivesARestartAndThePrivacyButtonAsksAgain) {
+    testsupport::TempDir save;
+    auto run = [&](int frames, const std::function<void(int)>& each) {
+        app::WindowOptions o;
+        o.game.dataDir = testsupport::DataDir();
+        o.game.saveDir = save.path();
+        o.frames = frames;
+        int formFrames = 0;
+        o.beforeFrame = [&](int frame) {
+            if (adsdk::ConsentFormShown()) ++formFrames;
+            each(frame);
+        };
+        EXPECT_EQ(app::PlayInWindow(o), 0);
+        return formFrames;
+    };
+    bool escaped = false;
+    const int first = run(240, [&](int) {
+        if (adsdk::ConsentFormShown() && !escaped) {
+            escaped = true;
+            Push(SDL_KEYDOWN, 0, 0, SDLK_ESCAPE);
+            Push(SDL_KEYUP, 0, 0, SDLK_ESCAPE);
+        }
+    });
+    EXPECT_TRUE(escaped) << "a first run in the economic area asks";
+    EXPECT_LT(first, 10) << "Escape answered Not now and the form went for good";
+    EXPECT_EQ(testsupport::ReadFile(save.path() / "consent.txt"), "declined\n");
+
+    bool askedAgain = false, formBeforeAsking = false;
+    auto clickOn = [](int frame, int at, Vec2 c) {
+        if (frame == at) Push(SDL_MOUSEBUTTONDOWN, static_cast<int>(c.x), 720 - static_cast<int>(c.y));
+        if (frame == at + 1) Push(SDL_MOUSEBUTTONUP, static_cast<int>(c.x), 720 - static_cast<int>(c.y));
+    };
+    auto centre = [](const char* name) {
+        engine::GameObject* g = engine::Engine::Current().Find(name, false);
+        return g ? engine::LayoutRect(*g, {1280, 720}).center() : Vec2(-1, -1);
+    };
+    run(360, [&](int frame) {
+        if (frame < 300 && adsdk::ConsentFormShown()) formBeforeAsking = true;
+        // The menu's privacy page, then its privacy choices button.
+        clickOn(frame, 300, centre("Policy_Func"));
+        clickOn(frame, 304, centre("Openprivacy"));
+        if (frame == 310) askedAgain = adsdk::ConsentFormShown();
+        clickOn(frame, 312, desktop::AdOverlay::Layout({1280, 720}).agree.center());
+    });
+    EXPECT_FALSE(formBeforeAsking) << "the second start remembers the answer";
+    EXPECT_TRUE(askedAgain) << "the privacy choices button shows the form again";
+    EXPECT_FALSE(adsdk::ConsentFormShown());
+    EXPECT_EQ(testsupport::ReadFile(save.path() / "consent.txt"), "agreed\n");
 }
 
 TEST(DesktopWindow, KeysWalkThePlayerAndTheCapturedMouseTurnsTheView) {
