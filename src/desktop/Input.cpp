@@ -265,9 +265,22 @@ std::vector<Keymap::Binding> Keymap::Bindings() const {
     // The desktop's own keys.
     slot("Pause / back").keys.push_back("Escape");
     slot("Pause / back").controller.push_back("Start");
-    slot("Grab or free the mouse").keys.push_back(KeyLabel(captureKey));
+    slot("Mouse look on / off").keys.push_back(KeyLabel(captureKey));
     slot("Full screen").keys = {"F11", "Alt+Enter"};
     slot("Frame counter").keys = {"F3"};
+    // The numbered weapon slots read as one line: "1 ... 9, 0".
+    Binding slots{"Select weapon", {}, {}};
+    for (auto& b : out)
+        if (b.action.rfind("Select Weapon ", 0) == 0 && b.action.size() == 15 && b.keys.size() == 1 && b.controller.empty())
+            slots.keys.push_back(b.keys.front());
+    if (slots.keys.size() > 2) {
+        std::erase_if(out, [](const Binding& b) { return b.action.rfind("Select Weapon ", 0) == 0 && b.action.size() == 15; });
+        std::sort(slots.keys.begin(), slots.keys.end(), [](const std::string& a, const std::string& b) {
+            return (a == "0" ? "9z" : a) < (b == "0" ? "9z" : b);  // 0 is the tenth slot
+        });
+        slots.keys = {slots.keys.front() + " ... " + slots.keys.back()};
+        out.push_back(slots);
+    }
     std::erase_if(out, [](const Binding& b) { return b.keys.empty() && b.controller.empty(); });
     return out;
 }

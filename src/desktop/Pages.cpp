@@ -36,7 +36,7 @@ Pages::Layout Card(Vec2 screen, float heightAt720, size_t rows, float rowHeight)
     Pages::Layout l;
     const float k = ScaleFor(screen);
     l.scale = k;
-    const float w = 760 * k, h = heightAt720 * k;
+    const float w = (rows == 0 ? 1040 : 760) * k, h = heightAt720 * k;
     l.card = {(screen.x - w) * 0.5f, (screen.y - h) * 0.5f, w, h};
     l.title = {l.card.x + 24 * k, l.card.y + h - 64 * k, w - 48 * k, 48 * k};
     l.close = {l.card.x + w - 160 * k, l.card.y + 18 * k, 136 * k, 44 * k};
@@ -61,6 +61,10 @@ const std::vector<std::pair<int, int>>& Pages::WindowSizes() {
     return sizes;
 }
 
+UiRect Pages::SliderTrack(const Row& row) {
+    return {row.control.x, row.control.y + row.control.height * 0.4f, row.control.width * 0.7f, row.control.height * 0.2f};
+}
+
 Pages::Layout Pages::SettingsLayout(Vec2 screen) {
     Layout l = Card(screen, 660, kRows, 50);
     for (size_t i = 0; i < l.rows.size(); ++i) {
@@ -73,7 +77,7 @@ Pages::Layout Pages::SettingsLayout(Vec2 screen) {
 Pages::Layout Pages::ControlsLayout(Vec2 screen, size_t lines) {
     // Two columns of lines; the card grows with them, up to the window's height.
     const size_t perColumn = (lines + 1) / 2;
-    const float rowH = 28;
+    const float rowH = 34;
     const float height = std::min(150.0f + static_cast<float>(perColumn) * rowH, 700.0f);
     Layout l = Card(screen, height, 0, rowH);
     const float k = l.scale;
@@ -85,8 +89,8 @@ Pages::Layout Pages::ControlsLayout(Vec2 screen, size_t lines) {
         r.kind = Kind::Choice;
         const float x = l.card.x + 32 * k + static_cast<float>(col) * colW;
         const float y = top - static_cast<float>(at + 1) * rowH * k;
-        r.label = {x, y, colW * 0.45f, rowH * k};
-        r.control = {x + colW * 0.45f, y, colW * 0.55f - 8 * k, rowH * k};
+        r.label = {x, y, colW * 0.4f, rowH * k};
+        r.control = {x + colW * 0.4f, y, colW * 0.6f - 8 * k, rowH * k};
         l.rows.push_back(r);
     }
     return l;
@@ -197,7 +201,8 @@ bool Pages::PointerDown(Vec2 p, Vec2 screen) {
         if (!r.control.Contains(p) && !r.label.Contains(p)) continue;
         if (r.kind == Kind::Slider) {
             dragging_ = static_cast<int>(i);
-            SetSlider(i, (p.x - r.control.x) / std::max(r.control.width, 1.0f));
+            const UiRect track = SliderTrack(r);
+            SetSlider(i, (p.x - track.x) / std::max(track.width, 1.0f));
         } else {
             pressed_ = static_cast<int>(i);
         }
@@ -210,7 +215,8 @@ void Pages::PointerMove(Vec2 p, Vec2 screen) {
     pointer_ = p;
     if (!open() || dragging_ < 0) return;
     const Row& r = SettingsLayout(screen).rows[static_cast<size_t>(dragging_)];
-    SetSlider(static_cast<size_t>(dragging_), (p.x - r.control.x) / std::max(r.control.width, 1.0f));
+    const UiRect track = SliderTrack(r);
+    SetSlider(static_cast<size_t>(dragging_), (p.x - track.x) / std::max(track.width, 1.0f));
 }
 
 void Pages::PointerUp() {
@@ -253,16 +259,15 @@ void Pages::Draw(Renderer& r, Vec2 screen) {
                     for (const auto& s : b.controller) pad += (pad.empty() ? "" : ", ") + s;
                     keys += (keys.empty() ? "" : "  |  ") + pad;
                 }
-                r.Label(b.action, Px(17, k), row.label, kDim, 3);
-                r.Label(keys, Px(17, k), row.control, kInk, 3);
+                r.Label(b.action, Px(19, k), row.label, kDim, 3);
+                r.Label(keys, Px(19, k), row.control, kInk, 3);
                 continue;
             }
             const bool hover = row.control.Contains(pointer_) || row.label.Contains(pointer_);
             r.Label(row.caption, Px(22, k), row.label, kInk, 3);
             if (row.kind == Kind::Slider) {
                 const float t = std::clamp(SliderValue(i), 0.0f, 1.0f);
-                const UiRect track{row.control.x, row.control.y + row.control.height * 0.4f, row.control.width * 0.7f,
-                                   row.control.height * 0.2f};
+                const UiRect track = SliderTrack(row);
                 r.Rect(track, hover ? kHover : kTrack);
                 r.Rect({track.x, track.y, track.width * t, track.height}, kAccent);
                 const float knob = row.control.height * 0.8f;

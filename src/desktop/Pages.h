@@ -62,6 +62,8 @@ public:
     // Shared by drawing, clicking and tests.
     static Layout SettingsLayout(engine::Vec2 screen);
     static Layout ControlsLayout(engine::Vec2 screen, size_t lines);
+    // A slider row's track: its left end is the lowest value, its right end the highest.
+    static engine::UiRect SliderTrack(const Row& row);
 
     // The window sizes the page offers, in order.
     static const std::vector<std::pair<int, int>>& WindowSizes();

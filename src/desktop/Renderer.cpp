@@ -649,7 +649,7 @@ void Renderer::Sprite(const std::string& assetName, const UiRect& r, const Color
 
 void Renderer::Label(const std::string& text, int pixelSize, const UiRect& r, const Color& c, int align) {
     if (text.empty()) return;
-    const TextEntry* entry = TextTexture(text, pixelSize, static_cast<int>(r.width));
+    const TextEntry* entry = FittedText(text, pixelSize, r);
     if (!entry) return;
     const float tw = static_cast<float>(entry->tex.width), th = static_cast<float>(entry->tex.height);
     const int col = align % 3, row = align / 3;

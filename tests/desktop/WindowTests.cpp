@@ -15,6 +15,7 @@
 #include "app/Window.h"
 #include "desktop/Image.h"
 #include "desktop/Overlays.h"
+#include "desktop/Pages.h"
 #include "platform/adsdk/Simulator.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
@@ -703,3 +704,60 @@ TEST(DesktopWindow, TheCommandWritesItsScreenshotAndSaysHowToRunWithoutADisplay)
 }
 
 }  // namespace
+
+// The player's settings: written by the settings page, read again on the next start, and in force:
+// the mouse turns faster, the mixer plays louder or softer, the window goes full screen.
+TEST(DesktopWindow, SettingsChangedOnTheirPageSurviveARestartAndTakeEffect) {
+    testsupport::TempDir save, config;
+    const auto file = config.path() / "mission-shooter" / "settings.json";
+    auto options = [&](int frames) {
+        app::WindowOptions o = FixtureOptions(save);
+        o.settingsFile = file;
+        o.frames = frames;
+        return o;
+    };
+    desktop::FrameView before, after;
+    {
+        app::WindowOptions o = options(40);
+        const auto layout = desktop::Pages::SettingsLayout({1280, 720});
+        auto click = [&](int frame, int at, Vec2 p) {
+            if (frame == at) Push(SDL_MOUSEBUTTONDOWN, static_cast<int>(p.x), 720 - static_cast<int>(p.y));
+            if (frame == at + 1) Push(SDL_MOUSEBUTTONUP, static_cast<int>(p.x), 720 - static_cast<int>(p.y));
+        };
+        const auto& rows = layout.rows;
+        o.beforeFrame = [&](int frame) {
+            if (frame == 1) engine::Application::RequestPage("settings");  // a scene button's request
+            // Sensitivity at the right end of its slider, master volume at a quarter, full screen on.
+            const auto sens = desktop::Pages::SliderTrack(rows[0]);
+            click(frame, 4, {sens.x + sens.width - 0.5f, sens.center().y});
+            const auto master = desktop::Pages::SliderTrack(rows[2]);
+            click(frame, 8, {master.x + master.width * 0.25f, master.center().y});
+            click(frame, 12, rows[5].control.center());
+            if (frame == 20) {
+                Push(SDL_KEYDOWN, 0, 0, SDLK_ESCAPE);  // closes the page
+                Push(SDL_KEYUP, 0, 0, SDLK_ESCAPE);
+            }
+        };
+        o.afterFrame = [&](int frame, const desktop::FrameView& v) {
+            if (frame == 0) before = v;
+            if (frame == 30) after = v;
+        };
+        EXPECT_EQ(app::PlayInWindow(o), 0);
+    }
+    EXPECT_FLOAT_EQ(before.turnRate, 0.1f) << "the key map's own rate at 1 x";
+    EXPECT_NEAR(after.turnRate, 0.5f, 0.01f) << "five times faster";
+    EXPECT_NEAR(after.masterVolume, 0.25f, 0.02f);
+    EXPECT_TRUE(after.fullscreen);
+    EXPECT_EQ(after.page, "") << "Escape closed the page";
+    ASSERT_TRUE(std::filesystem::exists(file));
+    // The next start reads them back.
+    desktop::FrameView restarted;
+    app::WindowOptions o = options(3);
+    o.afterFrame = [&](int frame, const desktop::FrameView& v) {
+        if (frame == 2) restarted = v;
+    };
+    EXPECT_EQ(app::PlayInWindow(o), 0);
+    EXPECT_NEAR(restarted.turnRate, 0.5f, 0.01f);
+    EXPECT_NEAR(restarted.masterVolume, 0.25f, 0.02f);
+    EXPECT_TRUE(restarted.fullscreen);
+}
