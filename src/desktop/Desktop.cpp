@@ -486,9 +486,13 @@ int Run(const Options& options, app::Application& game, const Inspector& inspect
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     // Only real display servers: SDL's offscreen and dummy drivers would run the game invisibly when
     // the named display is not there.
-    if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+    if (const char* chosen = std::getenv("SDL_VIDEODRIVER"); !chosen || !*chosen) {
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "wayland,x11" : "x11");
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
-        NoDisplay(SDL_GetError());
+        const char* x = std::getenv("DISPLAY");
+        NoDisplay(x && *x ? std::string("cannot reach the display server DISPLAY=") + x : std::string(SDL_GetError()));
         SDL_Quit();
         return 2;
     }

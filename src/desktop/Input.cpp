@@ -304,8 +304,23 @@ Keymap Keymap::Load(const std::filesystem::path& file, std::vector<std::string>*
         const auto doc = nlohmann::json::parse(in, nullptr, true, /*ignore_comments=*/true);
         std::vector<std::string> local;
         Keymap m = Parse(doc, &local);
-        if (errors)
-            for (auto& e : local) errors->push_back(file.string() + ": " + e);
+        if (!errors) return m;
+        // Misspelt action names are the usual slip when editing the file: all of them on one line.
+        std::vector<std::string> unknown;
+        for (auto& e : local) {
+            const size_t q = e.find(": '");
+            if (q != std::string::npos && (e.find("' is not an action the game asks for") != std::string::npos ||
+                                           e.find("' is not an axis the game asks for") != std::string::npos)) {
+                unknown.push_back(e.substr(q + 2, e.find('\'', q + 3) - q - 1) + " (" + e.substr(0, q) + ")");
+                continue;
+            }
+            errors->push_back(file.string() + ": " + e);
+        }
+        if (!unknown.empty()) {
+            std::string line = file.string() + ": unknown action names, entries skipped: ";
+            for (size_t i = 0; i < unknown.size(); ++i) line += (i ? ", " : "") + unknown[i];
+            errors->push_back(line);
+        }
         return m;
     } catch (const nlohmann::json::exception& e) {
         Error(errors, file.string() + ": not a readable key map (" + e.what() + "); using the default keys");

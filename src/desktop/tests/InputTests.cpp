@@ -75,6 +75,18 @@ TEST(KeymapFile, BadEntriesAreNamedAndSkippedWhileTheRestApplies) {
             << named[i];
 }
 
+TEST(KeymapFile, MisspeltActionNamesInTheFileAreOneLineNamingThemAll) {
+    testsupport::TempDir dir;
+    testsupport::WriteFile(dir.path() / "keymap.json",
+                           R"({ "keys": { "K": "Fier", "J": "Jump", "L": "Jmp" }, "mouse": { "x": "Mouse Q" } })");
+    std::vector<std::string> errors;
+    const Keymap m = Keymap::Load(dir.path() / "keymap.json", &errors);
+    EXPECT_EQ(m.keys.size(), 1u);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], (dir.path() / "keymap.json").string() +
+                             ": unknown action names, entries skipped: 'Fier' (keys.K), 'Jmp' (keys.L), 'Mouse Q' (mouse.x)");
+}
+
 TEST(KeymapFile, AMissingFileGivesTheDefaultsAndABrokenOneSaysSo) {
     testsupport::TempDir dir;
     std::vector<std::string> errors;
