@@ -800,3 +800,78 @@ TEST(DesktopWindow, SettingsChangedOnTheirPageSurviveARestartAndTakeEffect) {
     EXPECT_NEAR(restarted.masterVolume, 0.25f, 0.02f);
     EXPECT_TRUE(restarted.fullscreen);
 }
+
+void PushKey(SDL_Keycode key) {
+    Push(SDL_KEYDOWN, 0, 0, key);
+    Push(SDL_KEYUP, 0, 0, key);
+}
+
+bool Shown(const char* name) {
+    engine::GameObject* g = engine::Engine::Current().Find(name, true);
+    return g && g->activeInHierarchy();
+}
+
+// Escape walks back one panel at a time in the menus, and on the main panel asks whether to quit.
+TEST(DesktopWindow, EscapeGoesBackOnePanelInTheMenus) {
+    testsupport::TempDir save;
+    testsupport::WriteFile(save.path() / "menu.script",
+                           "start\nwait 4\nclick //Policyone_Close\nclick //PlayButton\nclick //Chapter1_Selection\nframes 2\n");
+    app::WindowOptions o;
+    o.game.dataDir = testsupport::DataDir();
+    o.game.saveDir = save.path();
+    o.game.adsSettings = "consent=1,fill=0";  // no interstitial card in the way
+    o.scripts = {save.path() / "menu.script"};
+    o.frames = 16;
+    std::vector<std::string> seen;
+    o.beforeFrame = [&](int frame) {
+        if (frame % 4 != 1) return;
+        seen.push_back(Shown("LevelSelection") ? "levels" : Shown("ChapterSelection") ? "chapters"
+                       : Shown("Exit_Panel")   ? "exit"
+                       : Shown("MainMenu")     ? "main"
+                                               : "?");
+        PushKey(SDLK_ESCAPE);
+    };
+    EXPECT_EQ(app::PlayInWindow(o), 0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"levels", "chapters", "main", "exit"}));
+}
+
+// In a level, Escape presses the HUD's pause button: the pause panel opens and game time stops;
+// Escape again resumes. Losing the focus pauses the same way and frees the mouse.
+TEST(DesktopWindow, EscapeAndFocusLossPauseALevelThroughItsPausePanel) {
+    testsupport::TempDir save;
+    app::WindowOptions o = LevelOptions(save, 6, 40);
+    o.game.adsSettings = "consent=1,fill=0";
+    bool hasPause = true, panelAfterEscape = false, panelAfterResume = true, panelAfterFocus = false, freed = false;
+    float scaleAfterEscape = -1, scaleAfterResume = -1, scaleAfterFocus = -1;
+    o.beforeFrame = [&](int frame) {
+        if (frame == 0) hasPause = engine::Engine::Current().Find("PauseButton", false) != nullptr;
+        if (!hasPause) return;
+        if (frame == 2) PushKey(SDLK_ESCAPE);
+        if (frame == 6) {
+            panelAfterEscape = Shown("PausePanel");
+            scaleAfterEscape = engine::Time::timeScale();
+            PushKey(SDLK_ESCAPE);
+        }
+        if (frame == 10) {
+            panelAfterResume = Shown("PausePanel");
+            scaleAfterResume = engine::Time::timeScale();
+            Push(SDL_MOUSEBUTTONDOWN, 640, 250);  // the sky grabs the mouse
+        }
+        if (frame == 11) Push(SDL_MOUSEBUTTONUP, 640, 250);
+        if (frame == 14) PushFocus(SDL_WINDOWEVENT_FOCUS_LOST);
+        if (frame == 18) {
+            panelAfterFocus = Shown("PausePanel");
+            scaleAfterFocus = engine::Time::timeScale();
+            freed = SDL_GetRelativeMouseMode() == SDL_FALSE;
+        }
+    };
+    EXPECT_EQ(app::PlayInWindow(o), 0);
+    if (!hasPause) GTEST_SKIP() << "this level's HUD has no pause button yet";
+    EXPECT_TRUE(panelAfterEscape);
+    EXPECT_FLOAT_EQ(scaleAfterEscape, 0);
+    EXPECT_FALSE(panelAfterResume);
+    EXPECT_FLOAT_EQ(scaleAfterResume, 1);
+    EXPECT_TRUE(panelAfterFocus);
+    EXPECT_FLOAT_EQ(scaleAfterFocus, 0);
+    EXPECT_TRUE(freed);
+}
