@@ -1,6 +1,7 @@
 #pragma once
 // Sound on the desktop: the engine records every play of an audio source; the desktop turns those
 // records into voices of a small software mixer that SDL's audio thread pulls from.
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>

@@ -20,6 +20,12 @@ public:
     void Update();
     void Pause(bool paused);
     Mixer& mixer() { return mixer_; }
+    const Mixer& mixer() const { return mixer_; }
+    // The player's volumes, 0..1: the master on everything, music on the game's music clips, effects
+    // on the rest; they apply at once, to what plays already too.
+    void SetVolumes(float master, float music, float effects) { mixer_.SetVolumes(master, music, effects); }
+    float musicVolume() const { return mixer_.musicVolume(); }
+    float effectsVolume() const { return mixer_.effectsVolume(); }
     bool hasDevice() const { return device_ != 0; }
 
     struct Placement {
