@@ -78,7 +78,7 @@ void ImpactEffects::MakePools() {
     };
     shapes(flashes_, kFlashes, "MuzzleFlash", MeshRenderer::Mesh::Sphere, {0.14f, 0.14f, 0.14f}, {1, 0.85f, 0.45f, 0.9f});
     shapes(tracers_, kTracers, "Tracer", MeshRenderer::Mesh::Box, {0.012f, 0.012f, 1}, {1, 0.9f, 0.6f, 0.75f});
-    shapes(casings_, kCasings, "Casing", MeshRenderer::Mesh::Cylinder, {0.012f, 0.03f, 0.012f}, {0.8f, 0.62f, 0.25f, 1});
+    shapes(casings_, kCasings, "Casing", MeshRenderer::Mesh::Cylinder, {0.009f, 0.022f, 0.009f}, {0.8f, 0.62f, 0.25f, 1});
     shapes(marksPool_, std::min(maxMarks, 256), "BulletMark", MeshRenderer::Mesh::Box, {0.07f, 0.07f, 0.004f},
            {0.08f, 0.07f, 0.06f, 0.9f});
     shapes(blasts_, kBlasts, "BlastFlash", MeshRenderer::Mesh::Sphere, {1, 1, 1}, {1, 0.7f, 0.3f, 0.8f});
@@ -129,7 +129,7 @@ ImpactEffects::Puff& ImpactEffects::TakePuff(std::vector<Puff>& pool, size_t& ne
     return p;
 }
 
-void ImpactEffects::ShotFired(const Vec3& muzzle, const Vec3& end, const Vec3& eject, bool casing) {
+void ImpactEffects::ShotFired(const Vec3& muzzle, const Vec3& end, const Vec3& eject, bool casing, float flashSize) {
     ++shotCount_;
     if (!showEffects) return;
     MakePools();
@@ -139,7 +139,7 @@ void ImpactEffects::ShotFired(const Vec3& muzzle, const Vec3& end, const Vec3& e
     const Vec3 dir = length > 1e-4f ? path / length : Vec3(0, 0, 1);
     if (Piece* f = Take(flashes_, nextFlash_)) {
         f->object->transform().SetPosition(muzzle);
-        const float s = 0.12f + 0.04f * Wobble(variety_);
+        const float s = flashSize * (1.0f + 0.3f * Wobble(variety_));
         f->renderer->size = Vec3(s, s, s);
         Show(*f, kFlashLife);
     }

@@ -32,7 +32,9 @@ public:
 
     // A shot leaves the muzzle towards `end` (where it struck, or as far as it flew); a gun that
     // throws out its empty case sends it along `eject`.
-    void ShotFired(const engine::Vec3& muzzle, const engine::Vec3& end, const engine::Vec3& eject, bool casing = true);
+    // The flash is about flashSize across (the player's own gun, right before the eye, wants less).
+    void ShotFired(const engine::Vec3& muzzle, const engine::Vec3& end, const engine::Vec3& eject, bool casing = true,
+                   float flashSize = 0.14f);
     // Where a shot struck: particles, and a bullet mark on hard surfaces or a blood puff on flesh (a
     // surface tagged "Flesh").
     void ImpactAt(const engine::Vec3& point, const engine::Vec3& normal, engine::GameObject* surface);

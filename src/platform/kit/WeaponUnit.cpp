@@ -10,6 +10,7 @@
 #include "platform/engine/media/Animator.h"
 #include "platform/engine/media/AudioSource.h"
 #include "platform/engine/media/Camera.h"
+#include "platform/engine/media/MeshRenderer.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/kit/AimSights.h"
@@ -153,9 +154,16 @@ void WeaponUnit::ShowShot(const Vec3& end, bool withCasing) {
     const Vec3 dir = weaponLookDirection;
     const Vec3 right = glm::length(glm::cross(Vec3(0, 1, 0), dir)) > 1e-4f ? glm::normalize(glm::cross(Vec3(0, 1, 0), dir))
                                                                           : Vec3(1, 0, 0);
-    const Vec3 muzzle = weaponMesh ? weaponMesh->transform().position() + dir * 0.35f
-                                   : origin + dir * 0.6f + right * 0.15f - Vec3(0, 0.12f, 0);
-    fx->ShotFired(muzzle, end, right, withCasing);
+    Vec3 muzzle = origin + dir * 0.6f + right * 0.15f - Vec3(0, 0.12f, 0);
+    if (weaponMesh) {
+        // The front of the gun's drawn shape.
+        const engine::Transform& mesh = weaponMesh->transform();
+        float reach = 0.35f;
+        if (auto* shape = weaponMesh->GetComponent<engine::MeshRenderer>(); shape)
+            reach = (shape->center.z + shape->size.z * 0.5f) * std::fabs(mesh.lossyScale());
+        muzzle = mesh.position() + mesh.forward() * reach;
+    }
+    fx->ShotFired(muzzle, end, right, withCasing, 0.07f);
 }
 
 void WeaponUnit::ApplyHit(const engine::RaycastHit& hit, float amount, const Vec3& direction) {
