@@ -120,8 +120,12 @@ void Mixer::Play(std::shared_ptr<const Clip> clip, float volume, float pitch, bo
     if (voice != 0)
         voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [&](const Voice& o) { return o.id == voice; }),
                       voices_.end());
-    // A burst of gunfire must not pile up without end: the oldest voice gives way.
-    if (voices_.size() >= 32) voices_.erase(voices_.begin());
+    // A burst of gunfire must not pile up without end: the oldest voice gives way, but a loop (the
+    // music, a warning) only when nothing else is left to drop.
+    if (voices_.size() >= kMaxVoices) {
+        auto oldest = std::find_if(voices_.begin(), voices_.end(), [](const Voice& o) { return !o.loop; });
+        voices_.erase(oldest != voices_.end() ? oldest : voices_.begin());
+    }
     voices_.push_back(std::move(v));
 }
 

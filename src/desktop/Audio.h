@@ -49,6 +49,7 @@ public:
     // Fills frames of interleaved stereo floats and advances the voices. Thread-safe.
     void Mix(float* stereo, int frames);
     size_t voiceCount() const;
+    static constexpr size_t kMaxVoices = 32;
 
 private:
     struct Voice {

@@ -69,6 +69,7 @@ void SoundOutput::Update() {
         if (clip->generated && p.loop) continue;
         engine::AudioClips::SetLength(p.clip, clip->seconds());
         const Placement at = Place(p, listener, right);
+        if (at.volume <= 0.0f && !p.loop) continue;  // out of earshot: not worth a voice
         mixer_.Play(std::move(clip), at.volume, std::fabs(p.pitch), p.loop,
                     p.kind == engine::AudioPlay::Kind::Play ? p.voice : 0, at.pan);
     }

@@ -109,6 +109,16 @@ TEST(Mixer, PanLeavesTheNearEarAtFullLevel) {
     EXPECT_FLOAT_EQ(buf[1], 0.5f + 0.5f * 0.5f);     // right: full, and half of the left-hand voice
 }
 
+// A long burst of gunfire takes the oldest shots' voices, never the music playing under it.
+TEST(Mixer, ABurstGivesWayToItselfNotToTheMusic) {
+    Mixer m(1000);
+    m.Play(Constant(100, 0.01f), 1, 1, /*loop=*/true, /*voice=*/1);
+    for (int i = 0; i < 100; ++i) m.Play(Constant(100, 0.01f), 1, 1);
+    EXPECT_EQ(m.voiceCount(), Mixer::kMaxVoices);
+    m.Stop(1);
+    EXPECT_EQ(m.voiceCount(), Mixer::kMaxVoices - 1) << "the music was still there to stop";
+}
+
 TEST(Tones, EachNameHasItsOwnToneAndASpecGivesAnExactOne) {
     const Clip a = desktop::GenerateTone("clip:kit_shot", 8000), b = desktop::GenerateTone("clip:kit_reload", 8000);
     EXPECT_TRUE(a.generated);
