@@ -10,6 +10,10 @@
 #include "platform/engine/physics/Physics.h"
 #include "platform/kit/NpcController.h"
 #include "platform/kit/NpcHealth.h"
+#include "platform/kit/PlayerContract.h"
+#include "platform/kit/PlayerMotor.h"
+#include "platform/engine/media/AudioSource.h"
+#include "platform/engine/media/MeshRenderer.h"
 
 namespace kit {
 
@@ -110,7 +114,11 @@ void SoldierPose::LateUpdate() {
     const float speed = glm::length(moved) / dt;
     const float runSpeed = legs_ ? std::max(0.5f, legs_->speed) : 3.5f;
     const float stride = std::clamp(speed / runSpeed, 0.0f, 1.2f);
+    const float before = phase_;
     phase_ = std::fmod(phase_ + glm::length(moved) / std::max(0.1f, strideLength) * 6.2831853f, 6.2831853f);
+    // A foot comes down twice a cycle: where the phase passes 0 and half way round.
+    const bool footDown = glm::length(moved) > 0 && (phase_ < before || (before < 3.1415927f && phase_ >= 3.1415927f));
+    if (footDown && stride > 0.2f) Footstep();
     const bool fighting = brain && (brain->target || brain->huntPlayer);
     aim_ = std::clamp(aim_ + (fighting ? dt : -dt) * 4.0f, 0.0f, 1.0f);
 
@@ -142,9 +150,29 @@ void SoldierPose::LateUpdate() {
     Pose(kHead, Pitch(lean * 0.6f - 0.2f * flinch));
 }
 
+void SoldierPose::Footstep() {
+    const engine::Camera* cam = engine::Camera::main();
+    NpcController* brain = brain_.get();
+    if (!cam || !brain || !brain->voiceSource) return;
+    if (glm::length(cam->transform().position() - transform().position()) > stepRange) return;
+    // The player's own step sounds, picked by the ground under this soldier.
+    const PlayerContract* player = brain->playerContract.get();
+    const PlayerMotor* motor = player ? player->MotorComponent.get() : nullptr;
+    if (!motor) return;
+    std::string material;
+    engine::RaycastHit hit;
+    const int notCharacters = ~((1 << 2) | (1 << 8) | (1 << 13));
+    if (engine::Physics::Raycast(transform().position() + Vec3(0, 0.5f, 0), Vec3(0, -1, 0), 2.0f, hit, notCharacters) &&
+        hit.collider)
+        if (auto* mr = hit.collider->gameObject().GetComponent<engine::MeshRenderer>()) material = mr->material.name;
+    const engine::Asset& clip = motor->StepSoundFor(material);
+    if (!clip.empty()) brain->voiceSource->PlayOneShot(clip, 0.5f);
+}
+
 void RegisterSoldierPose(engine::Registry& r) {
     r.Add<SoldierPose>("SoldierPose")
         .Field("poseRange", &SoldierPose::poseRange)
+        .Field("stepRange", &SoldierPose::stepRange)
         .Field("strideLength", &SoldierPose::strideLength)
         .Field("legSwing", &SoldierPose::legSwing)
         .Field("armSwing", &SoldierPose::armSwing)

@@ -31,6 +31,7 @@ public:
     float legSwing = 0.55f;   // radians at a run
     float armSwing = 0.35f;
     float aimRaise = 1.4f;    // radians the arms come up from hanging to aiming
+    float stepRange = 20;     // its footsteps are heard this close to the camera (the player's step sounds)
 
     void Start() override;
     void LateUpdate() override;
@@ -50,6 +51,7 @@ private:
     void Pose(Part part, const engine::Quat& turn);
     // Every how many frames to pose: 0 not at all (out of sight).
     int PoseInterval() const;
+    void Footstep();
 
     std::array<Bone, kParts> bones_{};
     engine::Ref<NpcController> brain_;

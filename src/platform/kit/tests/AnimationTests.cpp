@@ -38,6 +38,11 @@ TEST_F(Animation, SoldiersStrideAndAim) {
         widest = std::max(widest, std::fabs(l.z));
     }
     EXPECT_GT(widest, 0.3f) << "a full stride";
+    // 40 frames at its walking pace: a couple of steps, heard from where it walks.
+    const auto steps = engine::AudioJournal::PlaysOf("clip:step_concrete");
+    EXPECT_GE(steps.size(), 1u);
+    EXPECT_LE(steps.size(), 4u);
+    for (const auto& s : steps) EXPECT_EQ(s.sourcePath, "/Walker");
     const Vec3 hip = At("//Walker").transform().position() + Vec3(0, 0.94f, 0);
     const Vec3 leg = At("//Walker/LegL").transform().position();
     EXPECT_NEAR(glm::length(leg - hip), glm::length(Vec3(0.13f, 0.47f, 0)), 0.02f) << "the leg turns at the hip";
