@@ -30,6 +30,7 @@
 #include "platform/kit/CameraRig.h"
 #include "platform/kit/ClipPlayer.h"
 #include "platform/kit/ExplosiveProjectile.h"
+#include "platform/kit/BlastEffect.h"
 #include "platform/kit/HandsMotion.h"
 #include "platform/kit/ImpactEffects.h"
 #include "platform/kit/SoldierPose.h"
@@ -108,6 +109,7 @@ void RegisterAllTypes(engine::Registry& r) {
     kit::RegisterWeaponPivotRig(r);
     kit::RegisterImpactEffects(r);
     kit::RegisterSoldierPose(r);
+    kit::RegisterBlastEffect(r);
     kit::RegisterHandsMotion(r);
     kit::RegisterOriginShifter(r);
     kit::RegisterKitMenu(r);

@@ -122,3 +122,20 @@ TEST_F(Animation, TheWeaponInHandMovesWithThePlayer) {
     EXPECT_LT(glm::length(gun.localPosition() - rest), 0.002f) << "the weapon put away is back at rest (rest was read mid-breath)";
     EXPECT_FALSE(At("//Weapon1").activeSelf());
 }
+
+// A bomb beeps from where it lies while shown; its explosion, switched on at its moment, flashes and
+// booms.
+TEST_F(Animation, TheBombBeepsAndGoesOff) {
+    Boot(std::string(kFloor) + ", " + PlayerRig() + R"(, { "prefab": "bomb", "position": [0, 0, 6] },
+         { "prefab": "bomb_explosion", "name": "Explosion", "active": false, "position": [0, 0, 6] })");
+    auto beeps = engine::AudioJournal::PlaysOf("clip:bomb_beep");
+    ASSERT_EQ(beeps.size(), 1u);
+    EXPECT_TRUE(beeps[0].loop);
+    EXPECT_EQ(beeps[0].spatialBlend, 1.0f);
+    EXPECT_NEAR(beeps[0].position.z, 6.0f, 1e-4);
+    // Nobody has fired yet: the first effect makes the pools.
+    At("//Explosion").SetActive(true);
+    Frames(1);
+    EXPECT_EQ(engine::AudioJournal::PlaysOf("clip:bomb_explosion").size(), 1u);
+    EXPECT_EQ(Get<kit::ImpactEffects>("//Weapons").explosionCount(), 1);
+}

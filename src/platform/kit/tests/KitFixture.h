@@ -18,6 +18,7 @@
 #include "platform/kit/CameraRig.h"
 #include "platform/kit/ClipPlayer.h"
 #include "platform/kit/ExplosiveProjectile.h"
+#include "platform/kit/BlastEffect.h"
 #include "platform/kit/HandsMotion.h"
 #include "platform/kit/ImpactEffects.h"
 #include "platform/kit/SoldierPose.h"
@@ -78,6 +79,7 @@ inline void RegisterKitWorldTypes(engine::Registry& r) {
     kit::RegisterWeaponPivotRig(r);
     kit::RegisterImpactEffects(r);
     kit::RegisterSoldierPose(r);
+    kit::RegisterBlastEffect(r);
     kit::RegisterHandsMotion(r);
     kit::RegisterOriginShifter(r);
     kit::RegisterKitMenu(r);
