@@ -257,6 +257,7 @@ engine::Routine WeaponUnit::Throw() {
     }
     throwing_ = true;
     shootStartTime = static_cast<float>(Time::time());
+    PlaySound(fireSnd);  // the arm's swing
     AimFromCamera();
     engine::Engine& e = engine::Engine::Current();
     GameObject& grenade = e.CreateObject(gameObject().name() + " Projectile");
@@ -267,6 +268,12 @@ engine::Routine WeaponUnit::Throw() {
     p.fuseTime = fuseTime;
     p.radius = explosionRadius;
     p.damage = explosionDamage;
+    p.explosionSound = explosionSnd;
+    // The grenade as it flies and lies waiting: a small dark ball.
+    auto& look = grenade.AddComponent<engine::MeshRenderer>();
+    look.mesh = engine::MeshRenderer::Mesh::Sphere;
+    look.size = Vec3(0.09f);
+    look.color = engine::Color{0.22f, 0.27f, 0.16f, 1};
     ammo = ammo > 0 ? ammo - 1 : 0;
     co_await engine::WaitSeconds{readyTime};
     throwing_ = false;
@@ -335,6 +342,7 @@ void RegisterWeaponUnit(engine::Registry& r) {
         .Field("explosionDamage", &WeaponUnit::explosionDamage)
         .Field("animationType", &WeaponUnit::animationType)
         .Field("playerModelAnim", &WeaponUnit::playerModelAnim)
+        .Field("explosionSnd", &WeaponUnit::explosionSnd)
         .Field("fireSnd", &WeaponUnit::fireSnd)
         .Field("reloadSnd", &WeaponUnit::reloadSnd)
         .Field("emptySnd", &WeaponUnit::emptySnd)

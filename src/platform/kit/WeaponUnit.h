@@ -88,6 +88,7 @@ public:
     float explosionDamage = 200.0f;
     int animationType = 0;  // the third-person animation set; 7 is a thrown grenade
     engine::Ref<engine::Animator> playerModelAnim;
+    engine::Asset explosionSnd;  // the thrown grenade's blast
 
     // Sounds and the mesh the player sees.
     engine::Asset fireSnd;

@@ -349,6 +349,9 @@ TEST_F(Weapons, GrenadeKillsEnemiesWithinItsRadius) {
     EXPECT_NEAR(landed.y, 0.05, 0.1) << "it lies on the floor";
     Seconds(1.2);
     EXPECT_EQ(engine.FindFirst<kit::ExplosiveProjectile>(), nullptr);
+    EXPECT_EQ(engine::AudioJournal::PlaysOf("clip:kit_throw").size(), 1u);
+    EXPECT_EQ(engine::AudioJournal::PlaysOf("clip:kit_explosion").size(), 1u) << "the blast is heard";
+    EXPECT_EQ(Get<kit::ImpactEffects>("//Weapons").explosionCount(), 1) << "and seen";
 
     for (const char* name : {"Near1", "Near2"}) {
         auto& h = Health(name);
