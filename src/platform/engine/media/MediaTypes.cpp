@@ -10,6 +10,7 @@ namespace engine {
 void RegisterAudioSource(Registry& r);
 void RegisterAnimator(Registry& r);
 void RegisterNavMeshAgent(Registry& r);
+void RegisterNavMeshSurface(Registry& r);
 void RegisterParticleSystem(Registry& r);
 void RegisterCamera(Registry& r);
 void RegisterLight(Registry& r);
@@ -20,6 +21,7 @@ void RegisterMediaTypes() {
     RegisterAudioSource(r);
     RegisterAnimator(r);
     RegisterNavMeshAgent(r);
+    RegisterNavMeshSurface(r);
     RegisterParticleSystem(r);
     RegisterCamera(r);
     RegisterLight(r);

@@ -2,7 +2,7 @@
 
 namespace engine {
 
-// Registers AudioSource, Animator, NavMeshAgent, ParticleSystem, Camera, Light and MeshRenderer.
+// Registers AudioSource, Animator, NavMeshAgent, NavMeshSurface, ParticleSystem, Camera, Light and MeshRenderer.
 // Safe to call again.
 void RegisterMediaTypes();
 
