@@ -4,6 +4,7 @@
 //   mission-shooter --headless --script FILE ...     run scenario scripts (exit 0 passed, 1 failed, 2 bad)
 //   mission-shooter --headless                       run the start scene and the menu for a few seconds
 //   mission-shooter --script FILE                    set the game up with a script, then play on in a window
+//   mission-shooter save export FILE|import FILE|show   move the saved progress (no game running on it)
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 
 #include "harness/Game.h"
 #include "harness/Runner.h"
+#include "harness/SaveCommands.h"
 #include "platform/engine/Log.h"
 
 #if defined(MS_HAVE_DESKTOP) && __has_include("desktop/Desktop.h")
@@ -53,7 +55,14 @@ int main(int argc, char** argv) {
     app.add_option("--screenshot", screenshot, "After --frames, write the window's image to this PNG file");
     app.add_option("--seconds", demoSeconds, "Headless run without scripts: game seconds to run")
         ->check(CLI::PositiveNumber);
+    std::string saveAction, saveFile;
+    CLI::App* save = app.add_subcommand("save", "Export, import or show the saved progress");
+    save->add_option("action", saveAction, "export FILE, import FILE or show")->required();
+    save->add_option("file", saveFile, "The save document");
+    save->fallthrough();
     CLI11_PARSE(app, argc, argv);
+
+    if (*save) return harness::RunSaveCommand(saveAction, saveFile, saveDir, std::cout, std::cerr);
 
     if (!logFile.empty() && !engine::Log::SetFile(logFile)) {
         std::cerr << "cannot write the log file " << logFile << "\n";
