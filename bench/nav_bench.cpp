@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "harness/Game.h"
+#include "app/Application.h"
 #include "menu/Keys.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/nav/NavMeshSurface.h"
@@ -22,16 +22,16 @@ constexpr double kFrame = 1.0 / 60.0;
 
 struct Session {
     std::filesystem::path save;
-    std::unique_ptr<harness::Game> game;
+    std::unique_ptr<app::Application> game;
     Session() {
         std::string pattern = (std::filesystem::temp_directory_path() / "ms-nav-bench-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a save folder for the benchmark");
         save = pattern;
-        harness::GameOptions options;
+        app::Options options;
         options.dataDir = MS_DATA_DIR;
         options.saveDir = save;
         options.deterministicAds = true;
-        game = std::make_unique<harness::Game>(options);
+        game = std::make_unique<app::Application>(options);
     }
     ~Session() {
         touch::TouchInput::Reset();
