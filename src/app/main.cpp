@@ -5,6 +5,8 @@
 //   mission-shooter --headless                       run the start scene and the menu for a few seconds
 //   mission-shooter --script FILE                    set the game up with a script, then play on in a window
 //   mission-shooter save export FILE|import FILE|show   move the saved progress (no game running on it)
+//   mission-shooter ... --record FILE                record the session's input and state hashes
+//   mission-shooter --replay FILE                    play a recording back headless and check its hashes
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -12,6 +14,7 @@
 
 #include "app/Application.h"
 #include "harness/Runner.h"
+#include "app/Replay.h"
 #include "harness/SaveCommands.h"
 #include "platform/engine/Log.h"
 
@@ -55,6 +58,10 @@ int main(int argc, char** argv) {
     app.add_option("--screenshot", screenshot, "After --frames, write the window's image to this PNG file");
     app.add_option("--seconds", demoSeconds, "Headless run without scripts: game seconds to run")
         ->check(CLI::PositiveNumber);
+    std::string recordFile, replayFile;
+    app.add_option("--record", recordFile, "Record the session (input, seed, state hashes) to this file");
+    app.add_option("--replay", replayFile, "Play a recording back headless, checking its state hashes")
+        ->check(CLI::ExistingFile);
     std::string saveAction, saveFile;
     CLI::App* save = app.add_subcommand("save", "Export, import or show the saved progress");
     save->add_option("action", saveAction, "export FILE, import FILE or show")->required();
@@ -74,8 +81,13 @@ int main(int argc, char** argv) {
     options.saveDir = saveDir;
     options.seed = seed;
     options.adsSettings = ads;
+    options.recordFile = recordFile;
 
     try {
+        if (!replayFile.empty()) {
+            engine::Log::SetConsole(false);
+            return app::Replay(replayFile, options, std::cout, std::cerr);
+        }
         if (headless) {
             if (scripts.empty()) return RunHeadlessDemo(options, demoSeconds);
             engine::Log::SetConsole(false);

@@ -690,7 +690,20 @@ void Shutdown() {
     s.stepRequested = false;
 }
 
-bool CloseShown() {
+namespace {
+std::function<void(const std::string&)>& AnswerObserver() {
+    static std::function<void(const std::string&)> observer;
+    return observer;
+}
+bool Answered(bool acted, const std::string& answer) {
+    if (acted && AnswerObserver()) AnswerObserver()(answer);
+    return acted;
+}
+}  // namespace
+
+void ObserveAnswers(std::function<void(const std::string&)> observer) { AnswerObserver() = std::move(observer); }
+
+static bool CloseShownNow() {
     Sim& s = S();
     std::lock_guard lock(s.m);
     if (s.shown.empty()) return false;
@@ -702,7 +715,9 @@ bool CloseShown() {
     return true;
 }
 
-bool EarnReward() {
+bool CloseShown() { return Answered(CloseShownNow(), "close"); }
+
+static bool EarnRewardNow() {
     Sim& s = S();
     std::lock_guard lock(s.m);
     for (auto it = s.shown.rbegin(); it != s.shown.rend(); ++it) {
@@ -721,7 +736,9 @@ bool EarnReward() {
     return false;
 }
 
-bool ClickShown() {
+bool EarnReward() { return Answered(EarnRewardNow(), "earn"); }
+
+static bool ClickShownNow() {
     Sim& s = S();
     std::lock_guard lock(s.m);
     if (s.shown.empty()) return false;
@@ -731,7 +748,9 @@ bool ClickShown() {
     return true;
 }
 
-bool DismissConsentForm() {
+bool ClickShown() { return Answered(ClickShownNow(), "click"); }
+
+static bool DismissConsentFormNow() {
     Sim& s = S();
     std::lock_guard lock(s.m);
     if (!s.shownForm) return false;
@@ -743,6 +762,8 @@ bool DismissConsentForm() {
     return true;
 }
 
+bool DismissConsentForm() { return Answered(DismissConsentFormNow(), "dismiss"); }
+
 bool AnswerConsentForm(ConsentStatus status) {
     {
         Sim& s = S();
@@ -751,7 +772,7 @@ bool AnswerConsentForm(ConsentStatus status) {
         s.consentStatus = static_cast<int>(status);
         s.consentStatusSet = true;
     }
-    return DismissConsentForm();
+    return Answered(DismissConsentFormNow(), "answer " + std::to_string(static_cast<int>(status)));
 }
 
 void SetConsentStatus(int status) {

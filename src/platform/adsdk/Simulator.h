@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,9 @@ bool DismissConsentForm();  // the shown consent form is dismissed; the status s
 // as consent stays required, so a player-facing front end answers rather than only dismisses.
 bool AnswerConsentForm(ConsentStatus status = ConsentStatus::Obtained);
 void SetConsentStatus(int status);
+// Hears each of the player's answers above that acted ("close", "earn", "click", "dismiss",
+// "answer N"), as it is given (the session recorder); empty: none.
+void ObserveAnswers(std::function<void(const std::string&)> observer);
 
 // What is on screen, for the desktop and for tests.
 struct BannerInfo {
