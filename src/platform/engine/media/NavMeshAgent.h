@@ -17,6 +17,7 @@
 namespace engine {
 
 class NavMeshSurface;
+class Registry;
 
 class NavMeshAgent : public Component {
 public:
@@ -67,5 +68,7 @@ private:
     Vec3 requested_{0, 0, 0};  // the destination last handed to the crowd
     Vec3 goalOnMesh_{0, 0, 0};
 };
+
+void RegisterNavMeshAgent(Registry& r);
 
 }  // namespace engine

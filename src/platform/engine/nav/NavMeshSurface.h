@@ -15,6 +15,8 @@
 
 namespace engine {
 
+class Registry;
+
 class NavMeshSurface : public Component {
 public:
     float agentRadius = 0.4f;
@@ -66,5 +68,7 @@ public:
 private:
     std::vector<NavMeshSurface*> surfaces_;
 };
+
+void RegisterNavMeshSurface(Registry& r);
 
 }  // namespace engine

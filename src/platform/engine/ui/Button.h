@@ -28,4 +28,6 @@ public:
     static void ObserveClicks(std::function<void(Button&)> observer);
 };
 
+void RegisterButton(Registry& r);
+
 }  // namespace engine

@@ -7,10 +7,10 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/media/MediaTypes.h"
 #include "platform/engine/media/NavMeshAgent.h"
+#include "platform/engine/media/tests/RegisterMedia.h"
 #include "platform/engine/nav/NavMeshSurface.h"
-#include "platform/engine/physics/PhysicsTypes.h"
+#include "platform/engine/physics/Physics.h"
 #include "platform/engine/ui/tests/MiniScene.h"
 
 using namespace engine;
@@ -22,8 +22,10 @@ constexpr double kFrame = 1.0 / 60.0;
 struct NavFixture : ::testing::Test {
     Engine engine;
     void SetUp() override {
-        RegisterPhysicsTypes();
-        RegisterMediaTypes();
+        RegisterColliderTypes(Registry::Get());
+        RegisterRigidbodyType(Registry::Get());
+        RegisterCharacterControllerType(Registry::Get());
+        mediatest::RegisterMedia();
         Time::SetTimeScale(1);
         Log::ClearCapture();
     }
