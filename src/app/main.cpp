@@ -8,6 +8,7 @@
 //   mission-shooter save export FILE|import FILE|show   move the saved progress (no game running on it)
 //   mission-shooter ... --record FILE                record the session's input and state hashes
 //   mission-shooter --replay FILE                    play a recording back headless and check its hashes
+//   mission-shooter --headless --autoplay [--levels 0-9]   a bot plays the levels and prints a summary
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "app/Describe.h"
 #include "game/TypeList.h"
 #include "app/Replay.h"
+#include "harness/Autoplay.h"
 #include "harness/Runner.h"
 #include "harness/SaveCommands.h"
 #include "platform/engine/Log.h"
@@ -63,6 +65,10 @@ int main(int argc, char** argv) {
     app.add_option("--seconds", demoSeconds, "Headless run without scripts: game seconds to run")
         ->check(CLI::PositiveNumber);
     app.add_option("--describe", describe, "List a component type's fields with their kinds, defaults and help");
+    bool autoplay = false;
+    std::string levels = "0-9";
+    app.add_flag("--autoplay", autoplay, "A bot plays the levels from the start scene and prints a summary");
+    app.add_option("--levels", levels, "Autoplay: the levels to play, A-B within 0-9");
     std::string recordFile, replayFile;
     app.add_option("--record", recordFile, "Record the session (input, seed, state hashes) to this file");
     app.add_option("--replay", replayFile, "Play a recording back headless, checking its state hashes")
@@ -94,6 +100,16 @@ int main(int argc, char** argv) {
     options.recordFile = recordFile;
 
     try {
+        if (autoplay) {
+            harness::AutoplayOptions ao;
+            if (!harness::ParseLevelRange(levels, ao.firstLevel, ao.lastLevel)) {
+                std::cerr << "--levels: expected A-B within 0-9, got " << levels << "\n";
+                return 2;
+            }
+            engine::Log::SetConsole(false);
+            ao.game = options;
+            return harness::RunAutoplay(ao, std::cout);
+        }
         if (!replayFile.empty()) {
             engine::Log::SetConsole(false);
             return app::Replay(replayFile, options, std::cout, std::cerr);

@@ -1,0 +1,570 @@
+#include "harness/Autoplay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iomanip>
+#include <limits>
+#include <map>
+#include <set>
+#include <unistd.h>
+
+#include "level/GameController.h"
+#include "menu/Keys.h"
+#include "platform/adsdk/Simulator.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/media/Camera.h"
+#include "platform/engine/nav/NavMeshSurface.h"
+#include "platform/engine/physics/Physics.h"
+#include "platform/engine/ui/Button.h"
+#include "platform/kit/LookController.h"
+#include "platform/kit/NpcController.h"
+#include "platform/kit/NpcHealth.h"
+#include "platform/kit/PlayerContract.h"
+#include "platform/kit/WeaponInventory.h"
+#include "platform/kit/WeaponUnit.h"
+#include "platform/touch/TouchInput.h"
+
+namespace harness {
+
+namespace fs = std::filesystem;
+using engine::GameObject;
+using engine::Vec3;
+using touch::TouchInput;
+
+bool ParseLevelRange(const std::string& text, int& first, int& last) {
+    int a = -1, b = -1;
+    char dash = 0, extra = 0;
+    const int n = std::sscanf(text.c_str(), "%d%c%d%c", &a, &dash, &b, &extra);
+    if (n == 1) b = a;
+    else if (!(n == 3 && dash == '-')) return false;
+    if (a < 0 || b > 9 || a > b) return false;
+    first = a;
+    last = b;
+    return true;
+}
+
+namespace {
+
+// The zones of the levels' missions that finish or move a level on, in the order a level meets them;
+// the restricted zone fails the level and is kept clear of.
+const char* const kMissionTags[] = {"checkpoint", "checkpoint2", "checkpoint3", "checkpoint4", "checkpoint5",
+                                    "sniperpick", "lev5cp2",     "explosion",   "downsit"};
+constexpr double kClickGap = 0.3;     // seconds between two clicks, as a quick player taps
+constexpr float kChestHeight = 1.25f;  // where a soldier's chest is, above its feet
+constexpr float kHeadHeight = 1.7f;
+
+bool IsWithin(const GameObject* g, const GameObject& root) {
+    for (; g; g = g->parent())
+        if (g == &root) return true;
+    return false;
+}
+
+float WrapDegrees(float d) {
+    d = std::fmod(d + 180.0f, 360.0f);
+    if (d < 0) d += 360.0f;
+    return d - 180.0f;
+}
+
+class Bot {
+public:
+    Bot(const AutoplayOptions& o, app::Application& app) : opt_(o), app_(app), level_(o.firstLevel) {}
+
+    // One frame's decisions; false once the run is over.
+    bool Think();
+    int exitCode() const { return exitCode_; }
+    // The run was cut off: the level under way counts as lost.
+    void GiveUp() {
+        if (phase_ != Phase::Won && phase_ != Phase::Menu) Finish(false);
+        exitCode_ = 1;
+    }
+    const std::vector<LevelResult>& results() const { return results_; }
+
+private:
+    engine::Engine& E() { return app_.engine(); }
+    double Now() const { return clock_; }
+
+    void AnswerAdverts();
+    void Menu();
+    void Level();
+    void Fight(kit::PlayerContract& player);
+    void Walk(kit::PlayerContract& player, const Vec3& goal);
+    void Aim(kit::PlayerContract& player, const Vec3& point, float& errorDegrees);
+    void Fire(kit::PlayerContract& player, bool on);
+    void StartAttempt();
+    void Finish(bool won);
+
+    bool ClickNamed(const std::string& name);
+    bool ClickCalling(const std::string& method, const GameObject* under = nullptr);
+    bool Clicked(engine::Button& b);
+    bool PanelUp(const char* name) {
+        GameObject* g = E().Find(name);
+        return g && g->activeInHierarchy();
+    }
+    Vec3 Feet(kit::PlayerContract& player) const;
+    engine::NavMesh* Mesh(const Vec3& near) const;
+    bool CanSee(kit::PlayerContract& player, const GameObject& target, const Vec3& point) const;
+    kit::NpcController* PickTarget(kit::PlayerContract& player);
+
+    const AutoplayOptions& opt_;
+    app::Application& app_;
+    double clock_ = 0;
+    double lastClick_ = -10;
+    double lastAdvert_ = -10;
+    std::set<int> watched_;  // rewarded adverts already watched to the end
+    int exitCode_ = 0;
+    bool over_ = false;
+
+    enum class Phase { Menu, WaitingForLevel, Playing, WinShown, Won, Lost } phase_ = Phase::Menu;
+    int level_;
+    int attempts_ = 0;
+    double phaseSince_ = 0;
+    int coins0_ = 0, xp0_ = 0, gems0_ = 0;
+    std::vector<LevelResult> results_;
+
+    // Playing.
+    std::vector<Vec3> path_;
+    double pathAt_ = -10;
+    Vec3 pathGoal_{0};
+    Vec3 lastPos_{0};
+    double lastMoved_ = 0;
+    int fireFrames_ = 0;
+    double lastHeal_ = -10;
+    std::set<const GameObject*> zonesDone_;
+};
+
+bool Bot::Clicked(engine::Button& b) {
+    if (Now() - lastClick_ < kClickGap || !b.IsClickable()) return false;
+    lastClick_ = Now();
+    return b.Click();
+}
+
+bool Bot::ClickNamed(const std::string& name) {
+    std::vector<engine::Button*> buttons;
+    E().FindAll(buttons);
+    for (engine::Button* b : buttons)
+        if (b->gameObject().name() == name && b->IsClickable()) return Clicked(*b);
+    return false;
+}
+
+bool Bot::ClickCalling(const std::string& method, const GameObject* under) {
+    std::vector<engine::Button*> buttons;
+    E().FindAll(buttons);
+    for (engine::Button* b : buttons) {
+        if (!b->IsClickable() || (under && !IsWithin(&b->gameObject(), *under))) continue;
+        for (const engine::EventCall& call : b->onClick.calls)
+            if (call.method == method) return Clicked(*b);
+    }
+    return false;
+}
+
+void Bot::AnswerAdverts() {
+    if (Now() - lastAdvert_ < 0.25) return;
+    if (adsdk::ConsentFormShown()) {
+        adsdk::AnswerConsentForm(adsdk::ConsentStatus::Obtained);
+        lastAdvert_ = Now();
+        return;
+    }
+    const auto shown = adsdk::ShownAds();
+    if (shown.empty()) return;
+    const adsdk::ShownAd& top = shown.back();
+    // A rewarded advert is watched to the end before it is closed; the others are closed at once.
+    if (top.kind == adsdk::AdKind::Rewarded && !watched_.count(top.id)) {
+        adsdk::EarnReward();
+        watched_.insert(top.id);
+    } else {
+        adsdk::CloseShown();
+    }
+    lastAdvert_ = Now();
+}
+
+void Bot::StartAttempt() {
+    phase_ = Phase::Playing;
+    phaseSince_ = Now();
+    path_.clear();
+    pathAt_ = -10;
+    lastMoved_ = Now();
+    zonesDone_.clear();
+    TouchInput::Write({});
+}
+
+void Bot::Finish(bool won) {
+    LevelResult r;
+    r.level = level_;
+    r.won = won;
+    r.attempts = attempts_ + 1;
+    r.gameSeconds = E().time().timeSinceLevelLoad;
+    r.kills = GameController::DeadNumber;
+    r.headshots = GameController::Headshot;
+    r.coins = app_.save().GetInt(keys::TotalReward) - coins0_;
+    r.xp = app_.save().GetInt(keys::XP) - xp0_;
+    r.gems = app_.save().GetInt(keys::Gem) - gems0_;
+    if (kit::PlayerContract* p = E().FindFirst<kit::PlayerContract>()) r.health = p->hitPoints;
+    results_.push_back(r);
+    TouchInput::Write({});
+}
+
+void Bot::Menu() {
+    if (phase_ == Phase::WaitingForLevel) {
+        // The level loads a second after its button; a locked level's button only records the choice.
+        if (Now() - phaseSince_ > 8) {
+            engine::Log::Info("autoplay: level " + std::to_string(level_ + 1) + " did not start (locked?)");
+            attempts_ = opt_.retries;
+            Finish(false);
+            exitCode_ = 1;
+            over_ = true;
+        }
+        return;
+    }
+    if (ClickNamed("Policyone_Close")) return;
+    if (ClickNamed("LevelCounter" + std::to_string(level_))) {
+        phase_ = Phase::WaitingForLevel;
+        phaseSince_ = Now();
+        return;
+    }
+    if (ClickNamed("Chapter1_Selection")) return;
+    ClickNamed("PlayButton");
+}
+
+void Bot::Level() {
+    if (phase_ == Phase::WaitingForLevel || phase_ == Phase::Menu) {
+        coins0_ = app_.save().GetInt(keys::TotalReward);
+        xp0_ = app_.save().GetInt(keys::XP);
+        gems0_ = app_.save().GetInt(keys::Gem);
+        attempts_ = 0;
+        StartAttempt();
+    }
+    switch (phase_) {
+        case Phase::WinShown:
+            // The panel counts the reward in as it opens; a moment later it is read off the save.
+            if (Now() - phaseSince_ > 1.0) {
+                Finish(true);
+                phase_ = Phase::Won;
+            }
+            return;
+        case Phase::Won:
+            if (level_ >= opt_.lastLevel) {
+                over_ = true;
+            } else if (ClickCalling("Nextlevelfunc")) {
+                ++level_;
+                phase_ = Phase::Menu;
+            }
+            return;
+        case Phase::Lost:
+            // From the fail panel straight to its restart; otherwise through the pause panel's.
+            if (PanelUp("LevelFailPanel")) {
+                if (ClickCalling("Restart", E().Find("LevelFailPanel"))) StartAttempt();
+            } else if (PanelUp("PausePanel")) {
+                if (ClickCalling("Restart", E().Find("PausePanel"))) StartAttempt();
+            } else if (!ClickCalling("PauseButton") && Now() - phaseSince_ > 3) {
+                // No way back into the level on this screen: the run ends here.
+                --attempts_;
+                Finish(false);
+                exitCode_ = 1;
+                over_ = true;
+            }
+            return;
+        default:
+            break;
+    }
+
+    if (PanelUp("LevelComplete")) {
+        TouchInput::Write({});
+        phase_ = Phase::WinShown;
+        phaseSince_ = Now();
+        return;
+    }
+    const bool failed = PanelUp("LevelFailPanel");
+    const bool outOfTime = Now() - phaseSince_ > opt_.levelTimeLimit;
+    if (failed || outOfTime) {
+        TouchInput::Write({});
+        if (attempts_ >= opt_.retries) {
+            Finish(false);
+            exitCode_ = 1;
+            over_ = true;
+            return;
+        }
+        engine::Log::Info("autoplay: level " + std::to_string(level_ + 1) + (failed ? " lost" : " out of time") +
+                          "; playing it again");
+        ++attempts_;
+        phase_ = Phase::Lost;
+        phaseSince_ = Now();
+        return;
+    }
+    if (kit::PlayerContract* p = E().FindFirst<kit::PlayerContract>()) Fight(*p);
+}
+
+Vec3 Bot::Feet(kit::PlayerContract& player) const {
+    Vec3 p = player.transform().position();
+    if (const auto* cc = player.gameObject().GetComponent<engine::CharacterController>())
+        p.y += cc->center.y - cc->height * 0.5f * player.transform().lossyScale();
+    return p;
+}
+
+engine::NavMesh* Bot::Mesh(const Vec3& near) const {
+    engine::Navigation* nav = engine::Navigation::Find();
+    engine::NavMeshSurface* s = nav ? nav->SurfaceAt(near, 3) : nullptr;
+    return s ? s->mesh() : nullptr;
+}
+
+bool Bot::CanSee(kit::PlayerContract& player, const GameObject& target, const Vec3& point) const {
+    const engine::Camera* cam = engine::Camera::main();
+    const Vec3 eye = cam ? cam->transform().position() : player.transform().position();
+    const Vec3 to = point - eye;
+    const float dist = glm::length(to);
+    if (dist < 1e-3f) return true;
+    for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(eye, to / dist, dist + 0.5f)) {
+        const GameObject* g = hit.collider ? &hit.collider->gameObject() : nullptr;
+        if (IsWithin(g, player.gameObject())) continue;
+        return IsWithin(g, target);
+    }
+    return false;
+}
+
+kit::NpcController* Bot::PickTarget(kit::PlayerContract& player) {
+    kit::NpcController* best = nullptr;
+    float bestScore = std::numeric_limits<float>::max();
+    const Vec3 me = player.transform().position();
+    for (kit::NpcController* npc : kit::NpcController::Active()) {
+        if (!npc->enabled() || !npc->HostileToPlayer() || !npc->gameObject().activeInHierarchy()) continue;
+        if (!npc->npcHealth || npc->npcHealth->hitPoints <= 0) continue;
+        const Vec3 at = npc->transform().position();
+        // The one in sight first, then the nearest.
+        float score = glm::length(at - me);
+        if (!CanSee(player, npc->gameObject(), at + Vec3(0, kChestHeight, 0))) score += 1000;
+        if (score < bestScore) {
+            bestScore = score;
+            best = npc;
+        }
+    }
+    return best;
+}
+
+void Bot::Aim(kit::PlayerContract& player, const Vec3& point, float& errorDegrees) {
+    const engine::Camera* cam = engine::Camera::main();
+    auto* look = player.gameObject().GetComponentInChildren<kit::LookController>();
+    if (!cam || !look) return;
+    const Vec3 eye = cam->transform().position();
+    const Vec3 fwd = cam->transform().forward();
+    const Vec3 d = point - eye;
+    const float flat = std::sqrt(d.x * d.x + d.z * d.z);
+    const float yawErr = WrapDegrees(glm::degrees(std::atan2(d.x, d.z)) - glm::degrees(std::atan2(fwd.x, fwd.z)));
+    const float pitchErr = glm::degrees(std::atan2(d.y, flat)) -
+                           glm::degrees(std::asin(std::clamp(fwd.y, -1.0f, 1.0f)));
+    errorDegrees = std::sqrt(yawErr * yawErr + pitchErr * pitchErr);
+    // A quick hand on the mouse: most of the way each frame, at most a sixth of a turn.
+    const float yawStep = std::clamp(yawErr * 0.6f, -60.0f, 60.0f);
+    const float pitchStep = std::clamp(pitchErr * 0.6f, -30.0f, 30.0f);
+    TouchInput::SetAxis("Mouse X", look->sensitivityX != 0 ? yawStep / look->sensitivityX : 0);
+    TouchInput::SetAxis("Mouse Y", look->sensitivityY != 0 ? pitchStep / look->sensitivityY : 0);
+}
+
+void Bot::Fire(kit::PlayerContract& player, bool on) {
+    kit::WeaponInventory* inv = player.WeaponInventoryComponent.get();
+    kit::WeaponUnit* gun = inv ? inv->currentWeaponUnit.get() : nullptr;
+    if (!on || !gun) {
+        TouchInput::SetButton("Fire", false);
+        fireFrames_ = 0;
+        // Between fights the clip is topped up.
+        if (gun && !gun->reloading() && gun->ammo > 0 && gun->bulletsLeft < gun->bulletsPerClip / 2)
+            TouchInput::Press("Reload");
+        return;
+    }
+    if (gun->bulletsLeft <= 0 && gun->ammo <= 0) {
+        TouchInput::SetButton("Fire", false);
+        TouchInput::Press("Select Next Weapon");
+        return;
+    }
+    // A semi-automatic weapon fires once a press; an automatic one while the trigger is held.
+    if (gun->semiAuto) {
+        TouchInput::SetButton("Fire", (fireFrames_++ % 4) == 0);
+    } else {
+        TouchInput::SetButton("Fire", true);
+    }
+}
+
+void Bot::Walk(kit::PlayerContract& player, const Vec3& goal) {
+    const Vec3 feet = Feet(player);
+    engine::NavMesh* mesh = Mesh(feet);
+    if (mesh && (Now() - pathAt_ > 0.3 || glm::length(goal - pathGoal_) > 1.0f)) {
+        mesh->FindPath(feet, goal, path_);
+        pathAt_ = Now();
+        pathGoal_ = goal;
+    }
+    Vec3 next = goal;
+    for (const Vec3& c : path_) {
+        const Vec3 flat(c.x - feet.x, 0, c.z - feet.z);
+        if (glm::length(flat) > 0.6f) {
+            next = c;
+            break;
+        }
+    }
+    Vec3 dir(next.x - feet.x, 0, next.z - feet.z);
+    if (glm::length(dir) < 1e-3f) {
+        TouchInput::SetAxis("Joystick Move X", 0);
+        TouchInput::SetAxis("Joystick Move Y", 0);
+        return;
+    }
+    dir = glm::normalize(dir);
+    const Vec3 fwd = player.transform().forward(), right = player.transform().right();
+    TouchInput::SetAxis("Joystick Move Y", glm::dot(dir, glm::normalize(Vec3(fwd.x, 0, fwd.z))));
+    TouchInput::SetAxis("Joystick Move X", glm::dot(dir, glm::normalize(Vec3(right.x, 0, right.z))));
+
+    // Stuck on something the mesh does not know (another character, a prop): hop and sidestep.
+    const Vec3 here = player.transform().position();
+    if (glm::length(here - lastPos_) > 0.5f) {
+        lastPos_ = here;
+        lastMoved_ = Now();
+    } else if (Now() - lastMoved_ > 1.5) {
+        TouchInput::Press("Jump");
+        TouchInput::SetAxis("Joystick Move X", (static_cast<int>(Now()) % 2) ? 1.0f : -1.0f);
+        if (Now() - lastMoved_ > 2.5) lastMoved_ = Now();
+    }
+}
+
+void Bot::Fight(kit::PlayerContract& player) {
+    TouchInput::SetAxis("Mouse X", 0);
+    TouchInput::SetAxis("Mouse Y", 0);
+    TouchInput::SetAxis("Joystick Move X", 0);
+    TouchInput::SetAxis("Joystick Move Y", 0);
+    if (player.hitPoints < 1) return;
+
+    // A health kit when low.
+    if (player.hitPoints < 40 && Now() - lastHeal_ > 2 && ClickCalling("HealthAdd")) lastHeal_ = Now();
+
+    if (kit::NpcController* target = PickTarget(player)) {
+        const Vec3 at = target->transform().position();
+        const float dist = glm::length(at - player.transform().position());
+        const bool close = dist < 12;
+        const Vec3 aimPoint = at + Vec3(0, close ? kHeadHeight : kChestHeight, 0);
+        const bool seen = CanSee(player, target->gameObject(), aimPoint);
+        if (seen && dist < 35) {
+            float error = 180;
+            Aim(player, aimPoint, error);
+            // The body covers a couple of degrees at fighting range; fire once on it.
+            const float tolerance = glm::degrees(std::atan2(close ? 0.12f : 0.25f, std::max(dist, 0.5f)));
+            Fire(player, error < tolerance);
+            if (dist > 20) Walk(player, at);
+        } else {
+            Fire(player, false);
+            Walk(player, at);
+            float error = 0;
+            // Look where the walk goes (a little above the floor), ready for what is round the corner.
+            Vec3 lookAt = at + Vec3(0, kChestHeight, 0);
+            for (const Vec3& c : path_)
+                if (glm::length(Vec3(c.x, 0, c.z) - Vec3(Feet(player).x, 0, Feet(player).z)) > 0.6f) {
+                    lookAt = c + Vec3(0, 1.5f, 0);
+                    break;
+                }
+            Aim(player, lookAt, error);
+        }
+        return;
+    }
+
+    // No enemy left standing: the mission's zones, nearest first.
+    Fire(player, false);
+    std::vector<engine::Collider*> zones;
+    E().FindAll(zones);
+    const GameObject* best = nullptr;
+    float bestDist = std::numeric_limits<float>::max();
+    for (engine::Collider* z : zones) {
+        if (!z->isTrigger || !z->enabled()) continue;
+        const GameObject& g = z->gameObject();
+        if (zonesDone_.count(&g)) continue;
+        if (std::find_if(std::begin(kMissionTags), std::end(kMissionTags),
+                         [&](const char* t) { return g.tag == t; }) == std::end(kMissionTags))
+            continue;
+        const float d = glm::length(g.transform().position() - player.transform().position());
+        if (d < bestDist) {
+            bestDist = d;
+            best = &g;
+        }
+    }
+    if (!best) return;
+    const Vec3 goal = best->transform().position();
+    if (bestDist < 0.8f) zonesDone_.insert(best);
+    Walk(player, goal);
+    float error = 0;
+    Aim(player, goal + Vec3(0, 1.5f, 0), error);
+}
+
+bool Bot::Think() {
+    clock_ += opt_.frameSeconds;
+    AnswerAdverts();
+    const std::string scene = engine::SceneManager::ActiveSceneName();
+    if (scene == "MainMenu") {
+        if (phase_ != Phase::WaitingForLevel) phase_ = Phase::Menu;
+        Menu();
+    } else if (scene == "GamePlay") {
+        Level();
+    }
+    return !over_;
+}
+
+void PrintTable(const std::vector<LevelResult>& results, std::ostream& out) {
+    out << "level  result  tries  game s  kills  headshots  coins    xp  gems  health\n";
+    for (const LevelResult& r : results) {
+        out << std::setw(5) << r.level + 1 << "  " << std::setw(6) << (r.won ? "won" : "lost") << "  " << std::setw(5)
+            << r.attempts << "  " << std::setw(6) << std::fixed << std::setprecision(1) << r.gameSeconds << "  "
+            << std::setw(5) << r.kills << "  " << std::setw(9) << r.headshots << "  " << std::setw(5) << r.coins << "  "
+            << std::setw(4) << r.xp << "  " << std::setw(4) << r.gems << "  " << std::setw(6) << std::setprecision(0)
+            << r.health << "\n";
+    }
+}
+
+}  // namespace
+
+int RunAutoplay(const AutoplayOptions& options, std::ostream& out, std::vector<LevelResult>* results) {
+    AutoplayOptions opt = options;
+    fs::path ownSave;
+    if (opt.game.saveDir.empty()) {
+        std::string pattern = (fs::temp_directory_path() / "mission-shooter-autoplay-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("autoplay: cannot make a save folder");
+        ownSave = pattern;
+        opt.game.saveDir = ownSave;
+    }
+    opt.game.deterministicAds = true;
+    int code = 1;
+    std::vector<LevelResult> played;
+    int unlocked = 0, coins = 0, xp = 0, gems = 0;
+    {
+        app::Application game(opt.game);
+        game.Start();
+        Bot bot(opt, game);
+        // A whole run of ten levels is far shorter; this only stops a bot that lost its way.
+        const long long frameLimit =
+            static_cast<long long>((opt.levelTimeLimit + 60) * (opt.retries + 1) * (opt.lastLevel - opt.firstLevel + 1) /
+                                   opt.frameSeconds);
+        long long frames = 0;
+        while (bot.Think() && !game.quitRequested()) {
+            if (frames++ >= frameLimit) {
+                bot.GiveUp();
+                break;
+            }
+            game.Frame(opt.frameSeconds);
+        }
+        played = bot.results();
+        const bool allWon = !played.empty() && bot.exitCode() == 0 &&
+                            static_cast<int>(played.size()) == opt.lastLevel - opt.firstLevel + 1 &&
+                            std::all_of(played.begin(), played.end(), [](const LevelResult& r) { return r.won; });
+        code = allWon ? 0 : 1;
+        unlocked = game.save().GetInt(keys::UnlockedLevel);
+        coins = game.save().GetInt(keys::TotalReward);
+        xp = game.save().GetInt(keys::XP);
+        gems = game.save().GetInt(keys::Gem);
+    }
+    PrintTable(played, out);
+    out << "save: UnlockedLevel " << unlocked << ", coins " << coins << ", XP " << xp << ", gems " << gems << "\n";
+    out << (code == 0 ? "autoplay: every level won\n" : "autoplay: not every level was won\n");
+    if (!ownSave.empty()) {
+        std::error_code ec;
+        fs::remove_all(ownSave, ec);
+    }
+    if (results) *results = played;
+    return code;
+}
+
+}  // namespace harness
