@@ -108,6 +108,8 @@ private:
     engine::NavMesh* Mesh(const Vec3& near) const;
     bool CanSee(kit::PlayerContract& player, const GameObject& target, const Vec3& point) const;
     kit::NpcController* PickTarget(kit::PlayerContract& player);
+    Vec3 Vantage(kit::PlayerContract& player, const GameObject& target);
+    bool NextZone(kit::PlayerContract& player, Vec3& goal);
 
     const AutoplayOptions& opt_;
     app::Application& app_;
@@ -133,6 +135,11 @@ private:
     double lastMoved_ = 0;
     int fireFrames_ = 0;
     double lastHeal_ = -10;
+    double lastTrace_ = -10;
+    const GameObject* vantageFor_ = nullptr;
+    double vantageAt_ = -10;
+    Vec3 vantage_{0};
+    bool vantageFound_ = false;
     std::set<const GameObject*> zonesDone_;
 };
 
@@ -334,13 +341,56 @@ kit::NpcController* Bot::PickTarget(kit::PlayerContract& player) {
         const Vec3 at = npc->transform().position();
         // The one in sight first, then the nearest.
         float score = glm::length(at - me);
-        if (!CanSee(player, npc->gameObject(), at + Vec3(0, kChestHeight, 0))) score += 1000;
+        if (!CanSee(player, npc->gameObject(), at + Vec3(0, kChestHeight, 0)) &&
+            !CanSee(player, npc->gameObject(), at + Vec3(0, kHeadHeight, 0)))
+            score += 1000;
         if (score < bestScore) {
             bestScore = score;
             best = npc;
         }
     }
     return best;
+}
+
+// A place on the mesh from where the target shows: the target is often right behind cover, and the
+// mesh's nearest point to it lies on the player's side of the wall.
+Vec3 Bot::Vantage(kit::PlayerContract& player, const GameObject& target) {
+    const Vec3 at = target.transform().position();
+    if (&target == vantageFor_ && Now() - vantageAt_ < 1.0) return vantage_;
+    vantageFor_ = &target;
+    vantageAt_ = Now();
+    vantage_ = at;
+    vantageFound_ = false;
+    const Vec3 feet = Feet(player);
+    engine::NavMesh* mesh = Mesh(feet);
+    if (!mesh) return vantage_;
+    const float eye = player.transform().position().y - feet.y + 0.6f;
+    float best = std::numeric_limits<float>::max();
+    for (float r : {2.5f, 4.0f, 6.0f, 9.0f}) {
+        for (int i = 0; i < 12; ++i) {
+            const float a = static_cast<float>(i) * 3.14159265f / 6.0f;
+            Vec3 q;
+            if (!mesh->SamplePosition(at + Vec3(std::cos(a) * r, 0, std::sin(a) * r), 0.5f, q)) continue;
+            const Vec3 from = q + Vec3(0, eye, 0);
+            const Vec3 to = at + Vec3(0, kHeadHeight, 0) - from;
+            bool clear = false;
+            for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(from, glm::normalize(to), glm::length(to) + 0.3f)) {
+                const GameObject* g = hit.collider ? &hit.collider->gameObject() : nullptr;
+                if (IsWithin(g, player.gameObject())) continue;
+                clear = IsWithin(g, target);
+                break;
+            }
+            if (!clear) continue;
+            const float walk = mesh->PathLength(feet, q);
+            if (walk >= 0 && walk < best && glm::length(Vec3(q.x, 0, q.z) - Vec3(at.x, 0, at.z)) < r + 1) {
+                best = walk;
+                vantage_ = q;
+                vantageFound_ = true;
+            }
+        }
+        if (best < std::numeric_limits<float>::max()) break;
+    }
+    return vantage_;
 }
 
 void Bot::Aim(kit::PlayerContract& player, const Vec3& point, float& errorDegrees) {
@@ -425,7 +475,27 @@ void Bot::Walk(kit::PlayerContract& player, const Vec3& goal) {
     }
 }
 
+std::string Where(const Vec3& p) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "(%.1f, %.1f, %.1f)", p.x, p.y, p.z);
+    return buf;
+}
+
 void Bot::Fight(kit::PlayerContract& player) {
+    // Now and then the log says what the bot is after, for whoever watches a run go wrong.
+    if (Now() - lastTrace_ >= 10) {
+        lastTrace_ = Now();
+        kit::NpcController* t = PickTarget(player);
+        engine::Log::Info("autoplay: level " + std::to_string(level_ + 1) + " at " + Where(player.transform().position()) +
+                          ", " + std::to_string(GameController::DeadNumber) + " kills, health " +
+                          std::to_string(static_cast<int>(player.hitPoints)) +
+                          (t ? ", after " + t->gameObject().Path() + " at " + Where(t->transform().position()) +
+                                   (CanSee(player, t->gameObject(), t->transform().position() + Vec3(0, kChestHeight, 0))
+                                        ? " (in sight)"
+                                        : "")
+                             : ", no enemy standing") +
+                          ", path of " + std::to_string(path_.size()) + " corners");
+    }
     TouchInput::SetAxis("Mouse X", 0);
     TouchInput::SetAxis("Mouse Y", 0);
     TouchInput::SetAxis("Joystick Move X", 0);
@@ -438,9 +508,13 @@ void Bot::Fight(kit::PlayerContract& player) {
     if (kit::NpcController* target = PickTarget(player)) {
         const Vec3 at = target->transform().position();
         const float dist = glm::length(at - player.transform().position());
+        // The chest, or the head when close (a headshot pays) or when the chest is behind cover.
         const bool close = dist < 12;
-        const Vec3 aimPoint = at + Vec3(0, close ? kHeadHeight : kChestHeight, 0);
-        const bool seen = CanSee(player, target->gameObject(), aimPoint);
+        const Vec3 head = at + Vec3(0, kHeadHeight, 0), chest = at + Vec3(0, kChestHeight, 0);
+        const bool headSeen = CanSee(player, target->gameObject(), head);
+        const bool chestSeen = !close || !headSeen ? CanSee(player, target->gameObject(), chest) : false;
+        const bool seen = headSeen || chestSeen;
+        const Vec3 aimPoint = (close && headSeen) || !chestSeen ? head : chest;
         if (seen && dist < 35) {
             float error = 180;
             Aim(player, aimPoint, error);
@@ -450,7 +524,17 @@ void Bot::Fight(kit::PlayerContract& player) {
             if (dist > 20) Walk(player, at);
         } else {
             Fire(player, false);
-            Walk(player, at);
+            // An enemy no place in reach looks at (behind a shut door) waits for the mission to open
+            // the way: its zones come first then.
+            const Vec3 spot = Vantage(player, target->gameObject());
+            Vec3 zone;
+            if (!vantageFound_ && NextZone(player, zone)) {
+                Walk(player, zone);
+                float error = 0;
+                Aim(player, zone + Vec3(0, 1.5f, 0), error);
+                return;
+            }
+            Walk(player, spot);
             float error = 0;
             // Look where the walk goes (a little above the floor), ready for what is round the corner.
             Vec3 lookAt = at + Vec3(0, kChestHeight, 0);
@@ -466,6 +550,14 @@ void Bot::Fight(kit::PlayerContract& player) {
 
     // No enemy left standing: the mission's zones, nearest first.
     Fire(player, false);
+    Vec3 goal;
+    if (!NextZone(player, goal)) return;
+    Walk(player, goal);
+    float error = 0;
+    Aim(player, goal + Vec3(0, 1.5f, 0), error);
+}
+
+bool Bot::NextZone(kit::PlayerContract& player, Vec3& goal) {
     std::vector<engine::Collider*> zones;
     E().FindAll(zones);
     const GameObject* best = nullptr;
@@ -483,12 +575,11 @@ void Bot::Fight(kit::PlayerContract& player) {
             best = &g;
         }
     }
-    if (!best) return;
-    const Vec3 goal = best->transform().position();
+    if (!best) return false;
+    // A zone stood in has done its work; the next one is due.
     if (bestDist < 0.8f) zonesDone_.insert(best);
-    Walk(player, goal);
-    float error = 0;
-    Aim(player, goal + Vec3(0, 1.5f, 0), error);
+    goal = best->transform().position();
+    return true;
 }
 
 bool Bot::Think() {

@@ -1,6 +1,7 @@
 #include "platform/engine/nav/NavMeshSurface.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "platform/engine/Engine.h"
@@ -12,12 +13,39 @@
 
 namespace engine {
 
+namespace {
+bool BakesInto(const Collider& c) { return c.enabled() && !c.isTrigger && !c.isBody(); }
+}  // namespace
+
+uint64_t NavMeshSurface::GeometryFingerprint(const GameObject& root) {
+    std::vector<Collider*> colliders;
+    root.GetComponentsInChildren<Collider>(colliders, false);
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](float f) {
+        // Centimetres: a prop that settles by a hair does not count as moved.
+        const auto v = static_cast<int64_t>(std::lround(f * 100.0f));
+        for (int i = 0; i < 8; ++i) h = (h ^ ((static_cast<uint64_t>(v) >> (8 * i)) & 0xff)) * 1099511628211ull;
+    };
+    for (Collider* c : colliders) {
+        if (!BakesInto(*c)) continue;
+        const Bounds b = c->bounds();
+        mix(b.center.x), mix(b.center.y), mix(b.center.z), mix(b.extents.x), mix(b.extents.y), mix(b.extents.z);
+    }
+    return h;
+}
+
+bool NavMeshSurface::RebakeIfMoved() {
+    if (!baked_ || GeometryFingerprint(gameObject()) == bakedFingerprint_) return false;
+    Bake();
+    return true;
+}
+
 NavGeometry NavMeshSurface::CollectGeometry(const GameObject& root) {
     NavGeometry geo;
     std::vector<Collider*> colliders;
     root.GetComponentsInChildren<Collider>(colliders, false);
     for (Collider* c : colliders) {
-        if (!c->enabled() || c->isTrigger || c->isBody()) continue;
+        if (!BakesInto(*c)) continue;
         const phys::WorldShape s = PhysicsWorld::ShapeOf(*c);
         if (s.isBox()) {
             geo.AddBox(s.center, s.axis, s.half);
@@ -41,6 +69,7 @@ bool NavMeshSurface::Bake() {
     settings.cellSize = cellSize;
     settings.cellHeight = cellHeight;
     std::string error;
+    bakedFingerprint_ = GeometryFingerprint(gameObject());
     mesh_ = NavMesh::Bake(CollectGeometry(gameObject()), settings, error);
     if (!mesh_) Log::Error("Navigation mesh of " + gameObject().Path() + " not baked: " + error);
     return mesh_ != nullptr;
@@ -97,7 +126,10 @@ NavMeshSurface* Navigation::SurfaceAt(const Vec3& point, float reach, Vec3* onMe
 }
 
 void Navigation::BeforeUpdate() {
-    const float dt = Engine::Current().time().deltaTime;
+    const TimeState& t = Engine::Current().time();
+    if (t.frameCount % kGeometryCheckFrames == 0)
+        for (NavMeshSurface* s : surfaces_) s->RebakeIfMoved();
+    const float dt = t.deltaTime;
     for (NavMeshSurface* s : surfaces_)
         if (NavMesh* m = s->mesh()) m->Step(dt);
 }

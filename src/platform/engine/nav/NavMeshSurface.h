@@ -5,6 +5,7 @@
 // nothing. Triggers and the colliders of moving
 // bodies (characters, pickups, grenades) are not part of the mesh. Agents standing on the mesh walk
 // on it; the engine steps their crowd once a frame, before Update.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,11 +45,17 @@ public:
 
     // The solid static geometry below an object, as the baker sees it.
     static NavGeometry CollectGeometry(const GameObject& root);
+    // A fingerprint of where that geometry stands: a door that opens, a wall switched on or a crate
+    // pushed aside changes it, and the surface bakes anew.
+    static uint64_t GeometryFingerprint(const GameObject& root);
+    // Bakes again when the geometry moved since the last bake; true when it did.
+    bool RebakeIfMoved();
 
 private:
     std::unique_ptr<NavMesh> mesh_;
     bool baked_ = false;
     int bakeCount_ = 0;
+    uint64_t bakedFingerprint_ = 0;
 };
 
 // The running engine's active surfaces and their crowds.
@@ -63,6 +70,8 @@ public:
     NavMeshSurface* SurfaceAt(const Vec3& point, float reach, Vec3* onMesh = nullptr) const;
 
     void BeforeUpdate() override;
+    // Every this many frames each surface checks whether its geometry moved.
+    static constexpr long long kGeometryCheckFrames = 30;
     void OnComponentDestroyed(Component& c) override;
 
 private:

@@ -200,3 +200,20 @@ TEST_F(NavFixture, SurfaceWithNothingWalkableLogsAndWalkersWalkStraight) {
     EXPECT_FALSE(Agent("/Runner").isOnNavMesh());
     EXPECT_NEAR(At("/Runner").z, 2, 0.05f);
 }
+
+// A door that opens is walked through: the level's mesh follows its geometry when that moves.
+TEST_F(NavFixture, MeshFollowsADoorThatOpens) {
+    // A wall across the floor from side to side, its gap closed by a door.
+    const std::string wall = Box("WallWest", {-5.5f, 1.5f, 0}, {9, 3, 0.5f}) + ", " +
+                             Box("WallEast", {5.5f, 1.5f, 0}, {9, 3, 0.5f}) + ", " +
+                             Box("Door", {0, 1.5f, 0}, {2, 3, 0.5f});
+    minis::Build(engine, R"({ "objects": [ )" + Arena("Level", wall) + ", " + Walker("Runner", {0, 0, -5}) + " ] }");
+    engine.Frame(kFrame);
+    ASSERT_TRUE(Agent("/Runner").SetDestination({0, 0, 5}));
+    Run(4);
+    EXPECT_LT(At("/Runner").z, -0.25f) << "the closed door holds it back";
+
+    engine.Find("/Level/Door")->transform().SetPosition({0, 6, 0});  // swung up out of the way
+    Run(5);
+    EXPECT_LT(glm::length(At("/Runner") - Vec3(0, 0, 5)), 0.25f);
+}
