@@ -16,14 +16,15 @@
 
 #include "app/Application.h"
 #include "app/Describe.h"
-#include "game/TypeList.h"
 #include "app/Replay.h"
+#include "game/TypeList.h"
 #include "harness/Autoplay.h"
 #include "harness/Runner.h"
 #include "harness/SaveCommands.h"
 #include "platform/engine/Log.h"
 
 #if defined(MS_HAVE_DESKTOP)
+#include "app/AutoplayWindow.h"
 #include "app/Window.h"
 #define MS_DESKTOP 1
 #endif
@@ -108,6 +109,14 @@ int main(int argc, char** argv) {
             }
             engine::Log::SetConsole(false);
             ao.game = options;
+#ifdef MS_DESKTOP
+            // Without --headless, a demo in a window when there is a display.
+            if (!headless && desktop::CanOpenWindow()) {
+                app::WindowOptions w;
+                w.game = options;
+                return app::AutoplayInWindow(w, ao, std::cout);
+            }
+#endif
             return harness::RunAutoplay(ao, std::cout);
         }
         if (!replayFile.empty()) {

@@ -26,6 +26,7 @@
 #include "platform/kit/PlayerContract.h"
 #include "platform/kit/WeaponInventory.h"
 #include "platform/kit/WeaponUnit.h"
+#include "platform/store/Store.h"
 #include "platform/touch/TouchInput.h"
 
 namespace harness {
@@ -69,9 +70,9 @@ float WrapDegrees(float d) {
     return d - 180.0f;
 }
 
-class Bot {
+class Player {
 public:
-    Bot(const AutoplayOptions& o, app::Application& app) : opt_(o), app_(app), level_(o.firstLevel) {}
+    Player(const AutoplayOptions& o, app::Application& app) : opt_(o), app_(app), level_(o.firstLevel) {}
 
     // One frame's decisions; false once the run is over.
     bool Think();
@@ -85,7 +86,9 @@ public:
 
 private:
     engine::Engine& E() { return app_.engine(); }
-    double Now() const { return clock_; }
+    // The bot's clock is the game's real-time clock, so a window's frame times and the headless
+    // run's fixed steps give the same pace.
+    double Now() const { return app_.engine().time().unscaledTime; }
 
     void AnswerAdverts();
     void Menu();
@@ -113,7 +116,6 @@ private:
 
     const AutoplayOptions& opt_;
     app::Application& app_;
-    double clock_ = 0;
     double lastClick_ = -10;
     double lastAdvert_ = -10;
     std::set<int> watched_;  // rewarded adverts already watched to the end
@@ -143,13 +145,13 @@ private:
     std::set<const GameObject*> zonesDone_;
 };
 
-bool Bot::Clicked(engine::Button& b) {
+bool Player::Clicked(engine::Button& b) {
     if (Now() - lastClick_ < kClickGap || !b.IsClickable()) return false;
     lastClick_ = Now();
     return b.Click();
 }
 
-bool Bot::ClickNamed(const std::string& name) {
+bool Player::ClickNamed(const std::string& name) {
     std::vector<engine::Button*> buttons;
     E().FindAll(buttons);
     for (engine::Button* b : buttons)
@@ -157,7 +159,7 @@ bool Bot::ClickNamed(const std::string& name) {
     return false;
 }
 
-bool Bot::ClickCalling(const std::string& method, const GameObject* under) {
+bool Player::ClickCalling(const std::string& method, const GameObject* under) {
     std::vector<engine::Button*> buttons;
     E().FindAll(buttons);
     for (engine::Button* b : buttons) {
@@ -168,7 +170,7 @@ bool Bot::ClickCalling(const std::string& method, const GameObject* under) {
     return false;
 }
 
-void Bot::AnswerAdverts() {
+void Player::AnswerAdverts() {
     if (Now() - lastAdvert_ < 0.25) return;
     if (adsdk::ConsentFormShown()) {
         adsdk::AnswerConsentForm(adsdk::ConsentStatus::Obtained);
@@ -188,7 +190,7 @@ void Bot::AnswerAdverts() {
     lastAdvert_ = Now();
 }
 
-void Bot::StartAttempt() {
+void Player::StartAttempt() {
     phase_ = Phase::Playing;
     phaseSince_ = Now();
     path_.clear();
@@ -198,7 +200,7 @@ void Bot::StartAttempt() {
     TouchInput::Write({});
 }
 
-void Bot::Finish(bool won) {
+void Player::Finish(bool won) {
     LevelResult r;
     r.level = level_;
     r.won = won;
@@ -214,7 +216,7 @@ void Bot::Finish(bool won) {
     TouchInput::Write({});
 }
 
-void Bot::Menu() {
+void Player::Menu() {
     if (phase_ == Phase::WaitingForLevel) {
         // The level loads a second after its button; a locked level's button only records the choice.
         if (Now() - phaseSince_ > 8) {
@@ -236,7 +238,7 @@ void Bot::Menu() {
     ClickNamed("PlayButton");
 }
 
-void Bot::Level() {
+void Player::Level() {
     if (phase_ == Phase::WaitingForLevel || phase_ == Phase::Menu) {
         coins0_ = app_.save().GetInt(keys::TotalReward);
         xp0_ = app_.save().GetInt(keys::XP);
@@ -304,20 +306,20 @@ void Bot::Level() {
     if (kit::PlayerContract* p = E().FindFirst<kit::PlayerContract>()) Fight(*p);
 }
 
-Vec3 Bot::Feet(kit::PlayerContract& player) const {
+Vec3 Player::Feet(kit::PlayerContract& player) const {
     Vec3 p = player.transform().position();
     if (const auto* cc = player.gameObject().GetComponent<engine::CharacterController>())
         p.y += cc->center.y - cc->height * 0.5f * player.transform().lossyScale();
     return p;
 }
 
-engine::NavMesh* Bot::Mesh(const Vec3& near) const {
+engine::NavMesh* Player::Mesh(const Vec3& near) const {
     engine::Navigation* nav = engine::Navigation::Find();
     engine::NavMeshSurface* s = nav ? nav->SurfaceAt(near, 3) : nullptr;
     return s ? s->mesh() : nullptr;
 }
 
-bool Bot::CanSee(kit::PlayerContract& player, const GameObject& target, const Vec3& point) const {
+bool Player::CanSee(kit::PlayerContract& player, const GameObject& target, const Vec3& point) const {
     const engine::Camera* cam = engine::Camera::main();
     const Vec3 eye = cam ? cam->transform().position() : player.transform().position();
     const Vec3 to = point - eye;
@@ -331,7 +333,7 @@ bool Bot::CanSee(kit::PlayerContract& player, const GameObject& target, const Ve
     return false;
 }
 
-kit::NpcController* Bot::PickTarget(kit::PlayerContract& player) {
+kit::NpcController* Player::PickTarget(kit::PlayerContract& player) {
     kit::NpcController* best = nullptr;
     float bestScore = std::numeric_limits<float>::max();
     const Vec3 me = player.transform().position();
@@ -354,7 +356,7 @@ kit::NpcController* Bot::PickTarget(kit::PlayerContract& player) {
 
 // A place on the mesh from where the target shows: the target is often right behind cover, and the
 // mesh's nearest point to it lies on the player's side of the wall.
-Vec3 Bot::Vantage(kit::PlayerContract& player, const GameObject& target) {
+Vec3 Player::Vantage(kit::PlayerContract& player, const GameObject& target) {
     const Vec3 at = target.transform().position();
     if (&target == vantageFor_ && Now() - vantageAt_ < 1.0) return vantage_;
     vantageFor_ = &target;
@@ -393,7 +395,7 @@ Vec3 Bot::Vantage(kit::PlayerContract& player, const GameObject& target) {
     return vantage_;
 }
 
-void Bot::Aim(kit::PlayerContract& player, const Vec3& point, float& errorDegrees) {
+void Player::Aim(kit::PlayerContract& player, const Vec3& point, float& errorDegrees) {
     const engine::Camera* cam = engine::Camera::main();
     auto* look = player.gameObject().GetComponentInChildren<kit::LookController>();
     if (!cam || !look) return;
@@ -412,7 +414,7 @@ void Bot::Aim(kit::PlayerContract& player, const Vec3& point, float& errorDegree
     TouchInput::SetAxis("Mouse Y", look->sensitivityY != 0 ? pitchStep / look->sensitivityY : 0);
 }
 
-void Bot::Fire(kit::PlayerContract& player, bool on) {
+void Player::Fire(kit::PlayerContract& player, bool on) {
     kit::WeaponInventory* inv = player.WeaponInventoryComponent.get();
     kit::WeaponUnit* gun = inv ? inv->currentWeaponUnit.get() : nullptr;
     if (!on || !gun) {
@@ -436,7 +438,7 @@ void Bot::Fire(kit::PlayerContract& player, bool on) {
     }
 }
 
-void Bot::Walk(kit::PlayerContract& player, const Vec3& goal) {
+void Player::Walk(kit::PlayerContract& player, const Vec3& goal) {
     const Vec3 feet = Feet(player);
     engine::NavMesh* mesh = Mesh(feet);
     if (mesh && (Now() - pathAt_ > 0.3 || glm::length(goal - pathGoal_) > 1.0f)) {
@@ -481,7 +483,7 @@ std::string Where(const Vec3& p) {
     return buf;
 }
 
-void Bot::Fight(kit::PlayerContract& player) {
+void Player::Fight(kit::PlayerContract& player) {
     // Now and then the log says what the bot is after, for whoever watches a run go wrong.
     if (Now() - lastTrace_ >= 10) {
         lastTrace_ = Now();
@@ -557,7 +559,7 @@ void Bot::Fight(kit::PlayerContract& player) {
     Aim(player, goal + Vec3(0, 1.5f, 0), error);
 }
 
-bool Bot::NextZone(kit::PlayerContract& player, Vec3& goal) {
+bool Player::NextZone(kit::PlayerContract& player, Vec3& goal) {
     std::vector<engine::Collider*> zones;
     E().FindAll(zones);
     const GameObject* best = nullptr;
@@ -582,8 +584,7 @@ bool Bot::NextZone(kit::PlayerContract& player, Vec3& goal) {
     return true;
 }
 
-bool Bot::Think() {
-    clock_ += opt_.frameSeconds;
+bool Player::Think() {
     AnswerAdverts();
     const std::string scene = engine::SceneManager::ActiveSceneName();
     if (scene == "MainMenu") {
@@ -608,6 +609,31 @@ void PrintTable(const std::vector<LevelResult>& results, std::ostream& out) {
 
 }  // namespace
 
+struct AutoplayRun::Bot : Player {
+    using Player::Player;
+};
+
+AutoplayRun::AutoplayRun(const AutoplayOptions& options, app::Application& game)
+    : options_(options), game_(game), bot_(std::make_unique<Bot>(options_, game)) {}
+AutoplayRun::~AutoplayRun() = default;
+
+bool AutoplayRun::Think() { return bot_->Think(); }
+void AutoplayRun::GiveUp() { bot_->GiveUp(); }
+const std::vector<LevelResult>& AutoplayRun::results() const { return bot_->results(); }
+
+int AutoplayRun::Report(std::ostream& out) {
+    const std::vector<LevelResult>& played = bot_->results();
+    const bool allWon = bot_->exitCode() == 0 &&
+                        static_cast<int>(played.size()) == options_.lastLevel - options_.firstLevel + 1 &&
+                        std::all_of(played.begin(), played.end(), [](const LevelResult& r) { return r.won; });
+    PrintTable(played, out);
+    store::Store& save = game_.save();
+    out << "save: UnlockedLevel " << save.GetInt(keys::UnlockedLevel) << ", coins " << save.GetInt(keys::TotalReward)
+        << ", XP " << save.GetInt(keys::XP) << ", gems " << save.GetInt(keys::Gem) << "\n";
+    out << (allWon ? "autoplay: every level won\n" : "autoplay: not every level was won\n");
+    return allWon ? 0 : 1;
+}
+
 int RunAutoplay(const AutoplayOptions& options, std::ostream& out, std::vector<LevelResult>* results) {
     AutoplayOptions opt = options;
     fs::path ownSave;
@@ -617,44 +643,31 @@ int RunAutoplay(const AutoplayOptions& options, std::ostream& out, std::vector<L
         ownSave = pattern;
         opt.game.saveDir = ownSave;
     }
+    // The bot answers adverts as they come, frame by frame, the same on every run.
     opt.game.deterministicAds = true;
     int code = 1;
-    std::vector<LevelResult> played;
-    int unlocked = 0, coins = 0, xp = 0, gems = 0;
     {
         app::Application game(opt.game);
         game.Start();
-        Bot bot(opt, game);
-        // A whole run of ten levels is far shorter; this only stops a bot that lost its way.
-        const long long frameLimit =
-            static_cast<long long>((opt.levelTimeLimit + 60) * (opt.retries + 1) * (opt.lastLevel - opt.firstLevel + 1) /
-                                   opt.frameSeconds);
+        AutoplayRun run(opt, game);
+        // A whole run is far shorter; this only stops a bot that lost its way.
+        const long long frameLimit = static_cast<long long>(
+            (opt.levelTimeLimit + 60) * (opt.retries + 1) * (opt.lastLevel - opt.firstLevel + 1) / opt.frameSeconds);
         long long frames = 0;
-        while (bot.Think() && !game.quitRequested()) {
+        while (run.Think() && !game.quitRequested()) {
             if (frames++ >= frameLimit) {
-                bot.GiveUp();
+                run.GiveUp();
                 break;
             }
             game.Frame(opt.frameSeconds);
         }
-        played = bot.results();
-        const bool allWon = !played.empty() && bot.exitCode() == 0 &&
-                            static_cast<int>(played.size()) == opt.lastLevel - opt.firstLevel + 1 &&
-                            std::all_of(played.begin(), played.end(), [](const LevelResult& r) { return r.won; });
-        code = allWon ? 0 : 1;
-        unlocked = game.save().GetInt(keys::UnlockedLevel);
-        coins = game.save().GetInt(keys::TotalReward);
-        xp = game.save().GetInt(keys::XP);
-        gems = game.save().GetInt(keys::Gem);
+        code = run.Report(out);
+        if (results) *results = run.results();
     }
-    PrintTable(played, out);
-    out << "save: UnlockedLevel " << unlocked << ", coins " << coins << ", XP " << xp << ", gems " << gems << "\n";
-    out << (code == 0 ? "autoplay: every level won\n" : "autoplay: not every level was won\n");
     if (!ownSave.empty()) {
         std::error_code ec;
         fs::remove_all(ownSave, ec);
     }
-    if (results) *results = played;
     return code;
 }
 

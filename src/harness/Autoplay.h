@@ -10,6 +10,7 @@
 // close), fires and reloads, uses a health kit when low, and with no enemy left walks into the
 // level's mission zones. A lost level (the fail panel, or no win within the time limit) is played
 // again at most `retries` times; then the run stops.
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -43,7 +44,32 @@ struct LevelResult {
 // "A-B" or "N" within 0..9; false when it is not.
 bool ParseLevelRange(const std::string& text, int& first, int& last);
 
-// Plays the run and prints the table; 0 when every level played was won, 1 otherwise.
+// The bot on a running application, for a front end that steps the frames itself (the window):
+// Think before each frame, Report at the end.
+class AutoplayRun {
+public:
+    AutoplayRun(const AutoplayOptions& options, app::Application& game);
+    ~AutoplayRun();
+    AutoplayRun(const AutoplayRun&) = delete;
+    AutoplayRun& operator=(const AutoplayRun&) = delete;
+
+    // This frame's input; false once the run is over.
+    bool Think();
+    // The run was cut off (the window closed, the frame limit): the level under way counts as lost.
+    void GiveUp();
+    // Prints the table and the save's totals; 0 when every level of the run was won, 1 otherwise.
+    int Report(std::ostream& out);
+    const std::vector<LevelResult>& results() const;
+
+private:
+    struct Bot;
+    const AutoplayOptions options_;
+    app::Application& game_;
+    std::unique_ptr<Bot> bot_;
+};
+
+// Plays the run headless, as fast as the machine allows, and prints the table; 0 when every level
+// played was won, 1 otherwise. The application's save folder: options.game.saveDir, or a fresh one.
 int RunAutoplay(const AutoplayOptions& options, std::ostream& out, std::vector<LevelResult>* results = nullptr);
 
 }  // namespace harness
