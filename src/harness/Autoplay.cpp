@@ -127,6 +127,8 @@ private:
     int attempts_ = 0;
     double phaseSince_ = 0;
     int coins0_ = 0, xp0_ = 0, gems0_ = 0;
+    double playedBefore_ = 0;  // game seconds of the level's earlier attempts
+    double lastAttempt_ = 0;
     std::vector<LevelResult> results_;
 
     // Playing.
@@ -206,6 +208,7 @@ void Player::Finish(bool won) {
     r.won = won;
     r.attempts = attempts_ + 1;
     r.gameSeconds = E().time().timeSinceLevelLoad;
+    r.playedSeconds = playedBefore_ + r.gameSeconds;
     r.kills = GameController::DeadNumber;
     r.headshots = GameController::Headshot;
     r.coins = app_.save().GetInt(keys::TotalReward) - coins0_;
@@ -244,6 +247,7 @@ void Player::Level() {
         xp0_ = app_.save().GetInt(keys::XP);
         gems0_ = app_.save().GetInt(keys::Gem);
         attempts_ = 0;
+        playedBefore_ = 0;
         StartAttempt();
     }
     switch (phase_) {
@@ -271,6 +275,7 @@ void Player::Level() {
             } else if (!ClickCalling("PauseButton") && Now() - phaseSince_ > 3) {
                 // No way back into the level on this screen: the run ends here.
                 --attempts_;
+                playedBefore_ -= lastAttempt_;
                 Finish(false);
                 exitCode_ = 1;
                 over_ = true;
@@ -299,6 +304,8 @@ void Player::Level() {
         engine::Log::Info("autoplay: level " + std::to_string(level_ + 1) + (failed ? " lost" : " out of time") +
                           "; playing it again");
         ++attempts_;
+        lastAttempt_ = E().time().timeSinceLevelLoad;
+        playedBefore_ += lastAttempt_;
         phase_ = Phase::Lost;
         phaseSince_ = Now();
         return;

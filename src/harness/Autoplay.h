@@ -32,7 +32,8 @@ struct LevelResult {
     int level = 0;
     bool won = false;
     int attempts = 0;
-    double gameSeconds = 0;
+    double gameSeconds = 0;    // the last attempt's
+    double playedSeconds = 0;  // every attempt's
     int kills = 0;
     int headshots = 0;
     int coins = 0;
