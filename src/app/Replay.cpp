@@ -256,7 +256,8 @@ int Replay(const fs::path& file, const Options& base, std::ostream& out, std::os
     } cleanup{saveDir};
     {
         std::vector<store::Store::Entry> entries;
-        for (const auto& [k, v] : header.value("save", json::object()).items()) entries.emplace_back(k, v.get<int>());
+        const json save = header.value("save", json::object());
+        for (const auto& [k, v] : save.items()) entries.emplace_back(k, v.get<int>());
         std::string error;
         auto s = store::Store::Open(saveDir, &error);
         if (!s || !s->ReplaceAll(entries, &error)) {
@@ -283,13 +284,14 @@ int Replay(const fs::path& file, const Options& base, std::ostream& out, std::os
             if (line->contains("dt")) dt = (*line)["dt"].get<double>();
             if (line->contains("in")) ApplyChange(writes, (*line)["in"]);
             touch::TouchInput::Write(writes);
-            for (const json& input : line->value("pre", json::array()))
+            const json pre = line->value("pre", json::array()), queued = line->value("queued", json::array());
+            for (const json& input : pre)
                 if (!Give(game.engine(), input)) {
                     err << "replay: frame " << f << " differs from the recording: its " << input.dump()
                         << " found nothing to act on\n";
                     return 1;
                 }
-            for (const json& input : line->value("queued", json::array()))
+            for (const json& input : queued)
                 game.engine().QueueInput([&game, input] { Give(game.engine(), input); });
         } else {
             touch::TouchInput::Write(writes);
