@@ -209,8 +209,8 @@ void Player::Finish(bool won) {
     r.attempts = attempts_ + 1;
     r.gameSeconds = E().time().timeSinceLevelLoad;
     r.playedSeconds = playedBefore_ + r.gameSeconds;
-    r.kills = GameController::DeadNumber;
-    r.headshots = GameController::Headshot;
+    r.kills = game::GameController::DeadNumber;
+    r.headshots = game::GameController::Headshot;
     r.coins = app_.save().GetInt(keys::TotalReward) - coins0_;
     r.xp = app_.save().GetInt(keys::XP) - xp0_;
     r.gems = app_.save().GetInt(keys::Gem) - gems0_;
@@ -496,7 +496,7 @@ void Player::Fight(kit::PlayerContract& player) {
         lastTrace_ = Now();
         kit::NpcController* t = PickTarget(player);
         engine::Log::Info("autoplay: level " + std::to_string(level_ + 1) + " at " + Where(player.transform().position()) +
-                          ", " + std::to_string(GameController::DeadNumber) + " kills, health " +
+                          ", " + std::to_string(game::GameController::DeadNumber) + " kills, health " +
                           std::to_string(static_cast<int>(player.hitPoints)) +
                           (t ? ", after " + t->gameObject().Path() + " at " + Where(t->transform().position()) +
                                    (CanSee(player, t->gameObject(), t->transform().position() + Vec3(0, kChestHeight, 0))
