@@ -256,6 +256,7 @@ void Player::Level() {
             if (Now() - phaseSince_ > 1.0) {
                 Finish(true);
                 phase_ = Phase::Won;
+                phaseSince_ = Now();
             }
             return;
         case Phase::Won:
@@ -264,6 +265,10 @@ void Player::Level() {
             } else if (ClickCalling("Nextlevelfunc")) {
                 ++level_;
                 phase_ = Phase::Menu;
+            } else if (Now() - phaseSince_ > 5) {
+                engine::Log::Info("autoplay: the win panel offers no way on to the next level");
+                exitCode_ = 1;
+                over_ = true;
             }
             return;
         case Phase::Lost:
