@@ -23,6 +23,7 @@
 #include "platform/kit/LookController.h"
 #include "platform/kit/NpcController.h"
 #include "platform/kit/NpcHealth.h"
+#include "platform/kit/Pickups.h"
 #include "platform/kit/PlayerContract.h"
 #include "platform/kit/WeaponInventory.h"
 #include "platform/kit/WeaponUnit.h"
@@ -113,6 +114,8 @@ private:
     kit::NpcController* PickTarget(kit::PlayerContract& player);
     Vec3 Vantage(kit::PlayerContract& player, const GameObject& target);
     bool NextZone(kit::PlayerContract& player, Vec3& goal);
+    bool WantedPickup(kit::PlayerContract& player, const GameObject*& pickup);
+    bool Alone(const kit::NpcController& target, float within) const;
 
     const AutoplayOptions& opt_;
     app::Application& app_;
@@ -144,6 +147,11 @@ private:
     double vantageAt_ = -10;
     Vec3 vantage_{0};
     bool vantageFound_ = false;
+    double grenadeUntil_ = -10;  // the throw input is held until then
+    double lastGrenade_ = -100;
+    double grenadeInHand_ = -1;
+    int grenadesThrown_ = 0;
+    double useUntil_ = -10;
     std::set<const GameObject*> zonesDone_;
 };
 
@@ -199,6 +207,8 @@ void Player::StartAttempt() {
     pathAt_ = -10;
     lastMoved_ = Now();
     zonesDone_.clear();
+    grenadesThrown_ = 0;
+    grenadeUntil_ = -10;
     TouchInput::Write({});
 }
 
@@ -489,6 +499,39 @@ void Player::Walk(kit::PlayerContract& player, const Vec3& goal) {
     }
 }
 
+bool Player::Alone(const kit::NpcController& target, float within) const {
+    for (kit::NpcController* npc : kit::NpcController::Active()) {
+        if (npc == &target || !npc->enabled() || !npc->HostileToPlayer() || !npc->npcHealth ||
+            npc->npcHealth->hitPoints <= 0)
+            continue;
+        if (glm::length(npc->transform().position() - target.transform().position()) < within) return false;
+    }
+    return true;
+}
+
+// A pickup worth the walk: health when hurt, ammunition when running short.
+bool Player::WantedPickup(kit::PlayerContract& player, const GameObject*& pickup) {
+    kit::WeaponInventory* inv = player.WeaponInventoryComponent.get();
+    const kit::WeaponUnit* gun = inv ? inv->currentWeaponUnit.get() : nullptr;
+    const bool hurt = player.hitPoints < 70;
+    const bool short_ = gun && gun->ammo < gun->bulletsPerClip;
+    std::vector<kit::PickupItem*> items;
+    E().FindAll(items);
+    float best = 20;  // no detour longer than this
+    pickup = nullptr;
+    for (kit::PickupItem* item : items) {
+        const bool health = dynamic_cast<kit::HealthPickupItem*>(item) != nullptr;
+        const bool ammo = dynamic_cast<kit::AmmoPickupItem*>(item) != nullptr;
+        if (!((health && hurt) || (ammo && short_))) continue;
+        const float d = glm::length(item->transform().position() - player.transform().position());
+        if (d < best) {
+            best = d;
+            pickup = &item->gameObject();
+        }
+    }
+    return pickup != nullptr;
+}
+
 std::string Where(const Vec3& p) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "(%.1f, %.1f, %.1f)", p.x, p.y, p.z);
@@ -529,6 +572,29 @@ void Player::Fight(kit::PlayerContract& player) {
         const bool chestSeen = !close || !headSeen ? CanSee(player, target->gameObject(), chest) : false;
         const bool seen = headSeen || chestSeen;
         const Vec3 aimPoint = (close && headSeen) || !chestSeen ? head : chest;
+        // A grenade for a lone enemy at middle range, lobbed over it (never into a group: two kills
+        // in one frame can step over a count the level waits for).
+        if (Now() < grenadeUntil_) {
+            float error = 0;
+            Aim(player, chest + Vec3(0, dist * 0.18f, 0), error);
+            // Held until the grenade is in hand with its pin pulled, then let go: it flies.
+            kit::WeaponInventory* inv = player.WeaponInventoryComponent.get();
+            const kit::WeaponUnit* inHand = inv ? inv->currentWeaponUnit.get() : nullptr;
+            if (inHand && inHand->fireOnRelease && grenadeInHand_ < 0) grenadeInHand_ = Now();
+            const bool pulled = grenadeInHand_ >= 0 && inHand && Now() > grenadeInHand_ + inHand->pullTime + 0.2;
+            TouchInput::SetButton("Throw Grenade", !pulled);
+            if (pulled) grenadeUntil_ = Now();
+            return;
+        }
+        TouchInput::SetButton("Throw Grenade", false);
+        if (seen && dist > 8 && dist < 20 && grenadesThrown_ < 2 && Now() - lastGrenade_ > 10 &&
+            app_.save().GetInt(keys::Grenade) > 0 && Alone(*target, 12)) {
+            grenadeUntil_ = Now() + 3;  // a throw that does not come in that time is given up
+            grenadeInHand_ = -1;
+            lastGrenade_ = Now();
+            ++grenadesThrown_;
+            return;
+        }
         if (seen && dist < 35) {
             float error = 180;
             Aim(player, aimPoint, error);
@@ -562,8 +628,24 @@ void Player::Fight(kit::PlayerContract& player) {
         return;
     }
 
-    // No enemy left standing: the mission's zones, nearest first.
+    // No enemy left standing: a pickup worth having, then the mission's zones, nearest first.
     Fire(player, false);
+    TouchInput::SetButton("Throw Grenade", false);
+    const GameObject* pickup = nullptr;
+    if (WantedPickup(player, pickup)) {
+        const Vec3 at = pickup->transform().position();
+        float error = 0;
+        Aim(player, at, error);
+        if (glm::length(at - player.transform().position()) > 1.6f) {
+            Walk(player, at);
+        } else if (error < 5) {
+            // Used as a player takes it: the crosshair on it, the use button pressed and let go.
+            if (Now() > useUntil_ + 0.3) useUntil_ = Now() + 0.2;
+            TouchInput::SetButton("Use", Now() < useUntil_);
+        }
+        return;
+    }
+    TouchInput::SetButton("Use", false);
     Vec3 goal;
     if (!NextZone(player, goal)) return;
     Walk(player, goal);
