@@ -23,6 +23,8 @@ Application::Application(const Options& options)
         // A recorded session steps its adverts with its frames, so that playing it back sees them
         // answer at the same frames.
         adsdk::SetDeterministic(options_.deterministicAds || !options_.recordFile.empty());
+        // The consent answer lives beside the save, so a fresh save folder (a script's) asks anew.
+        adsdk::SetConsentMemory(store_->FilePath().parent_path() / "consent.txt");
         if (!options_.adsSettings.empty()) {
             std::string adsError;
             if (!adsdk::Configure(options_.adsSettings, &adsError)) throw std::runtime_error("--ads: " + adsError);

@@ -95,7 +95,8 @@ bool GiveAnswer(const std::string& answer) {
     if (answer == "click") return adsdk::ClickShown();
     if (answer == "dismiss") return adsdk::DismissConsentForm();
     if (answer.rfind("answer ", 0) == 0)
-        return adsdk::AnswerConsentForm(static_cast<adsdk::ConsentStatus>(std::atoi(answer.c_str() + 7)));
+        return adsdk::AnswerConsentForm(static_cast<adsdk::ConsentStatus>(std::atoi(answer.c_str() + 7)),
+                                        answer.find("declined") == std::string::npos);
     return false;
 }
 
@@ -155,9 +156,11 @@ Recorder::Recorder(Application& app, const fs::path& file) : app_(app), out_(fil
     json save = json::object();
     for (const auto& [k, v] : entries) save[k] = v;
     const Options& o = app.options();
-    const json header = {{"recording", kRecordingVersion},  {"seed", o.seed},
-                         {"data", Hex(DataHash(o.dataDir))}, {"ads", o.adsSettings},
-                         {"save", save}};
+    json header = {{"recording", kRecordingVersion},  {"seed", o.seed},
+                   {"data", Hex(DataHash(o.dataDir))}, {"ads", o.adsSettings},
+                   {"save", save}};
+    // The consent answer remembered beside the save is part of where the session started.
+    if (const std::optional<bool> consent = adsdk::RememberedConsent()) header["consent"] = *consent;
     out_ << header.dump() << "\n";
     lastWrites_ = touch::TouchInput::CurrentWrites();
     engine::Button::ObserveClicks([this](engine::Button& b) { Note("click", b.gameObject().Path()); });
@@ -263,6 +266,10 @@ int Replay(const fs::path& file, const Options& base, std::ostream& out, std::os
         if (!s || !s->ReplaceAll(entries, &error)) {
             err << "replay: cannot set up the save: " << error << "\n";
             return 2;
+        }
+        if (header.contains("consent")) {
+            std::ofstream consent(saveDir / "consent.txt");
+            consent << (header["consent"].get<bool>() ? "agreed" : "declined") << "\n";
         }
     }
 

@@ -22,6 +22,7 @@
 #include "platform/engine/nav/NavMeshSurface.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/FrontEndPage.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/RectTransform.h"
@@ -77,6 +78,7 @@ void RegisterAllTypes(engine::Registry& r) {
     engine::RegisterText(r);
     engine::RegisterImage(r);
     engine::RegisterButton(r);
+    engine::RegisterFrontEndPage(r);
     // engine: media
     engine::RegisterAudioSource(r);
     engine::RegisterAnimator(r);
