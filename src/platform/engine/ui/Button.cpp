@@ -6,10 +6,20 @@
 
 namespace engine {
 
+namespace {
+std::function<void(Button&)>& ClickObserver() {
+    static std::function<void(Button&)> observer;
+    return observer;
+}
+}  // namespace
+
+void Button::ObserveClicks(std::function<void(Button&)> observer) { ClickObserver() = std::move(observer); }
+
 bool Button::IsClickable() const { return isActiveAndEnabled() && interactable; }
 
 bool Button::Click() {
     if (!IsClickable()) return false;
+    if (ClickObserver()) ClickObserver()(*this);
     // The nearest canvas that names a click sound gives the button its click.
     for (GameObject* g = &gameObject(); g; g = g->parent())
         if (const Canvas* c = g->GetComponent<Canvas>(); c && !c->clickSound.empty()) {
