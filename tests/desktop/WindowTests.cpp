@@ -875,3 +875,73 @@ TEST(DesktopWindow, EscapeAndFocusLossPauseALevelThroughItsPausePanel) {
     EXPECT_FLOAT_EQ(scaleAfterFocus, 0);
     EXPECT_TRUE(freed);
 }
+
+// Every drawn element of the menu, the armory and a level's HUD lies inside the window, at 4:3 and
+// at 21:9 alike.
+TEST(DesktopWindow, MenuArmoryAndHudFitInsideSquareAndWideWindows) {
+    struct Case {
+        const char* what;
+        std::string script;
+    };
+    const Case cases[] = {
+        {"menu", "start\nwait 4\nclick //Policyone_Close\nframes 2\n"},
+        {"armory", "start\nwait 4\nclick //Policyone_Close\nclick //weaponbutton\nframes 2\n"},
+        {"settings", "start\nwait 4\nclick //Policyone_Close\nclick //SettingButton\nframes 2\n"},
+        {"level", "store set Level 0\nstart\nwait 4\nclick //Policyone_Close\nload GamePlay\nwait 6\n"},
+    };
+    for (const Vec2 size : {Vec2(800, 600), Vec2(2560, 1080)}) {
+        for (const Case& c : cases) {
+            testsupport::TempDir save;
+            testsupport::WriteFile(save.path() / "setup.script", c.script);
+            app::WindowOptions o;
+            o.game.dataDir = testsupport::DataDir();
+            o.game.saveDir = save.path();
+            o.game.adsSettings = "consent=1,fill=0";
+            o.scripts = {save.path() / "setup.script"};
+            o.frames = 3;
+            o.width = static_cast<int>(size.x);
+            o.height = static_cast<int>(size.y);
+            int checked = 0;
+            EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) {
+                          ASSERT_EQ(pic.width, o.width);
+                          const Vec2 screen{static_cast<float>(pic.width), static_cast<float>(pic.height)};
+                          for (const auto& e : engine::UiEvents::DrawList(screen)) {
+                              ++checked;
+                              const auto& r = e.rect;
+                              EXPECT_TRUE(r.x >= -1 && r.y >= -1 && r.x + r.width <= screen.x + 1 && r.y + r.height <= screen.y + 1)
+                                  << c.what << " at " << size.x << "x" << size.y << ": " << e.object->name() << " at " << r.x
+                                  << "," << r.y << " size " << r.width << "x" << r.height;
+                          }
+                      }),
+                      0);
+            EXPECT_GT(checked, 5) << c.what;
+        }
+    }
+}
+
+// The menu's graphics level is seen in a level: low draws the distance in haze, high clear.
+TEST(DesktopWindow, LowAndHighGraphicsDrawDifferentPictures) {
+    auto shot = [](const char* button) {
+        testsupport::TempDir save;
+        testsupport::WriteFile(save.path() / "setup.script",
+                               std::string("store set Level 0\nstart\nwait 4\nclick //Policyone_Close\nclick //SettingButton\n") +
+                                   "click //" + button + "\nload GamePlay\nwait 6\n");
+        app::WindowOptions o;
+        o.game.dataDir = testsupport::DataDir();
+        o.game.saveDir = save.path();
+        o.game.adsSettings = "consent=1,fill=0";
+        o.scripts = {save.path() / "setup.script"};
+        o.frames = 3;
+        Rgba picture;
+        EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) { picture = pic; }), 0);
+        return picture;
+    };
+    const Rgba low = shot("Lowgraphic"), high = shot("Highgraphic");
+    ASSERT_EQ(low.pixels.size(), high.pixels.size());
+    size_t differ = 0;
+    for (size_t i = 0; i + 3 < low.pixels.size(); i += 4)
+        if (std::abs(low.pixels[i] - high.pixels[i]) + std::abs(low.pixels[i + 1] - high.pixels[i + 1]) +
+                std::abs(low.pixels[i + 2] - high.pixels[i + 2]) > 24)
+            ++differ;
+    EXPECT_GT(differ, low.pixels.size() / 4 / 50) << "more than 2% of the picture changes";
+}
