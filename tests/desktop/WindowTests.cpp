@@ -945,3 +945,87 @@ TEST(DesktopWindow, LowAndHighGraphicsDrawDifferentPictures) {
             ++differ;
     EXPECT_GT(differ, low.pixels.size() / 4 / 50) << "more than 2% of the picture changes";
 }
+
+// A controller, as SDL's virtual joystick: through the menu into a level with the highlight and A,
+// then walking, looking, firing and pausing with the sticks, the trigger and start.
+TEST(DesktopWindow, AControllerPlaysFromTheMenuIntoALevel) {
+    testsupport::TempDir save;
+    app::WindowOptions o;
+    o.game.dataDir = testsupport::DataDir();
+    o.game.saveDir = save.path();
+    o.game.adsSettings = "consent=1,fill=0";
+    o.frames = 900;
+    SDL_Joystick* pad = nullptr;
+    int device = -1;
+    // Each step: the frame it happens on, then the button (or axis) and its value.
+    auto button = [&](SDL_GameControllerButton b, bool down) { SDL_JoystickSetVirtualButton(pad, b, down ? 1 : 0); };
+    auto axis = [&](SDL_GameControllerAxis a, Sint16 v) { SDL_JoystickSetVirtualAxis(pad, a, v); };
+    auto tap = [&](int frame, int at, SDL_GameControllerButton b) {
+        if (frame == at) button(b, true);
+        if (frame == at + 2) button(b, false);
+    };
+    std::vector<std::string> scenes;
+    int levelFrame = -1;
+    Vec3 startPos{}, walkedPos{}, startLook{}, endLook{};
+    size_t shotsBefore = 0, shotsAfter = 0;
+    bool hasPause = false, paused = false, resumed = false;
+    o.beforeFrame = [&](int frame) {
+        if (frame == 0) {
+            device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                               SDL_CONTROLLER_BUTTON_MAX, 0);
+            ASSERT_GE(device, 0) << SDL_GetError();
+            pad = SDL_JoystickOpen(device);
+            ASSERT_NE(pad, nullptr) << SDL_GetError();
+        }
+        if (!pad) return;
+        const std::string scene = engine::SceneManager::ActiveSceneName();
+        if (scenes.empty() || scenes.back() != scene) scenes.push_back(scene);
+        // The menu: B closes the first-run note, then A shows the highlight and presses it three
+        // times: play, the chapter, the first level.
+        tap(frame, 240, SDL_CONTROLLER_BUTTON_B);
+        for (int at : {250, 260, 272, 284}) tap(frame, at, SDL_CONTROLLER_BUTTON_A);
+        if (scene != "GamePlay") return;
+        if (levelFrame < 0) levelFrame = frame;
+        const int t = frame - levelFrame;
+        engine::Camera* cam = engine::Camera::main();
+        if (!cam) return;
+        if (t == 180) {
+            startPos = cam->transform().position();
+            axis(SDL_CONTROLLER_AXIS_LEFTY, -32000);  // stick forward
+        }
+        if (t == 230) {
+            axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+            walkedPos = cam->transform().position();
+            startLook = cam->transform().forward();
+            axis(SDL_CONTROLLER_AXIS_RIGHTX, 30000);  // look right
+        }
+        if (t == 250) {
+            axis(SDL_CONTROLLER_AXIS_RIGHTX, 0);
+            endLook = cam->transform().forward();
+            shotsBefore = engine::AudioJournal::PlaysOf("clip:kit_shot").size();
+            axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+        }
+        if (t == 280) {
+            axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
+            shotsAfter = engine::AudioJournal::PlaysOf("clip:kit_shot").size();
+            hasPause = engine::Engine::Current().Find("PauseButton", false) != nullptr;
+        }
+        tap(frame, levelFrame + 290, SDL_CONTROLLER_BUTTON_START);
+        if (t == 300) paused = Shown("PausePanel") && engine::Time::timeScale() == 0;
+        tap(frame, levelFrame + 305, SDL_CONTROLLER_BUTTON_START);
+        if (t == 315) resumed = !Shown("PausePanel") && engine::Time::timeScale() == 1;
+    };
+    EXPECT_EQ(app::PlayInWindow(o), 0);
+    if (pad) SDL_JoystickClose(pad);
+    if (device >= 0) SDL_JoystickDetachVirtual(device);
+    ASSERT_GE(levelFrame, 0) << "the controller reached a level";
+    EXPECT_EQ(scenes.back(), "GamePlay");
+    const Vec3 walked = walkedPos - startPos;
+    EXPECT_GT(glm::length(Vec2(walked.x, walked.z)), 0.5f) << "the left stick walks";
+    const float turn = startLook.z * endLook.x - startLook.x * endLook.z;
+    EXPECT_GT(turn, 0.05f) << "the right stick turns the view right";
+    EXPECT_GT(shotsAfter, shotsBefore) << "the right trigger fires";
+    if (!hasPause) GTEST_SKIP() << "this level's HUD has no pause button yet";
+    EXPECT_TRUE(paused) << "start opens the pause panel";
+    EXPECT_TRUE(resumed) << "start again resumes";
+}
