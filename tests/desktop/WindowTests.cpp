@@ -24,6 +24,7 @@
 #include "platform/engine/media/MeshRenderer.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/UiEvents.h"
@@ -887,7 +888,7 @@ TEST(DesktopWindow, MenuArmoryAndHudFitInsideSquareAndWideWindows) {
         {"menu", "start\nwait 4\nclick //Policyone_Close\nframes 2\n"},
         {"armory", "start\nwait 4\nclick //Policyone_Close\nclick //weaponbutton\nframes 2\n"},
         {"settings", "start\nwait 4\nclick //Policyone_Close\nclick //SettingButton\nframes 2\n"},
-        {"level", "store set Level 0\nstart\nwait 4\nclick //Policyone_Close\nload GamePlay\nwait 6\n"},
+        {"level", "store set Level 0\nstart\nwait 4\nclick //Policyone_Close\nload GamePlay\nwait 1\n"},
     };
     for (const Vec2 size : {Vec2(800, 600), Vec2(2560, 1080)}) {
         for (const Case& c : cases) {
@@ -905,8 +906,18 @@ TEST(DesktopWindow, MenuArmoryAndHudFitInsideSquareAndWideWindows) {
             EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) {
                           ASSERT_EQ(pic.width, o.width);
                           const Vec2 screen{static_cast<float>(pic.width), static_cast<float>(pic.height)};
+                          // The opening cutscene's bars cover the top and bottom of the screen: the HUD's
+                          // readouts at the top sit below the top bar.
+                          engine::GameObject* bar = engine::Engine::Current().Find("TopBar", false);
+                          const engine::UiRect top = bar ? engine::LayoutRect(*bar, screen) : engine::UiRect{};
                           for (const auto& e : engine::UiEvents::DrawList(screen)) {
                               ++checked;
+                              const bool hud = e.canvas && e.canvas->gameObject().name() == "HUD";
+                              const bool upper = e.rect.y > screen.y * 0.5f && e.rect.height < screen.y * 0.5f;
+                              if (bar && hud && upper) {
+                                  EXPECT_LE(e.rect.y + e.rect.height, top.y + 1)
+                                      << e.object->name() << " reaches under the cutscene's bar at " << size.x << "x" << size.y;
+                              }
                               const auto& r = e.rect;
                               EXPECT_TRUE(r.x >= -1 && r.y >= -1 && r.x + r.width <= screen.x + 1 && r.y + r.height <= screen.y + 1)
                                   << c.what << " at " << size.x << "x" << size.y << ": " << e.object->name() << " at " << r.x
