@@ -110,6 +110,8 @@ private:
     // A text too wide or too tall for its box is drawn smaller until it fits (not below 6 pixels).
     const TextEntry* FittedText(const std::string& text, int pixelSize, const engine::UiRect& box);
     void DrawFocus(engine::Vec2 screen);
+    // An image at its sprite's shape inside its rectangle; letterbox fills the rest in the same colour.
+    void DrawFitted(const Texture& tex, const engine::UiRect& r, bool letterbox, float angle, engine::Vec2 pivot);
     void ApplyFog(const GraphicsLevel& graphics, const engine::Color& sky, float farPlane);
     void Begin2D(int width, int height);
     const Texture* PictureTexture(const std::string& assetName);

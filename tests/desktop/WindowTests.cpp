@@ -1040,3 +1040,36 @@ TEST(DesktopWindow, AControllerPlaysFromTheMenuIntoALevel) {
     EXPECT_TRUE(paused) << "start opens the pause panel";
     EXPECT_TRUE(resumed) << "start again resumes";
 }
+
+// The scope's view is round on a wide screen: dark outside its lens and beside it, the world inside.
+TEST(DesktopWindow, TheScopeStaysRoundAndHidesTheWorldOutsideItsLens) {
+    testsupport::TempDir save;
+    app::WindowOptions o = LevelOptions(save, 6, 40);
+    bool scoped = false;
+    o.beforeFrame = [&](int frame) {
+        if (frame == 1) Push(SDL_MOUSEBUTTONDOWN, 640, 250);  // the sky grabs the mouse
+        if (frame == 2) Push(SDL_MOUSEBUTTONUP, 640, 250);
+        if (frame == 4) {
+            SDL_Event e{};
+            e.type = SDL_MOUSEBUTTONDOWN;  // the right button aims down the sights
+            e.button.button = SDL_BUTTON_RIGHT;
+            e.button.state = SDL_PRESSED;
+            SDL_PushEvent(&e);
+        }
+        if (frame == 39) scoped = Shown("ScopeImage1");
+    };
+    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) {
+                  auto dark = [&](Vec2 p) {
+                      const Pixel q = At(pic, p);
+                      return q.r < 20 && q.g < 20 && q.b < 20;
+                  };
+                  // The lens: a circle of about 334 pixels round the centre of a 1280 x 720 window.
+                  EXPECT_TRUE(dark({100, 360})) << "beside the lens: covered";
+                  EXPECT_TRUE(dark({640 + 350, 360})) << "just outside the lens on the wide axis: a circle, not an ellipse";
+                  EXPECT_TRUE(dark({640 + 250, 360 + 250})) << "outside the lens diagonally";
+                  EXPECT_FALSE(dark({640 + 300, 360 + 40})) << "inside the lens: the world";
+                  EXPECT_FALSE(dark({640 - 100, 360 - 150})) << "inside the lens: the world";
+              }),
+              0);
+    EXPECT_TRUE(scoped) << "holding the right mouse button looks through the scope";
+}
