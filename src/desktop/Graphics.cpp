@@ -15,8 +15,9 @@ GraphicsLevel GraphicsFor(int qualityLevel) {
         g.fogStart = 0.55f;
         g.coarsePixels = 60;
     } else {
+        // High: as far as the camera sees, clear air.
         g.drawDistance = 1000;
-        g.fogStart = 0.8f;
+        g.fogStart = 1;
         g.coarsePixels = 40;
     }
     return g;
