@@ -1114,3 +1114,31 @@ TEST(DesktopWindow, ButtonsLookHoveredPressedAndDisabled) {
     // Disabled: grey, the green gone.
     EXPECT_LT(std::abs(off.g - off.r), std::abs(away.g - away.r) / 3) << off.r << "," << off.g << "," << off.b;
 }
+
+// Coming back from a minimised window brings the app-open advert, as coming back to a phone's app
+// does; the window merely losing and regaining the focus does not.
+TEST(DesktopWindow, RestoringAMinimisedWindowShowsTheAppOpenAdvertAFocusChangeDoesNot) {
+    testsupport::TempDir save;
+    app::WindowOptions o;
+    o.game.dataDir = testsupport::DataDir();
+    o.game.saveDir = save.path();
+    o.game.adsSettings = "consent=1";
+    o.frames = 340;
+    auto appOpenShown = [] {
+        for (const auto& ad : adsdk::ShownAds())
+            if (ad.kind == adsdk::AdKind::AppOpen) return true;
+        return false;
+    };
+    bool afterFocus = true, afterRestore = false;
+    o.beforeFrame = [&](int frame) {
+        if (frame == 240) PushFocus(SDL_WINDOWEVENT_FOCUS_LOST);
+        if (frame == 250) PushFocus(SDL_WINDOWEVENT_FOCUS_GAINED);
+        if (frame == 290) afterFocus = appOpenShown();
+        if (frame == 292) PushFocus(SDL_WINDOWEVENT_MINIMIZED);
+        if (frame == 300) PushFocus(SDL_WINDOWEVENT_RESTORED);
+        if (frame == 339) afterRestore = appOpenShown();
+    };
+    EXPECT_EQ(app::PlayInWindow(o), 0);
+    EXPECT_FALSE(afterFocus) << "a focus change is no trip to the background";
+    EXPECT_TRUE(afterRestore) << "restoring the window shows the app-open advert";
+}
