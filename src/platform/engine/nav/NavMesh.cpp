@@ -266,6 +266,13 @@ std::unique_ptr<NavMesh> NavMesh::Bake(const NavGeometry& geo, const NavBakeSett
         error = "could not set up the path queries";
         return nullptr;
     }
+    // Steering round each other samples few velocities: a squad closing in on the player stays cheap
+    // (the crowd's own default samples several times as many, and dominated a fight's frame).
+    dtObstacleAvoidanceParams avoid = *m.crowd->getObstacleAvoidanceParams(0);
+    avoid.adaptiveDivs = 5;
+    avoid.adaptiveRings = 2;
+    avoid.adaptiveDepth = 1;
+    m.crowd->setObstacleAvoidanceParams(0, &avoid);
     m.filter.setIncludeFlags(kWalkFlag);
     m.filter.setExcludeFlags(0);
     m.agentHeight = s.agentHeight;
