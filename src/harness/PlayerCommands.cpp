@@ -50,9 +50,35 @@ void Aim(CommandContext& c) {
     look->LookAt(AimPoint(target));
 }
 
+// damage player AMOUNT [from PATH] [melee]: a hit on the player as the world deals it, from that
+// object's placement (which a raised melee weapon may block) or from nothing.
+void DamagePlayer(CommandContext& c) {
+    const float amount = c.Number(1);
+    engine::Transform* attacker = nullptr;
+    bool melee = false;
+    for (size_t i = 2; i < c.args.size(); ++i) {
+        if (c.args[i] == "from") {
+            attacker = &c.Object(c.Arg(++i)).transform();
+        } else if (c.args[i] == "melee") {
+            melee = true;
+        } else {
+            throw ScriptError("damage player AMOUNT [from PATH] [melee]: unexpected '" + c.args[i] + "'");
+        }
+    }
+    kit::PlayerContract* player = c.runner.game().engine().FindFirst<kit::PlayerContract>();
+    if (!player) throw ScriptError("damage player: there is no player in the loaded scenes");
+    player->ApplyDamage(amount, attacker, melee);
+}
+
+void Damage(CommandContext& c) {
+    if (c.Arg(0) == "player") return DamagePlayer(c);
+    throw ScriptError("damage PATH ... is not available yet; damage player AMOUNT [from PATH] [melee]");
+}
+
 }  // namespace
 
 void RegisterPlayerCommands() {
+    RegisterCommand("damage", Damage);
     RegisterCommand("aim", Aim);
     RegisterCommand("hold", [](CommandContext& c) { touch::TouchInput::SetButton(ButtonName(c), true); });
     RegisterCommand("release", [](CommandContext& c) { touch::TouchInput::SetButton(ButtonName(c), false); });

@@ -408,7 +408,11 @@ void RegisterFPSPlayer() {
         .Field("gasp", &P::gasp)
         .Handler("ActivateBulletTime", "float", [](P& p, const engine::Value& v) {
             p.StartRoutine(p.ActivateBulletTime(engine::ValueAsFloat(v)));
-        });
+        })
+        .Handler("HealthCounterfunc", &P::HealthCounterfunc)
+        .Handler("HealthAdd", &P::HealthAdd)
+        .Handler("Die", &P::Die)
+        .Handler("RestartMap", &P::RestartMap);
     // After FPSPlayer, whose entry it names as its base.
     r.StandsInFor<RigFPSPlayer, FPSPlayer>("PlayerContract");
 }

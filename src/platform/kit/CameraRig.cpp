@@ -13,6 +13,7 @@ namespace kit {
 void CameraRig::Start() {
     if (PlayerContract* p = PreferredInParents<PlayerContract>(&gameObject())) input_ = p->InputComponent;
     baseZ_ = transform().localPosition.z;
+    rest_ = transform().localRotation;
 }
 
 void CameraRig::Update() {
@@ -25,7 +26,11 @@ void CameraRig::Update() {
     else
         currentDistance += goal > currentDistance ? step : -step;
     transform().localPosition.z = baseZ_ - currentDistance - (thirdPersonActive ? zoomDistance : 0.0f);
+    const float back = std::clamp(kickRecovery * engine::Time::deltaTime(), 0.0f, 1.0f);
+    if (back > 0) transform().localRotation = glm::slerp(transform().localRotation, rest_, back);
 }
+
+void CameraRig::SettleKick() { transform().localRotation = rest_; }
 
 void RegisterCameraRig(engine::Registry& r) {
     r.Add<CameraRig>("CameraRig")
@@ -34,7 +39,8 @@ void RegisterCameraRig(engine::Registry& r) {
         .Field("thirdPersonDistance", &CameraRig::thirdPersonDistance)
         .Field("zoomDistance", &CameraRig::zoomDistance)
         .Field("currentDistance", &CameraRig::currentDistance)
-        .Field("distanceSpeed", &CameraRig::distanceSpeed);
+        .Field("distanceSpeed", &CameraRig::distanceSpeed)
+        .Field("kickRecovery", &CameraRig::kickRecovery);
 }
 
 }  // namespace kit

@@ -4,6 +4,7 @@
 #include "platform/kit/AimSights.h"
 #include "platform/kit/CameraRig.h"
 #include "platform/kit/ClipPlayer.h"
+#include "platform/kit/DamageZone.h"
 #include "platform/kit/ExplosiveProjectile.h"
 #include "platform/kit/InputFlags.h"
 #include "platform/kit/LookController.h"
@@ -42,6 +43,7 @@ void RegisterKitTypes() {
     RegisterReadouts(r);
     RegisterSmallRoles(r);
     RegisterPickups(r);
+    RegisterDamageZone(r);
 }
 
 }  // namespace kit
