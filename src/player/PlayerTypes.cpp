@@ -4,6 +4,7 @@
 #include "player/FPSPlayer.h"
 #include "player/GameWeaponUnit.h"
 #include "player/InputControl.h"
+#include "player/LevelVitals.h"
 
 namespace {
 
@@ -19,4 +20,5 @@ void RegisterPlayerTypes() {
     engine::Registry::Get().StandsInFor<RigInputControl, InputControl>("InputFlags");  // after InputControl
     RegisterFPSPlayer();
     RegisterGameWeaponUnit();
+    RegisterLevelVitals();
 }
