@@ -26,7 +26,9 @@ inline const char* kVitalsObjects = R"(
     { "name": "healthtext", "components": [ { "type": "Text", "text": "HEALTH" } ] },
     { "name": "BlockParticles", "children": [
         { "name": "Sparks", "components": [ { "type": "ParticleSystem", "rateOverTime": 12.5, "playOnAwake": false } ] },
-        { "name": "Dust", "components": [ { "type": "ParticleSystem", "rateOverTime": 3.5, "playOnAwake": false } ] } ] })";
+        { "name": "Dust", "components": [ { "type": "ParticleSystem", "rateOverTime": 3.5, "playOnAwake": false } ] } ] },
+    { "name": "Ahead", "position": [0.5, 1, 4] },
+    { "name": "Behind", "position": [0, 1, -4] })";
 
 class VitalsTest : public PlayerTest {
 protected:
