@@ -4,6 +4,11 @@
 
 namespace engine {
 
+// The generator itself: the application owns one and binds it with Random::Use.
+struct RandomGenerator {
+    std::mt19937 gen{12345u};
+};
+
 // The one random generator of the game. Seeded from the command line so that a run can be repeated
 // bit for bit; the distributions are our own so the sequence does not depend on the standard library.
 class Random {
@@ -15,6 +20,8 @@ public:
     // never drawn. Equal bounds give that value.
     static int Range(int first, int secondExclusive);
     static uint32_t Next();
+
+    static void Use(RandomGenerator* generator);  // null: back to the process-wide generator
 
 private:
     static std::mt19937& Gen();

@@ -2,20 +2,19 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/physics/Physics.h"
-#include "platform/kit/KitLookup.h"
 #include "platform/kit/PlayerContract.h"
 
 namespace kit {
 
 void DamageZone::OnTriggerEnter(engine::Collider& other) {
-    PlayerContract* player = PreferredInParents<PlayerContract>(&other.gameObject());
+    PlayerContract* player = other.gameObject().GetComponentInParent<PlayerContract>();
     if (!player || player == inside_.get()) return;
     inside_ = player;
     Hurt(*player);
 }
 
 void DamageZone::OnTriggerExit(engine::Collider& other) {
-    if (PreferredInParents<PlayerContract>(&other.gameObject()) == inside_.get()) inside_ = nullptr;
+    if (other.gameObject().GetComponentInParent<PlayerContract>() == inside_.get()) inside_ = nullptr;
 }
 
 void DamageZone::Update() {
