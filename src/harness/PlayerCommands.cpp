@@ -50,8 +50,13 @@ void Aim(CommandContext& c) {
     look->LookAt(AimPoint(target));
 }
 
-// damage player AMOUNT [from PATH] [melee]: a hit on the player as the world deals it, from that
-// object's placement (which a raised melee weapon may block) or from nothing.
+void Damage(CommandContext& c) {
+    if (c.Arg(0) == "player") return DamagePlayer(c);
+    throw ScriptError("damage PATH ... is not available yet; damage player AMOUNT [from PATH] [melee]");
+}
+
+}  // namespace
+
 void DamagePlayer(CommandContext& c) {
     const float amount = c.Number(1);
     engine::Transform* attacker = nullptr;
@@ -69,13 +74,6 @@ void DamagePlayer(CommandContext& c) {
     if (!player) throw ScriptError("damage player: there is no player in the loaded scenes");
     player->ApplyDamage(amount, attacker, melee);
 }
-
-void Damage(CommandContext& c) {
-    if (c.Arg(0) == "player") return DamagePlayer(c);
-    throw ScriptError("damage PATH ... is not available yet; damage player AMOUNT [from PATH] [melee]");
-}
-
-}  // namespace
 
 void RegisterPlayerCommands() {
     RegisterCommand("damage", Damage);

@@ -10,6 +10,10 @@
 
 namespace harness {
 
+struct CommandContext;
+
 void RegisterPlayerCommands();
+// The `damage player ...` form, for the `damage` command to hand its player lines to.
+void DamagePlayer(CommandContext& c);
 
 }  // namespace harness

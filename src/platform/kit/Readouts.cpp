@@ -1,6 +1,7 @@
 #include "platform/kit/Readouts.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "platform/engine/ui/Text.h"
@@ -9,8 +10,13 @@ namespace kit {
 
 namespace {
 void Show(engine::Component& readout, float value) {
-    if (auto* text = readout.gameObject().GetComponent<engine::Text>())
-        text->text = std::to_string(static_cast<long long>(std::nearbyint(value)));
+    auto* text = readout.gameObject().GetComponent<engine::Text>();
+    if (!text) return;
+    // Printed, not cast: a value beyond any integer (health after a huge hit) still shows. Adding 0
+    // turns a rounded -0 into 0.
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.0f", static_cast<double>(std::nearbyint(value)) + 0.0);
+    text->text = buf;
 }
 }  // namespace
 
