@@ -170,13 +170,13 @@ void FPSPlayer::CameraKick(float damage, kit::WeaponUnit* weapon) {
     const int r1 = KickDegrees(engine::Random::Range(100, -100));
     const int r2 = KickDegrees(engine::Random::Range(100, -100));
     engine::Transform& t = cam->transform();
-    const Vec3 e = engine::ToEulerDegrees(t.localRotation);
+    const Vec3 e = engine::ToEulerDegrees(t.localRotation());
     const engine::Quat target = engine::EulerDegrees(Vec3(e.x - static_cast<float>(r1), e.y - static_cast<float>(r2), e.z));
     float k = damage / (painScreenKickAmt * 10);
     if (zoomed && !(weapon && weapon->zoomIsBlock)) k /= 3;
     if (blockState) k = 0.025f;
     k = std::isnan(k) ? 0.0f : std::clamp(k, 0.0f, 0.15f);
-    t.localRotation = glm::slerp(t.localRotation, target, k);
+    t.SetLocalRotation(glm::slerp(t.localRotation(), target, k));
 }
 
 void FPSPlayer::ApplyDamageEmerald(const std::vector<DamageValue>& DamageArray) {

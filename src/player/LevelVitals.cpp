@@ -23,9 +23,8 @@ void LevelVitals::Start() {
     }
 }
 
-void RegisterLevelVitals() {
-    engine::Registry::Get()
-        .Add<LevelVitals>("LevelVitals")
+void RegisterLevelVitals(engine::Registry& r) {
+    r.Add<LevelVitals>("LevelVitals")
         .Field("usePlayerHunger", &LevelVitals::usePlayerHunger)
         .Field("usePlayerThirst", &LevelVitals::usePlayerThirst);
 }

@@ -3,6 +3,7 @@
 // mission runs long enough for them to matter carries this component in its group, and when the
 // level's group starts, the player's hunger or thirst is switched on and counts from that moment.
 #include "platform/engine/Component.h"
+#include "platform/engine/Registry.h"
 
 class LevelVitals : public engine::Component {
 public:
@@ -12,4 +13,4 @@ public:
     void Start() override;
 };
 
-void RegisterLevelVitals();
+void RegisterLevelVitals(engine::Registry& r);

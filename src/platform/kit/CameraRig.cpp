@@ -11,8 +11,8 @@ namespace kit {
 
 void CameraRig::Start() {
     if (PlayerContract* p = gameObject().GetComponentInParent<PlayerContract>()) input_ = p->InputComponent;
-    baseZ_ = transform().localPosition.z;
-    rest_ = transform().localRotation;
+    baseZ_ = transform().localPosition().z;
+    rest_ = transform().localRotation();
 }
 
 void CameraRig::Update() {
@@ -24,12 +24,14 @@ void CameraRig::Update() {
         currentDistance = goal;
     else
         currentDistance += goal > currentDistance ? step : -step;
-    transform().localPosition.z = baseZ_ - currentDistance - (thirdPersonActive ? zoomDistance : 0.0f);
+    engine::Vec3 local = transform().localPosition();
+    local.z = baseZ_ - currentDistance - (thirdPersonActive ? zoomDistance : 0.0f);
+    transform().SetLocalPosition(local);
     const float back = std::clamp(kickRecovery * engine::Time::deltaTime(), 0.0f, 1.0f);
-    if (back > 0) transform().localRotation = glm::slerp(transform().localRotation, rest_, back);
+    if (back > 0) transform().SetLocalRotation(glm::slerp(transform().localRotation(), rest_, back));
 }
 
-void CameraRig::SettleKick() { transform().localRotation = rest_; }
+void CameraRig::SettleKick() { transform().SetLocalRotation(rest_); }
 
 void RegisterCameraRig(engine::Registry& r) {
     r.Add<CameraRig>("CameraRig")

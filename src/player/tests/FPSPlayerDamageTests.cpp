@@ -62,7 +62,7 @@ TEST_F(DamageTest, ABlockedMeleeHitKeepsFortyPercentAndKicksLightly) {
     RunFor(1);
     ASSERT_TRUE(player->WeaponUnitComponent);
     RaiseBlock();
-    const Quat before = Camera().localRotation;
+    const Quat before = Camera().localRotation();
     const auto r = KickIntegers(11, 0);  // a blocked hit draws nothing before the kick
     player->ApplyDamage(50, At("Ahead"), true);
     EXPECT_FLOAT_EQ(player->hitPoints, 80);
@@ -73,7 +73,7 @@ TEST_F(DamageTest, ABlockedMeleeHitKeepsFortyPercentAndKicksLightly) {
     EXPECT_EQ(player->blockParticleSys.get(), Object("Dust").GetComponent<ParticleSystem>());
     EXPECT_FALSE(Object("painFadeObj").activeSelf());
     EXPECT_EQ(PainSounds(), 0u);
-    EXPECT_TRUE(SameRotation(Camera().localRotation, Kicked(before, r, 0.025f)));
+    EXPECT_TRUE(SameRotation(Camera().localRotation(), Kicked(before, r, 0.025f)));
     EXPECT_GT(player->blockAngle, 0.9f);
     // The block holds for the next hit (the weapon's hit does not cancel it).
     EXPECT_FALSE(player->blockState);
@@ -164,30 +164,30 @@ TEST_F(DamageTest, TheCameraKick) {
     for (const Case& c : cases) {
         BootVitals();
         RunFor(1);
-        Camera().localRotation = EulerDegrees(Vec3(5, 10, 0));
+        Camera().SetLocalRotation(EulerDegrees(Vec3(5, 10, 0)));
         player->zoomed = c.zoomed;
         player->CameraRigComponent->thirdPersonActive = c.thirdPerson;
-        const Quat before = Camera().localRotation;
+        const Quat before = Camera().localRotation();
         // An unblocked hit draws the flash's alpha and the pain sound's cool-down first.
         const auto r = KickIntegers(5, 2);
         player->ApplyDamage(c.damage, nullptr, false);
         const Quat want = c.thirdPerson ? before : Kicked(before, r, c.t);
-        EXPECT_TRUE(SameRotation(Camera().localRotation, want)) << c.name;
-        if (!c.thirdPerson) EXPECT_FALSE(SameRotation(Camera().localRotation, before)) << c.name;
+        EXPECT_TRUE(SameRotation(Camera().localRotation(), want)) << c.name;
+        if (!c.thirdPerson) EXPECT_FALSE(SameRotation(Camera().localRotation(), before)) << c.name;
     }
     // The kick wears off again.
     BootVitals();
     RunFor(1);
     player->ApplyDamage(20, nullptr, false);
-    EXPECT_FALSE(SameRotation(Camera().localRotation, Quat(1, 0, 0, 0)));
+    EXPECT_FALSE(SameRotation(Camera().localRotation(), Quat(1, 0, 0, 0)));
     RunFor(3);
-    EXPECT_TRUE(SameRotation(Camera().localRotation, Quat(1, 0, 0, 0)));
+    EXPECT_TRUE(SameRotation(Camera().localRotation(), Quat(1, 0, 0, 0)));
 }
 
 TEST_F(DamageTest, AnInvulnerablePlayerKeepsItsHealthButFeelsTheHit) {
     BootVitals(R"("invulnerable": true)");
     RunFor(1);
-    const Quat before = Camera().localRotation;
+    const Quat before = Camera().localRotation();
     player->ApplyDamage(60, nullptr, false);
     EXPECT_FLOAT_EQ(player->hitPoints, 100);
     EXPECT_FLOAT_EQ(player->timeLastDamaged, static_cast<float>(Time::time()));
@@ -195,7 +195,7 @@ TEST_F(DamageTest, AnInvulnerablePlayerKeepsItsHealthButFeelsTheHit) {
     EXPECT_GE(player->painFadeColor.a, player->PainColor.a);
     EXPECT_LE(player->painFadeColor.a, player->PainColor.a + 0.1f);
     EXPECT_EQ(Plays("clip:pain_big"), 1u);
-    EXPECT_FALSE(SameRotation(Camera().localRotation, before));
+    EXPECT_FALSE(SameRotation(Camera().localRotation(), before));
     EXPECT_FLOAT_EQ(HealthShown(), 100);
 }
 
