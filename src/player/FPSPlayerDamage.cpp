@@ -10,6 +10,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/SceneRefs.h"
 #include "platform/engine/media/AudioSource.h"
 #include "platform/engine/media/ParticleSystem.h"
 #include "platform/engine/ui/Text.h"
@@ -74,8 +75,7 @@ void FPSPlayer::ApplyDamage(float damage, engine::Transform* attacker, bool isMe
     if (hitPoints <= 25) {
         if (healthUiText) healthUiText->color = vitals::kRed;
     } else if (hitPoints <= 40) {
-        if (GameController* level = GameController::Instance.get())
-            if (level->HealthImage) level->HealthImage->SetActive(true);
+        if (GameController* level = GameController::Instance.get()) engine::Show(level->HealthImage);
         StartRoutine(HealthImageAudio());
         if (healthUiText) healthUiText->color = vitals::kYellow;
     } else if (healthUiText) {
@@ -85,13 +85,7 @@ void FPSPlayer::ApplyDamage(float damage, engine::Transform* attacker, bool isMe
     if (!blockState) {
         painFadeColor = PainColor;
         painFadeColor.a = PainColor.a + 0.1f * engine::Random::Value();
-        if (painFadeObj) {
-            painFadeObj->SetActive(true);
-            if (painOverlayComponent) {
-                painOverlayComponent->StopAllRoutines();
-                painOverlayComponent->StartRoutine(painOverlayComponent->FadeIn(painFadeColor, 0.75f));
-            }
-        }
+        PainFlash(painFadeColor);
     }
 
     PainSound(damage);
@@ -105,12 +99,8 @@ void FPSPlayer::ApplyDamage(float damage, engine::Transform* attacker, bool isMe
             blockState = false;
     }
 
-    if (hitPoints < 1) {
-        StartRoutine(FailPanel());
-        if (healthtext) healthtext->gameObject().SetActive(false);
-    } else if (healthtext) {
-        healthtext->gameObject().SetActive(true);
-    }
+    if (hitPoints < 1) StartRoutine(FailPanel());
+    engine::SetShown(healthtext, hitPoints >= 1);
 }
 
 bool FPSPlayer::BlockTest(engine::Transform* attacker, bool isMeleeAttack, kit::WeaponUnit* weapon) {
@@ -198,7 +188,7 @@ void FPSPlayer::ApplyDamageEmerald(const std::vector<DamageValue>& DamageArray) 
 
 engine::Routine FPSPlayer::FailPanel() {
     co_await engine::WaitSeconds{3};
-    if (LevelFailPanel) LevelFailPanel->SetActive(true);
+    engine::Show(LevelFailPanel);
     if (auto* ads = game::AdsManager::instance.get()) ads->Show_Interstitial();
 }
 

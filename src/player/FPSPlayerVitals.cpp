@@ -8,6 +8,7 @@
 #include "menu/Keys.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/SceneRefs.h"
 #include "platform/engine/media/AudioSource.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/kit/Readouts.h"
@@ -38,10 +39,6 @@ Color NeedColour(float points, const Color& normal) {
 }  // namespace vitals
 
 namespace {
-
-void Show(const FPSPlayer::ObjectRef& o, bool on) {
-    if (o) o->SetActive(on);
-}
 
 float Now() { return static_cast<float>(Time::time()); }
 
@@ -120,21 +117,21 @@ void FPSPlayer::VitalsStage() {
     if (usePlayerHunger) {
         HungerTick();
     } else if (hungerUiObj) {
-        Show(hungerUiObj, false);
-        Show(hungerUiObjShadow, false);
+        engine::Hide(hungerUiObj);
+        engine::Hide(hungerUiObjShadow);
     }
 
     if (usePlayerThirst) {
         ThirstTick();
     } else if (thirstUiObj) {
-        Show(thirstUiObj, false);
-        Show(thirstUiObjShadow, false);
+        engine::Hide(thirstUiObj);
+        engine::Hide(thirstUiObjShadow);
     }
 }
 
 void FPSPlayer::HungerTick() {
-    Show(hungerUiObj, true);
-    Show(hungerUiObjShadow, true);
+    engine::Show(hungerUiObj);
+    engine::Show(hungerUiObjShadow);
     if (Time::time() > lastHungerTime + hungerInterval) UpdateHunger(1);
     // Starving needs hunger right at its cap: the hunger step that reaches it starts the damage.
     if (hungerPoints == maxHungerPoints && Time::time() > lastStarveTime + starveInterval && hitPoints > 0) {
@@ -147,8 +144,8 @@ void FPSPlayer::HungerTick() {
 }
 
 void FPSPlayer::ThirstTick() {
-    Show(thirstUiObj, true);
-    Show(thirstUiObjShadow, true);
+    engine::Show(thirstUiObj);
+    engine::Show(thirstUiObjShadow);
     if (Time::time() > lastThirstTime + thirstInterval) UpdateThirst(1);
     if (thirstPoints == maxThirstPoints && Time::time() > lastThirstDmgTime + thirstDmgInterval && hitPoints > 0) {
         HealPlayer(thirstDmgAmt, true);
@@ -170,7 +167,7 @@ void FPSPlayer::HealthAdd() {
     if (hitPoints >= maximumHitPoints || Healthcounter < 1) return;
     if (GameController* level = GameController::Instance.get()) {
         if (engine::GameObject* warning = level->HealthImage.get()) {
-            warning->SetActive(false);
+            engine::Hide(level->HealthImage);
             // Re-armed for the next time health runs low.
             if (auto* sound = warning->GetComponent<engine::AudioSource>()) sound->SetEnabled(true);
         }
