@@ -50,11 +50,6 @@ void Aim(CommandContext& c) {
     look->LookAt(AimPoint(target));
 }
 
-void Damage(CommandContext& c) {
-    if (c.Arg(0) == "player") return DamagePlayer(c);
-    throw ScriptError("damage PATH ... is not available yet; damage player AMOUNT [from PATH] [melee]");
-}
-
 }  // namespace
 
 void DamagePlayer(CommandContext& c) {
@@ -76,7 +71,6 @@ void DamagePlayer(CommandContext& c) {
 }
 
 void RegisterPlayerCommands() {
-    RegisterCommand("damage", Damage);
     RegisterCommand("aim", Aim);
     RegisterCommand("hold", [](CommandContext& c) { touch::TouchInput::SetButton(ButtonName(c), true); });
     RegisterCommand("release", [](CommandContext& c) { touch::TouchInput::SetButton(ButtonName(c), false); });

@@ -13,7 +13,7 @@ namespace harness {
 struct CommandContext;
 
 void RegisterPlayerCommands();
-// The `damage player ...` form, for the `damage` command to hand its player lines to.
+// The `damage player ...` form; the `damage` command (CombatCommands.cpp) hands its player lines here.
 void DamagePlayer(CommandContext& c);
 
 }  // namespace harness

@@ -1,0 +1,16 @@
+#pragma once
+// Scenario-script commands for fights:
+//   damage PATH AMOUNT [player|enemy|explosion] [from DISTANCE]
+//                          an exact hit on a hit zone (an object with a zone) or on an object with an
+//                          enemy's health, made as the kit makes it for that kind of attacker (default
+//                          player), from DISTANCE units (default 1) in front of the target
+//   expect kills N         the level's kill count
+//   expect headshots N     the level's headshot count
+//   damage player AMOUNT [from PATH] [melee]
+//                          a hit on the player (PlayerCommands.h)
+
+namespace harness {
+
+void RegisterCombatCommands();
+
+}  // namespace harness
