@@ -14,6 +14,8 @@
 #include "platform/kit/WeaponInventory.h"
 #include "platform/kit/WeaponUnit.h"
 
+using game::GameController;
+
 namespace harness {
 
 namespace {

@@ -36,6 +36,8 @@ class HungerReadout;
 class ThirstReadout;
 }  // namespace kit
 
+namespace game {
+
 class FPSPlayer : public kit::PlayerContract {
 public:
     using ObjectRef = engine::Ref<engine::GameObject>;
@@ -268,3 +270,5 @@ public:
 };
 
 void RegisterFPSPlayer(engine::Registry& r);
+
+}  // namespace game

@@ -149,17 +149,21 @@ void WeaponUnit::ApplyHit(const engine::RaycastHit& hit, float amount, const Vec
     if (!collider) return;
     GameObject& struck = collider->gameObject();
     bool scored = false;
+    // The weapon knows whether this is a melee swing; the zone and the health step take its word.
+    Hit blow{amount, direction, origin, &transform(), true, false, meleeActive};
     if (HitZone* zone = struck.GetComponent<HitZone>()) {
         // Only a living character's parts take the player's hits; a part with no brain is told, so it
         // can say what is missing.
         NpcController* brain = zone->ZoneBrain();
         if (!brain || brain->enabled()) {
-            zone->ApplyDamage(amount, direction, origin, &transform(), true, false);
+            zone->TakeHit(blow);
             scored = brain != nullptr;
         }
     } else if (NpcHealth* health = struck.GetComponentInParent<NpcHealth>()) {
         if (health->hitPoints > 0) {
-            health->ApplyDamage(amount, direction, origin, &transform(), true, false, hit.rigidbody.get(), force);
+            blow.body = hit.rigidbody.get();
+            blow.bodyForce = force;
+            health->ApplyDamage(blow);
             scored = true;
         }
     }

@@ -1,7 +1,11 @@
 #include <cmath>
 
 #include "CombatFixture.h"
+#include "platform/kit/Hit.h"
 #include "platform/engine/physics/Physics.h"
+
+using game::GameController;
+using game::kZoneWithoutBrainLine;
 
 using namespace combattest;
 using engine::Vec3;
@@ -70,7 +74,6 @@ TEST_F(Combat, MeleeBlowFromBehindTakesThirtyTwoTimesTheDamage) {
         { "type": "NpcHealth", "sloMoBackstab": true, "sloMoBackstabTime": 0.5 } ] } })"));
     auto& h = Health("/E1");
     auto& brain = Brain("/E1");
-    kit::WeaponUnit& weapon = *player->WeaponInventoryComponent->currentWeaponUnit;
     struct Case {
         bool behind, swinging;
         float after;
@@ -79,8 +82,8 @@ TEST_F(Combat, MeleeBlowFromBehindTakesThirtyTwoTimesTheDamage) {
         h.hitPoints = 100;
         player->bulletTimeActive = false;
         brain.playerIsBehind = c.behind;
-        weapon.meleeActive = c.swinging;
-        h.ApplyDamage(2, {0, 0, 1}, PlayerEye(), Weapon(), true, false, nullptr, 0);
+        // The weapon says whether its blow is a melee swing.
+        h.ApplyDamage(kit::Hit{2, {0, 0, 1}, PlayerEye(), Weapon(), true, false, c.swinging});
         EXPECT_FLOAT_EQ(h.hitPoints, c.after) << c.behind << c.swinging;
         EXPECT_EQ(player->bulletTimeActive, c.after == 36) << "bullet time only for the backstab";
     }
