@@ -22,6 +22,8 @@
 #include "player/FPSPlayer.h"
 #include "player/PlayerVitals.h"
 
+namespace game {
+
 using engine::Color;
 using engine::Time;
 using engine::Vec3;
@@ -234,3 +236,5 @@ void FPSPlayer::RestartMap() {
     }
     if (kit::WeaponUnit* weapon = WeaponUnitComponent.get()) weapon->shooting = false;
 }
+
+}  // namespace game

@@ -17,6 +17,8 @@
 #include "player/FPSPlayer.h"
 #include "player/PlayerVitals.h"
 
+namespace game {
+
 using engine::Color;
 using engine::Time;
 
@@ -178,3 +180,5 @@ void FPSPlayer::HealthAdd() {
     store::Prefs::SetInt(keys::HealthCounter, Healthcounter);
     if (healthcountertext) healthcountertext->text = std::to_string(store::Prefs::GetInt(keys::HealthCounter));
 }
+
+}  // namespace game

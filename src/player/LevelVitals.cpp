@@ -4,6 +4,8 @@
 #include "platform/engine/Log.h"
 #include "player/FPSPlayer.h"
 
+namespace game {
+
 void LevelVitals::Start() {
     FPSPlayer* player = engine::Engine::Current().FindFirst<FPSPlayer>();
     if (!player) {
@@ -28,3 +30,5 @@ void RegisterLevelVitals(engine::Registry& r) {
         .Field("usePlayerHunger", &LevelVitals::usePlayerHunger)
         .Field("usePlayerThirst", &LevelVitals::usePlayerThirst);
 }
+
+}  // namespace game

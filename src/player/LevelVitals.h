@@ -5,6 +5,8 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Registry.h"
 
+namespace game {
+
 class LevelVitals : public engine::Component {
 public:
     bool usePlayerHunger = false;
@@ -14,3 +16,5 @@ public:
 };
 
 void RegisterLevelVitals(engine::Registry& r);
+
+}  // namespace game

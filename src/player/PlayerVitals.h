@@ -3,6 +3,8 @@
 // one, so 2.5 shows 2 and -2.5 shows -2), and the texts warn in yellow and red.
 #include "platform/engine/Math.h"
 
+namespace game {
+
 namespace vitals {
 
 inline constexpr engine::Color kRed{1, 0, 0, 1};
@@ -15,3 +17,5 @@ engine::Color HealthColour(float hitPoints, const engine::Color& normal);
 engine::Color NeedColour(float points, const engine::Color& normal);
 
 }  // namespace vitals
+
+}  // namespace game

@@ -265,7 +265,7 @@ TEST_F(DamageTest, TheLowHealthWarning) {
 }
 
 TEST_F(DamageTest, DamageMessagesCarryTheirArgumentsInAnArray) {
-    using V = FPSPlayer::DamageValue;
+    using V = game::FPSPlayer::DamageValue;
     BootVitals();
     RunFor(1);
     RaiseBlock();
@@ -304,9 +304,9 @@ TEST_F(DamageTest, RestartMapFadesOutAndLoadsTheLevelAgain) {
     EXPECT_FALSE(player->WeaponUnitComponent->shooting);
     EXPECT_TRUE(Object("levelLoadFadeObj").activeSelf());
     RunFor(1);
-    EXPECT_EQ(engine_->FindFirst<FPSPlayer>()->Healthcounter, 77);
+    EXPECT_EQ(engine_->FindFirst<game::FPSPlayer>()->Healthcounter, 77);
     RunFor(0.4);
-    EXPECT_EQ(engine_->FindFirst<FPSPlayer>()->Healthcounter, 0);
+    EXPECT_EQ(engine_->FindFirst<game::FPSPlayer>()->Healthcounter, 0);
 }
 
 TEST_F(DamageTest, HardLandingsAndDamageZonesHurt) {

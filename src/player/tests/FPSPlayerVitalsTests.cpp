@@ -149,7 +149,7 @@ TEST_F(VitalsTest, StarvingToOneHitPointSendsDieAndTheLevelFadesOut) {
     EXPECT_FALSE(Object("LevelFailPanel").activeSelf());  // death by hunger is no failed mission
     RunFor(1.3);
     // The scene was loaded again: a fresh player as the scene sets it up.
-    player = engine_->FindFirst<FPSPlayer>();
+    player = engine_->FindFirst<game::FPSPlayer>();
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->Healthcounter, 0);
 }

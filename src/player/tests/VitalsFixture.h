@@ -11,6 +11,8 @@
 #include "player/PlayerVitals.h"
 #include "player/tests/PlayerFixture.h"
 
+namespace vitals = game::vitals;
+
 namespace playertest {
 
 inline const char* kVitalsPlayerFields = R"(
