@@ -36,7 +36,8 @@ void GameNpcHealth::ApplyDamage(const kit::Hit& hit) {
 void GameNpcHealth::Die(const kit::Hit& hit) {
     engine::Hide(Arrow);
     // Every death counts, whatever killed it: the player's shots, blasts and enemy fire alike.
-    GameController::DeadNumber += 1;
+    // A script may set the counter to anything; the count stops at its limit.
+    GameController::DeadNumber = engine::AddSaturated(GameController::DeadNumber, 1);
     if (GameController* gc = GameController::Instance.get()) engine::Show(gc->EnemyKillIcon);
     StartRoutine(HideKillIcon());
     onDie.Invoke();

@@ -63,7 +63,7 @@ void LocationDamage::TakeHit(const kit::Hit& hit) {
         if (kit::PlayerContract* player = PlayerOf(*brain))
             player->StartRoutine(player->ActivateBulletTime(sloMoTime));
     headShotState = true;
-    GameController::Headshot += 1;
+    GameController::Headshot = engine::AddSaturated(GameController::Headshot, 1);
     if (GameController* gc = GameController::Instance.get()) {
         // The death step has just shown the kill icon for this same kill: a headshot shows only its own.
         engine::Show(gc->HeadshotIcon);

@@ -4,6 +4,9 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
 #include <cstdlib>
 #include <mutex>
 #include <set>
@@ -87,6 +90,29 @@ app::WindowOptions LevelOptions(const testsupport::TempDir& save, int seconds, i
     o.scripts = {save.path() / "level.script"};
     o.frames = frames;
     return o;
+}
+
+// A window set up by a script plays on as the game: a link the player follows reaches the system's
+// opener, not the runner's recorder.
+TEST(DesktopWindow, AfterItsSetUpScriptTheWindowOpensLinksInTheBrowser) {
+    testsupport::TempDir save, bin;
+    const auto opener = bin.path() / "xdg-open";
+    testsupport::WriteFile(opener, "#!/bin/sh\necho \"$1\" >> \"$(dirname \"$0\")/opened\"\n");
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    testsupport::WriteFile(save.path() / "setup.script", "store set Level 0\n");
+    app::WindowOptions o = FixtureOptions(save);
+    o.scripts = {save.path() / "setup.script"};
+    const std::string keep = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (bin.str() + ":" + keep).c_str(), 1);
+    o.beforeFrame = [](int frame) {
+        if (frame == 1) engine::Application::OpenURL("https://example.org/privacy");
+    };
+    EXPECT_EQ(app::PlayInWindow(o, [](app::Application&, const Rgba&) {}), 0);
+    ::setenv("PATH", keep.c_str(), 1);
+    // Generous: this waits for the opener script to finish, it does not time it.
+    for (int i = 0; i < 500 && testsupport::ReadFile(bin.path() / "opened").empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(testsupport::ReadFile(bin.path() / "opened"), "https://example.org/privacy\n");
 }
 
 TEST(DesktopWindow, WorldAndCanvasAreDrawnWhereTheSceneSaysSo) {
@@ -559,6 +585,45 @@ TEST(DesktopWindow, TheRunEndsCleanlyWhenTheWindowClosesOrTheMenusExitIsConfirme
         EXPECT_EQ(app::PlayInWindow(o), 0);
         EXPECT_LT(lastFrame, 20) << "the game quit when the player confirmed the exit";
     }
+}
+
+// The light and dark bands along the top of level 0's conveyor belt, the player looking at it after
+// `seconds` of play: true where a light slat shows.
+std::vector<bool> ConveyorBands(double seconds) {
+    testsupport::TempDir save;
+    app::WindowOptions o = LevelOptions(save, 1, 2);
+    testsupport::WriteFile(save.path() / "belt.script",
+                           "place /Player -1 1.1 -19\naim /Levels/Levels0/LevelProps/Conveyor\nwait " +
+                               std::to_string(seconds) + "\n");
+    o.scripts.push_back(save.path() / "belt.script");
+    std::vector<bool> bands;
+    int light = 0, dark = 0;
+    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) {
+                  engine::Camera* cam = engine::Camera::main();
+                  ASSERT_NE(cam, nullptr);
+                  for (int i = 0; i <= 60; ++i) {
+                      const Vec3 s = cam->WorldToScreenPoint({-6, 0.6f, -17.4f + i * 0.08f});
+                      const Pixel p = At(pic, {s.x, s.y});
+                      const int level = (p.r + p.g + p.b) / 3;
+                      bands.push_back(level > 200);
+                      light += level > 200;
+                      dark += level < 140;
+                  }
+              }),
+              0);
+    EXPECT_GT(light, 8) << "light slats on the belt";
+    EXPECT_GT(dark, 8) << "the belt between them";
+    return bands;
+}
+
+TEST(DesktopWindow, AScrollingTextureMovesAlongItsShape) {
+    const std::vector<bool> early = ConveyorBands(1.0), later = ConveyorBands(1.25);
+    ASSERT_EQ(early.size(), later.size());
+    int moved = 0;
+    for (size_t i = 0; i < early.size(); ++i) moved += early[i] != later[i];
+    // A quarter of a second at half a texture a second moves the slats (four to a texture) by half
+    // their spacing.
+    EXPECT_GT(moved, 8) << "the slats moved along the belt";
 }
 
 int RunCommand(const std::string& command) {

@@ -1,7 +1,7 @@
 #include "platform/kit/Readouts.h"
 
 #include <cmath>
-#include <cstdio>
+#include <limits>
 #include <string>
 
 #include "platform/engine/ui/Text.h"
@@ -9,14 +9,18 @@
 namespace kit {
 
 namespace {
+// A readout's value is a float any script or scene may set: NaN shows 0, and values past the range of
+// a 64-bit integer show its limits instead of overflowing the conversion.
+long long RoundedForDisplay(float value) {
+    if (std::isnan(value)) return 0;
+    if (value >= 9.2e18f) return std::numeric_limits<long long>::max();
+    if (value <= -9.2e18f) return std::numeric_limits<long long>::min();
+    return static_cast<long long>(std::nearbyint(value));
+}
+
 void Show(engine::Component& readout, float value) {
-    auto* text = readout.gameObject().GetComponent<engine::Text>();
-    if (!text) return;
-    // Printed, not cast: a value beyond any integer (health after a huge hit) still shows. Adding 0
-    // turns a rounded -0 into 0.
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.0f", static_cast<double>(std::nearbyint(value)) + 0.0);
-    text->text = buf;
+    if (auto* text = readout.gameObject().GetComponent<engine::Text>())
+        text->text = std::to_string(RoundedForDisplay(value));
 }
 }  // namespace
 

@@ -167,6 +167,18 @@ TEST_F(Combat, PlainDeathRemovesTheBodyBeforeItsIconTimerFires) {
     EXPECT_TRUE(Icon("EnemyKillIcon").activeSelf());
 }
 
+// The class-wide counters are script-settable; a kill at their limit leaves them there.
+TEST_F(Combat, KillAndHeadshotCountersStopAtTheirLimit) {
+    BootFight(Soldier("H0", 0, 30));
+    GameController::DeadNumber = 2147483647;
+    GameController::Headshot = 2147483647;
+    engine::GameObject& z = Object("/H0/Head");
+    Zone("/H0/Head").ApplyDamage(40, {0, 0, 1}, z.transform().position() + Vec3(0, 0, -5), Weapon(), true, false);
+    EXPECT_TRUE(Zone("/H0/Head").headShotState);
+    EXPECT_EQ(GameController::DeadNumber, 2147483647);
+    EXPECT_EQ(GameController::Headshot, 2147483647);
+}
+
 // Only a killing player shot on the head zone from under 15 units, and not a blast, counts a headshot.
 TEST_F(Combat, HeadshotNeedsAKillingPlayerShotFromUnderFifteenUnits) {
     struct Case {

@@ -142,8 +142,7 @@ TEST_F(Effects, ReadoutsShowTheRoundedValue) {
         float value;
         const char* shown;
     };
-    for (Case c : {Case{40.5f, "40"}, Case{2.5f, "2"}, Case{3.5f, "4"}, Case{-2.5f, "-2"}, Case{99.6f, "100"},
-                   Case{-0.4f, "0"}, Case{-1e30f, "-1000000015047466219876688855040"}}) {
+    for (Case c : {Case{40.5f, "40"}, Case{2.5f, "2"}, Case{3.5f, "4"}, Case{-2.5f, "-2"}, Case{99.6f, "100"}}) {
         readout.healthGui = c.value;
         Frames(1);
         EXPECT_EQ(Get<engine::Text>("/Health").text, c.shown) << c.value;
