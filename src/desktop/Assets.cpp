@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "desktop/Synth.h"
 #include "platform/engine/Log.h"
 #include "platform/scene/SceneLoader.h"
 
@@ -78,6 +79,16 @@ std::shared_ptr<const Clip> AssetStore::Sound(const std::string& name) {
         std::string error;
         *clip = LoadWav(dataDir_ / source, audioRate_, &error);
         if (clip->samples.empty()) engine::Log::Warning("desktop: " + name + ": " + error);
+    }
+    const std::string bare = BareName(name);
+    if (clip->samples.empty() && (source == "builtin:synth" || (source.empty() && CanSynthesize(bare)))) {
+        // The game's own sound, made from its recipe.
+        const SynthSound made = Synthesize(bare, soundSeed_);
+        if (made.pcm.empty()) engine::Log::Warning("desktop: " + name + ": the sound generator has no sound '" + bare + "'");
+        clip->rate = made.rate;
+        clip->music = made.music;
+        clip->samples.resize(made.pcm.size());
+        for (size_t i = 0; i < made.pcm.size(); ++i) clip->samples[i] = static_cast<float>(made.pcm[i]) / 32767.0f;
     }
     if (clip->samples.empty()) {
         // A tone of the asset's stated length, when it states one.

@@ -3,6 +3,7 @@
 // "sprite:aim" reads its PNG file or draws its built-in shape; "clip:pain_big" reads its WAV file or
 // makes a tone. Names the asset list does not know fall back to a built-in shape or tone of the same
 // name, so a scene that names a picture before its file exists still shows something sensible.
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -30,6 +31,8 @@ public:
     std::optional<engine::Color> Colour(const std::string& name) const;
     // The texture a material's entry names ("texture": "texture:conveyor"); empty when none.
     std::string MaterialTexture(const std::string& material) const;
+    // The sound of a clip name: its WAV file, else the game's generated sound of that name (an entry
+    // "builtin": "synth", or a name the generator knows), else a stand-in tone.
     std::shared_ptr<const Clip> Sound(const std::string& name);
 
 private:
@@ -37,6 +40,7 @@ private:
     const scene::SceneLoader* loader_;
     std::filesystem::path dataDir_;
     int audioRate_;
+    uint32_t soundSeed_ = 2026;  // the generated sound set's seed
     std::map<std::string, std::unique_ptr<Rgba>> pictures_;
     std::map<std::string, std::shared_ptr<const Clip>> sounds_;
 };

@@ -68,7 +68,42 @@ Clip LoadWav(const std::filesystem::path& file, int rate, std::string* error) {
     return clip;
 }
 
-void Mixer::Play(std::shared_ptr<const Clip> clip, float volume, float pitch, bool loop, uint64_t voice) {
+namespace {
+float Level(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
+}  // namespace
+
+void Mixer::SetVolumes(float master, float music, float effects) {
+    std::lock_guard lock(mutex_);
+    master_ = Level(master);
+    music_ = Level(music);
+    effects_ = Level(effects);
+}
+void Mixer::SetMasterVolume(float v) {
+    std::lock_guard lock(mutex_);
+    master_ = Level(v);
+}
+void Mixer::SetMusicVolume(float v) {
+    std::lock_guard lock(mutex_);
+    music_ = Level(v);
+}
+void Mixer::SetEffectsVolume(float v) {
+    std::lock_guard lock(mutex_);
+    effects_ = Level(v);
+}
+float Mixer::masterVolume() const {
+    std::lock_guard lock(mutex_);
+    return master_;
+}
+float Mixer::musicVolume() const {
+    std::lock_guard lock(mutex_);
+    return music_;
+}
+float Mixer::effectsVolume() const {
+    std::lock_guard lock(mutex_);
+    return effects_;
+}
+
+void Mixer::Play(std::shared_ptr<const Clip> clip, float volume, float pitch, bool loop, uint64_t voice, float pan) {
     if (!clip || clip->samples.empty() || !(pitch > 0) || !std::isfinite(pitch)) return;
     if (!std::isfinite(volume)) return;
     Voice v;
@@ -77,12 +112,20 @@ void Mixer::Play(std::shared_ptr<const Clip> clip, float volume, float pitch, bo
     v.step = static_cast<double>(pitch) * v.clip->rate / rate_;
     v.loop = loop;
     v.id = voice;
+    // Equal level at the centre; a sound off to one side fades out of the far ear, never louder.
+    const float p = std::isfinite(pan) ? std::clamp(pan, -1.0f, 1.0f) : 0.0f;
+    v.left = std::min(1.0f, 1.0f - p);
+    v.right = std::min(1.0f, 1.0f + p);
     std::lock_guard lock(mutex_);
     if (voice != 0)
         voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [&](const Voice& o) { return o.id == voice; }),
                       voices_.end());
-    // A burst of gunfire must not pile up without end: the oldest voice gives way.
-    if (voices_.size() >= 32) voices_.erase(voices_.begin());
+    // A burst of gunfire must not pile up without end: the oldest voice gives way, but a loop (the
+    // music, a warning) only when nothing else is left to drop.
+    if (voices_.size() >= kMaxVoices) {
+        auto oldest = std::find_if(voices_.begin(), voices_.end(), [](const Voice& o) { return !o.loop; });
+        voices_.erase(oldest != voices_.end() ? oldest : voices_.begin());
+    }
     voices_.push_back(std::move(v));
 }
 
@@ -108,14 +151,15 @@ void Mixer::Mix(float* stereo, int frames) {
     std::lock_guard lock(mutex_);
     for (auto& v : voices_) {
         const auto& s = v.clip->samples;
+        const float gain = v.volume * master_ * (v.clip->music ? music_ : effects_);
         const double end = static_cast<double>(s.size() - 1);
         for (int i = 0; i < frames && v.position <= end; ++i) {
             const size_t k = static_cast<size_t>(v.position);
             const float frac = static_cast<float>(v.position - static_cast<double>(k));
             const float a = s[k], b = k + 1 < s.size() ? s[k + 1] : 0.0f;
-            const float sample = (a + (b - a) * frac) * v.volume * masterVolume;
-            stereo[i * 2] += sample;
-            stereo[i * 2 + 1] += sample;
+            const float sample = (a + (b - a) * frac) * gain;
+            stereo[i * 2] += sample * v.left;
+            stereo[i * 2 + 1] += sample * v.right;
             v.position += v.step;
             if (v.loop && v.position > end) v.position -= static_cast<double>(s.size());
         }

@@ -14,7 +14,8 @@ namespace desktop {
 struct Clip {
     int rate = 44100;
     std::vector<float> samples;  // mono, -1..1
-    bool generated = false;      // a stand-in tone, not a recorded sound
+    bool generated = false;      // a stand-in tone, not a recorded or synthesised sound
+    bool music = false;          // heard at the music volume, not the effects volume
     float seconds() const { return rate > 0 ? static_cast<float>(samples.size()) / rate : 0.0f; }
 };
 
@@ -31,15 +32,24 @@ public:
 
     // Volume 0..1 (clamped), pitch > 0 plays faster and higher; pitch <= 0 is silent. A voice id other
     // than 0 names the voice so that Stop can end it (an audio source's own voice); a new play on the
-    // same id replaces it.
-    void Play(std::shared_ptr<const Clip> clip, float volume, float pitch, bool loop = false, uint64_t voice = 0);
+    // same id replaces it. Pan -1 is the left ear only, 1 the right, 0 both at full level.
+    void Play(std::shared_ptr<const Clip> clip, float volume, float pitch, bool loop = false, uint64_t voice = 0,
+              float pan = 0);
     void Stop(uint64_t voice);
+    // The player's three volume settings, each 0..1 (clamped; not a number counts as 0). Every sound
+    // is heard at master x (music or effects, as its clip is); they apply at once to what plays.
+    void SetVolumes(float master, float music, float effects);
+    void SetMasterVolume(float v);
+    void SetMusicVolume(float v);
+    void SetEffectsVolume(float v);
+    float masterVolume() const;
+    float musicVolume() const;
+    float effectsVolume() const;
     void StopAll();
     // Fills frames of interleaved stereo floats and advances the voices. Thread-safe.
     void Mix(float* stereo, int frames);
     size_t voiceCount() const;
-
-    std::atomic<float> masterVolume{1.0f};  // set on the main thread, read by the audio thread
+    static constexpr size_t kMaxVoices = 32;
 
 private:
     struct Voice {
@@ -47,12 +57,14 @@ private:
         double position = 0;  // in clip samples
         double step = 1;
         float volume = 1;
+        float left = 1, right = 1;
         bool loop = false;
         uint64_t id = 0;
     };
     int rate_;
     mutable std::mutex mutex_;
     std::vector<Voice> voices_;
+    float master_ = 1, music_ = 1, effects_ = 1;
 };
 
 }  // namespace desktop

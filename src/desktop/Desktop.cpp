@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <map>
 #include <set>
 
 #include "desktop/Assets.h"
@@ -25,6 +26,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/ui/Screen.h"
+#include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/UiEvents.h"
 
 namespace desktop {
@@ -125,6 +127,9 @@ private:
     engine::Vec2 screen() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
     void HandleEvent(const SDL_Event& e);
     void PointerDown(const std::string& pointer, engine::Vec2 p);
+    // A scene button clicks when the pointer that pressed it lets go over it, as on a desktop: the
+    // button shows its pressed look meanwhile, and a press dragged off it does nothing.
+    void PointerUp(const std::string& pointer, engine::Vec2 p);
     void SetCapture(bool on);
     bool CaptureAllowed() const;
     void LoseFocus();
@@ -172,6 +177,7 @@ private:
     Pages pages_;
     PadMenu padMenu_{input_.keymap().escape};
     std::set<std::string> touchNames_;
+    std::map<std::string, engine::Ref<engine::Button>> pressed_;  // by pointer
     engine::UiHidden hidden_;
     bool touchUsed_ = false;
     Device device_ = Device::Keys;
@@ -274,7 +280,7 @@ std::string Frontend::NameActions(const std::string& text) const {
 FrameView Frontend::View() const {
     FrameView v;
     v.turnRate = input_.turnRate();
-    v.masterVolume = sound_.mixer().masterVolume;
+    v.masterVolume = sound_.mixer().masterVolume();
     v.musicVolume = sound_.musicVolume();
     v.effectsVolume = sound_.effectsVolume();
     v.fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
@@ -291,9 +297,20 @@ void Frontend::PointerDown(const std::string& pointer, engine::Vec2 p) {
     if (ads_.PointerDown(p, screen())) return;
     if (pages_.PointerDown(p, screen())) return;
     if (TouchShown() && touch_.Down(pointer, p, screen())) return;
-    if (engine::UiEvents::ClickAt(p, hidden_)) return;
+    if (engine::Button* b = engine::UiEvents::ButtonAt(p, screen(), hidden_)) {
+        pressed_[pointer] = b;
+        return;
+    }
     // A mouse click on the bare world of a level grabs the mouse for looking around.
     if (pointer == "mouse" && CaptureAllowed()) SetCapture(true);
+}
+
+void Frontend::PointerUp(const std::string& pointer, engine::Vec2 p) {
+    auto it = pressed_.find(pointer);
+    if (it == pressed_.end()) return;
+    engine::Button* b = it->second.get();
+    pressed_.erase(it);
+    if (b && engine::UiEvents::ButtonAt(p, screen(), hidden_) == b) engine::UiEvents::QueueClick(*b);
 }
 
 void Frontend::HandleEvent(const SDL_Event& e) {
@@ -359,6 +376,7 @@ void Frontend::HandleEvent(const SDL_Event& e) {
             if (e.button.which == SDL_TOUCH_MOUSEID) break;
             UsedDevice(Device::Keys);
             pointer_.down = e.button.button == SDL_BUTTON_LEFT;
+            if (!input_.mouseCaptured) pointer_.at = ToScreen(e.button.x, e.button.y);
             if (input_.mouseCaptured) input_.MouseButton(e.button.button, true);
             else if (e.button.button == SDL_BUTTON_LEFT) PointerDown("mouse", ToScreen(e.button.x, e.button.y));
             break;
@@ -369,6 +387,7 @@ void Frontend::HandleEvent(const SDL_Event& e) {
             if (e.button.button == SDL_BUTTON_LEFT) {
                 touch_.Up("mouse");
                 pages_.PointerUp();
+                PointerUp("mouse", ToScreen(e.button.x, e.button.y));
             }
             break;
         case SDL_MOUSEMOTION:
@@ -391,6 +410,7 @@ void Frontend::HandleEvent(const SDL_Event& e) {
         case SDL_FINGERUP:
             touch_.Up(FingerName(e.tfinger.fingerId));
             pages_.PointerUp();
+            PointerUp(FingerName(e.tfinger.fingerId), FingerPoint(e.tfinger.x, e.tfinger.y));
             break;
         case SDL_CONTROLLERDEVICEADDED: OpenPad(e.cdevice.which); break;
         case SDL_CONTROLLERDEVICEREMOVED:

@@ -52,8 +52,11 @@ void SoundOutput::Update() {
         return;
     }
     lastSeq_ = plays.back().seq;
-    engine::Vec3 listener{0, 0, 0};
-    if (engine::Camera* cam = engine::Camera::main()) listener = cam->transform().position();
+    engine::Vec3 listener{0, 0, 0}, right{1, 0, 0};
+    if (engine::Camera* cam = engine::Camera::main()) {
+        listener = cam->transform().position();
+        right = cam->transform().right();
+    }
     for (const engine::AudioPlay& p : plays) {
         if (p.kind == engine::AudioPlay::Kind::Stop) {
             mixer_.Stop(p.voice);
@@ -62,16 +65,34 @@ void SoundOutput::Update() {
         if (p.muted || p.clip.empty()) continue;
         auto clip = assets_.Sound(p.clip);
         if (!clip) continue;
-        // A stand-in beep on a loop (music, engines) would only annoy; such clips wait for a file.
+        // A stand-in beep on a loop (music, engines) would only annoy; such clips wait for a real sound.
         if (clip->generated && p.loop) continue;
         engine::AudioClips::SetLength(p.clip, clip->seconds());
-        // Positional sounds fade with distance from the camera, as far as their blend asks.
-        const float dist = glm::length(p.position - listener);
-        const float fade = 1.0f / (1.0f + std::max(0.0f, dist - 1.0f) * 0.15f);
-        const float volume = p.volume * (1.0f - p.spatialBlend + p.spatialBlend * fade) * (p.loop ? music_ : effects_);
-        mixer_.Play(std::move(clip), volume, std::fabs(p.pitch), p.loop,
-                    p.kind == engine::AudioPlay::Kind::Play ? p.voice : 0);
+        const Placement at = Place(p, listener, right);
+        if (at.volume <= 0.0f && !p.loop) continue;  // out of earshot: not worth a voice
+        mixer_.Play(std::move(clip), at.volume, std::fabs(p.pitch), p.loop,
+                    p.kind == engine::AudioPlay::Kind::Play ? p.voice : 0, at.pan);
     }
+}
+
+SoundOutput::Placement SoundOutput::Place(const engine::AudioPlay& p, const engine::Vec3& listener,
+                                          const engine::Vec3& listenerRight) {
+    // Positional sounds fade with distance from the camera, as far as their blend asks: full level up
+    // to minDistance, then falling off as 1 / distance (gently, so a fight down the street is still
+    // heard), and fading out to nothing over the last tenth before maxDistance.
+    const engine::Vec3 offset = p.position - listener;
+    const float dist = glm::length(offset);
+    const float minD = std::max(0.01f, std::isfinite(p.minDistance) ? p.minDistance : 1.0f);
+    const float maxD = std::max(minD, std::isfinite(p.maxDistance) ? p.maxDistance : 500.0f);
+    float fade = 1.0f / (1.0f + std::max(0.0f, dist - minD) * 0.25f / minD);
+    if (dist >= maxD) fade = 0;
+    else if (dist > maxD * 0.9f) fade *= (maxD - dist) / (maxD * 0.1f);
+    const float blend = std::clamp(std::isfinite(p.spatialBlend) ? p.spatialBlend : 0.0f, 0.0f, 1.0f);
+    Placement out;
+    out.volume = p.volume * (1.0f - blend + blend * fade);
+    // A sound to the camera's right is heard more in the right ear.
+    if (dist > 1e-3f) out.pan = blend * 0.8f * glm::dot(offset / dist, listenerRight);
+    return out;
 }
 
 }  // namespace desktop

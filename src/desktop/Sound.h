@@ -6,6 +6,7 @@
 
 #include "desktop/Assets.h"
 #include "desktop/Audio.h"
+#include "platform/engine/media/AudioSource.h"
 
 namespace desktop {
 
@@ -20,16 +21,20 @@ public:
     void Pause(bool paused);
     Mixer& mixer() { return mixer_; }
     const Mixer& mixer() const { return mixer_; }
-    // The player's volumes, 0..1: the master on everything, music on looping sources (the level's and
-    // the menu's music), effects on the rest.
-    void SetVolumes(float master, float music, float effects) {
-        mixer_.masterVolume = master;
-        music_ = music;
-        effects_ = effects;
-    }
-    float musicVolume() const { return music_; }
-    float effectsVolume() const { return effects_; }
+    // The player's volumes, 0..1: the master on everything, music on the game's music clips, effects
+    // on the rest; they apply at once, to what plays already too.
+    void SetVolumes(float master, float music, float effects) { mixer_.SetVolumes(master, music, effects); }
+    float musicVolume() const { return mixer_.musicVolume(); }
+    float effectsVolume() const { return mixer_.effectsVolume(); }
     bool hasDevice() const { return device_ != 0; }
+
+    struct Placement {
+        float volume = 1;
+        float pan = 0;
+    };
+    // How loud a play is heard and from which side, for a listener at a place facing along its right
+    // vector's left.
+    static Placement Place(const engine::AudioPlay& play, const engine::Vec3& listener, const engine::Vec3& listenerRight);
 
 private:
     static void Callback(void* self, Uint8* stream, int len);
@@ -37,7 +42,6 @@ private:
     Mixer mixer_;
     SDL_AudioDeviceID device_ = 0;
     std::uint64_t lastSeq_ = 0;
-    float music_ = 1, effects_ = 1;
 };
 
 }  // namespace desktop

@@ -32,7 +32,10 @@
 #include "platform/kit/ClipPlayer.h"
 #include "platform/kit/DamageZone.h"
 #include "platform/kit/ExplosiveProjectile.h"
+#include "platform/kit/BlastEffect.h"
+#include "platform/kit/HandsMotion.h"
 #include "platform/kit/ImpactEffects.h"
+#include "platform/kit/SoldierPose.h"
 #include "platform/kit/InputFlags.h"
 #include "platform/kit/KitMenu.h"
 #include "platform/kit/LookController.h"
@@ -109,6 +112,9 @@ void RegisterAllTypes(engine::Registry& r) {
     kit::RegisterReadouts(r);
     kit::RegisterWeaponPivotRig(r);
     kit::RegisterImpactEffects(r);
+    kit::RegisterSoldierPose(r);
+    kit::RegisterBlastEffect(r);
+    kit::RegisterHandsMotion(r);
     kit::RegisterOriginShifter(r);
     kit::RegisterKitMenu(r);
     kit::RegisterPickups(r);

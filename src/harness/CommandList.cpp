@@ -2,6 +2,7 @@
 #include "harness/CombatCommands.h"
 #include "harness/PlayerCommands.h"
 #include "harness/Runner.h"
+#include "harness/SoundCommands.h"
 
 // Every command word of the scenario scripts, subsystem by subsystem. A subsystem's commands replace
 // the "not available yet" answers that the core gives for words whose subsystem has not landed.
@@ -13,6 +14,7 @@ void RegisterAllCommands() {
     RegisterAdsCommands();
     RegisterPlayerCommands();
     RegisterCombatCommands();
+    RegisterSoundCommands();
 }
 
 }  // namespace harness

@@ -70,6 +70,55 @@ TEST(Mixer, AVoiceStopsByItsIdAndALoopGoesOn) {
     EXPECT_EQ(m.voiceCount(), 1u);
 }
 
+// The player's three volume settings: every sound at master x its kind's volume, changed at once for
+// what already plays; nonsense values are heard as silence rather than as a blast.
+TEST(Mixer, MasterMusicAndEffectsVolumes) {
+    auto music = std::make_shared<Clip>(*Constant(1000, 0.5f));
+    music->music = true;
+    struct Case {
+        float master, musicVol, effects;
+        float heard;  // an effect and a music voice at 0.5 each
+    } cases[] = {{1, 1, 1, 1.0f}, {0.5f, 1, 1, 0.5f}, {1, 0, 1, 0.5f}, {1, 1, 0.2f, 0.6f},
+                 {2, 1, 1, 1.0f}, {-1, 1, 1, 0.0f}, {std::nanf(""), 1, 1, 0.0f}};
+    for (const auto& c : cases) {
+        Mixer m(1000);
+        m.Play(Constant(1000, 0.5f), 1, 1);
+        m.Play(music, 1, 1);
+        std::vector<float> buf(2);
+        m.Mix(buf.data(), 1);
+        m.SetVolumes(c.master, c.musicVol, c.effects);
+        m.Mix(buf.data(), 1);
+        EXPECT_NEAR(buf[0], c.heard, 1e-5) << c.master << " " << c.musicVol << " " << c.effects;
+    }
+    Mixer m(1000);
+    m.SetMusicVolume(0.25f);
+    m.SetEffectsVolume(0.75f);
+    m.SetMasterVolume(0.5f);
+    EXPECT_FLOAT_EQ(m.musicVolume(), 0.25f);
+    EXPECT_FLOAT_EQ(m.effectsVolume(), 0.75f);
+    EXPECT_FLOAT_EQ(m.masterVolume(), 0.5f);
+}
+
+TEST(Mixer, PanLeavesTheNearEarAtFullLevel) {
+    Mixer m(1000);
+    m.Play(Constant(100, 0.5f), 1, 1, false, 0, 1.0f);
+    m.Play(Constant(100, 0.5f), 1, 1, false, 0, -0.5f);
+    std::vector<float> buf(2);
+    m.Mix(buf.data(), 1);
+    EXPECT_FLOAT_EQ(buf[0], 0.5f * 0 + 0.5f);        // left: the right-hand voice is gone, the other full
+    EXPECT_FLOAT_EQ(buf[1], 0.5f + 0.5f * 0.5f);     // right: full, and half of the left-hand voice
+}
+
+// A long burst of gunfire takes the oldest shots' voices, never the music playing under it.
+TEST(Mixer, ABurstGivesWayToItselfNotToTheMusic) {
+    Mixer m(1000);
+    m.Play(Constant(100, 0.01f), 1, 1, /*loop=*/true, /*voice=*/1);
+    for (int i = 0; i < 100; ++i) m.Play(Constant(100, 0.01f), 1, 1);
+    EXPECT_EQ(m.voiceCount(), Mixer::kMaxVoices);
+    m.Stop(1);
+    EXPECT_EQ(m.voiceCount(), Mixer::kMaxVoices - 1) << "the music was still there to stop";
+}
+
 TEST(Tones, EachNameHasItsOwnToneAndASpecGivesAnExactOne) {
     const Clip a = desktop::GenerateTone("clip:kit_shot", 8000), b = desktop::GenerateTone("clip:kit_reload", 8000);
     EXPECT_TRUE(a.generated);

@@ -7,6 +7,7 @@
 #include "platform/engine/physics/Physics.h"
 #include "platform/kit/ClipPlayer.h"
 #include "platform/kit/HitZone.h"
+#include "platform/kit/ImpactEffects.h"
 #include "platform/kit/NpcController.h"
 #include "platform/kit/NpcHealth.h"
 #include "platform/kit/PlayerContract.h"
@@ -40,6 +41,7 @@ void ExplosiveProjectile::Explode() {
     if (exploded_) return;
     exploded_ = true;
     const Vec3 centre = transform().position();
+    if (ImpactEffects* fx = ImpactEffects::Current()) fx->ExplosionAt(centre, radius);
     engine::Physics::SyncTransforms();
     // In the order the overlap reports them, each once, so a replay hurts them in the same order.
     std::vector<NpcHealth*> hurt;

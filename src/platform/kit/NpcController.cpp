@@ -7,9 +7,11 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/media/AudioSource.h"
+#include "platform/engine/media/Camera.h"
 #include "platform/engine/media/NavMeshAgent.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/kit/HitZone.h"
+#include "platform/kit/ImpactEffects.h"
 #include "platform/kit/NpcHealth.h"
 #include "platform/kit/PlayerContract.h"
 #include "platform/kit/WeaponInventory.h"
@@ -232,7 +234,9 @@ void NpcController::Attack(GameObject& t, const Vec3& aimPoint) {
     if (!meleeAttack) {
         // The shot lands on whatever is first along the line.
         engine::RaycastHit hit;
-        if (!engine::Physics::RaycastPast(gameObject(), eye, dir, attackRange, hit)) return;
+        const bool landed = engine::Physics::RaycastPast(gameObject(), eye, dir, attackRange, hit);
+        ShowShot(eye, dir, landed ? hit.point : eye + dir * attackRange, landed ? &hit : nullptr);
+        if (!landed) return;
         struck = &hit.collider->gameObject();
     }
     if (PlayerContract* p = struck->GetComponentInParent<PlayerContract>()) {
@@ -246,6 +250,19 @@ void NpcController::Attack(GameObject& t, const Vec3& aimPoint) {
     if (NpcController* other = struck->GetComponentInParent<NpcController>())
         if (NpcHealth* h = other->npcHealth.get())
             h->ApplyDamage(Hit{attackDamage, dir, eye, &transform(), false, false});
+}
+
+void NpcController::ShowShot(const Vec3& eye, const Vec3& dir, const Vec3& end, const engine::RaycastHit* hit) {
+    ImpactEffects* fx = ImpactEffects::Current();
+    if (!fx) return;
+    // Nobody sees a fight far off: its flashes and marks are not worth drawing.
+    const engine::Camera* cam = engine::Camera::main();
+    if (!cam || glm::length(cam->transform().position() - eye) > kEffectsRange) return;
+    const Vec3 right = transform().right();
+    fx->ShotFired(eye + dir * 0.55f + right * 0.2f - Vec3(0, 0.25f, 0), end, right, false);
+    // Marks on walls and floors, blood on other characters; a hit on the player shows on the screen.
+    if (hit && hit->collider && !hit->collider->gameObject().GetComponentInParent<PlayerContract>())
+        fx->ImpactAt(hit->point, hit->normal, &hit->collider->gameObject());
 }
 
 void NpcController::CommandNPC() {

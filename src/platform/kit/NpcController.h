@@ -12,6 +12,7 @@
 #include "platform/engine/Registry.h"
 
 namespace engine {
+struct RaycastHit;
 class AudioSource;
 class NavMeshAgent;
 }
@@ -93,6 +94,9 @@ public:
 
 private:
     void Attack(engine::GameObject& target, const engine::Vec3& aimPoint);
+    // The shot as the player would see it: flash, tracer and where it struck.
+    static constexpr float kEffectsRange = 80;
+    void ShowShot(const engine::Vec3& eye, const engine::Vec3& dir, const engine::Vec3& end, const engine::RaycastHit* hit);
     void LookForTarget();
     bool TargetAlive() const;
     engine::Vec3 TargetAimPoint() const;

@@ -70,9 +70,22 @@ void NpcHealth::TakeHitPoints(float damage, bool meleeSwing) {
             if (PlayerContract* player = PlayerOf(brain))
                 player->StartRoutine(player->ActivateBulletTime(sloMoBackstabTime));
         if (hitPoints < 0) hitPoints = 0;
+        CryOut();
         return;
     }
     hitPoints = remaining;
+    CryOut();
+}
+
+void NpcHealth::CryOut() {
+    if (hitPoints <= 0 || painSound.empty()) return;
+    NpcController* brain = brain_.get();
+    if (!brain || !brain->voiceSource) return;
+    // One cry for a burst of hits, not one for every bullet.
+    const double now = engine::Time::time();
+    if (now < nextPainTime_) return;
+    nextPainTime_ = now + 0.6;
+    brain->voiceSource->PlayOneShot(painSound);
 }
 
 void NpcHealth::RecordAttack(const Vec3& dir, const Vec3& pos, bool isExplosion) {
@@ -161,6 +174,7 @@ void NpcHealth::RagdollDeath(engine::Rigidbody* hitBody, float bodyForce) {
 void RegisterNpcHealth(engine::Registry& r) {
     r.Add<NpcHealth>("NpcHealth")
         .Field("hitPoints", &NpcHealth::hitPoints)
+        .Field("painSound", &NpcHealth::painSound)
         .Field("initialHitPoints", &NpcHealth::initialHitPoints)
         .Field("bodies", &NpcHealth::bodies)
         .Field("ragdollActive", &NpcHealth::ragdollActive)

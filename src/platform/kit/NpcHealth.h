@@ -31,6 +31,7 @@ public:
     std::string deadReplacement;  // prefab left in place of a plain death; "" removes the body
     float removeDelay = 0;        // seconds a plain death waits before the body goes
     float toppleSpeed = 3.0f;     // how hard a ragdoll death throws the body over (radians per second)
+    engine::Asset painSound;      // the cry of a hit that does not kill, through the brain's voice
 
     // The last attack.
     engine::Vec3 attackerPos{0, 0, 0};
@@ -63,6 +64,10 @@ public:
 
 protected:
     engine::Ref<NpcController> brain_;
+
+private:
+    void CryOut();
+    double nextPainTime_ = -1;
 };
 
 void RegisterNpcHealth(engine::Registry& r);

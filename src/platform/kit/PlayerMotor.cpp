@@ -4,6 +4,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/media/AudioSource.h"
+#include "platform/engine/media/MeshRenderer.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/kit/InputFlags.h"
 #include "platform/kit/LookController.h"
@@ -103,6 +104,38 @@ void PlayerMotor::LateUpdate() {
         fallSpeed_ = 1.0f;  // keeps the controller pressed to the ground
         jumping = false;
     }
+    Footstep(grounded && !prone ? glm::length(Vec3(velocity_.x, 0, velocity_.z)) * dt : 0.0f);
+}
+
+const engine::Asset& PlayerMotor::StepSoundFor(const std::string& m) const {
+    auto has = [&](const char* word) { return m.find(word) != std::string::npos; };
+    if (has("sand")) return stepSand;
+    if (has("grass") || has("leaves")) return stepGrass;
+    if (has("wood") || has("plank") || has("crate") || has("bark")) return stepWood;
+    if (has("metal") || has("container") || has("barrel")) return stepMetal;
+    return stepConcrete;
+}
+
+void PlayerMotor::Footstep(float moved) {
+    if (moved <= 0) {
+        // Standing still or in the air: the next step falls as soon as the feet move again.
+        if (!grounded) stepTravel_ = stepLength * 0.8f;
+        return;
+    }
+    stepTravel_ += moved;
+    if (stepTravel_ < stepLength * (sprintActive ? 1.3f : 1.0f)) return;
+    stepTravel_ = 0;
+    auto* audio = gameObject().GetComponent<engine::AudioSource>();
+    if (!audio) return;
+    // What the feet stand on: the surface straight below, as drawn.
+    std::string material;
+    engine::RaycastHit hit;
+    const Vec3 from = transform().position() + Vec3(0, 0.5f, 0);
+    const int notThePlayer = ~((1 << 2) | (1 << 8));
+    if (engine::Physics::Raycast(from, Vec3(0, -1, 0), 3.0f, hit, notThePlayer) && hit.collider)
+        if (auto* mr = hit.collider->gameObject().GetComponent<engine::MeshRenderer>()) material = mr->material.name;
+    const engine::Asset& clip = StepSoundFor(material);
+    if (!clip.empty()) audio->PlayOneShot(clip, crouched ? stepVolume * 0.5f : stepVolume);
 }
 
 void RegisterPlayerMotor(engine::Registry& r) {
@@ -121,6 +154,13 @@ void RegisterPlayerMotor(engine::Registry& r) {
         .Field("viewDropSpeed", &PlayerMotor::viewDropSpeed)
         .Field("fallDamageSpeed", &PlayerMotor::fallDamageSpeed)
         .Field("fallDamageMult", &PlayerMotor::fallDamageMult)
+        .Field("stepLength", &PlayerMotor::stepLength)
+        .Field("stepVolume", &PlayerMotor::stepVolume)
+        .Field("stepConcrete", &PlayerMotor::stepConcrete)
+        .Field("stepSand", &PlayerMotor::stepSand)
+        .Field("stepGrass", &PlayerMotor::stepGrass)
+        .Field("stepWood", &PlayerMotor::stepWood)
+        .Field("stepMetal", &PlayerMotor::stepMetal)
         .Field("inputX", &PlayerMotor::inputX)
         .Field("inputY", &PlayerMotor::inputY)
         .Field("cancelSprint", &PlayerMotor::cancelSprint)

@@ -34,6 +34,12 @@ public:
     float fallDamageSpeed = 12.0f;  // landing faster than this (units per second, about a 3.6 m drop) hurts
     float fallDamageMult = 5.0f;    // hit points per unit of landing speed beyond it
 
+    // Footsteps: one step sound every stepLength units walked on the ground, chosen by what the
+    // ground is made of (its material's name: sand, grass, wood, metal, else concrete); none unset.
+    float stepLength = 1.9f;
+    float stepVolume = 0.6f;
+    engine::Asset stepConcrete, stepSand, stepGrass, stepWood, stepMetal;
+
     // State, readable by the player and the weapons.
     float inputX = 0, inputY = 0;
     bool cancelSprint = false;   // set to end a sprint; cleared once the sprint input is let go
@@ -55,6 +61,8 @@ public:
     void LateUpdate() override;
 
     engine::Vec3 velocity() const { return velocity_; }
+    // The step sound for the ground under the player, by the ground's material name.
+    const engine::Asset& StepSoundFor(const std::string& materialName) const;
 
 private:
     engine::Ref<InputFlags> input_;
@@ -64,6 +72,9 @@ private:
     float viewHeight_ = 0;
     float fallSpeed_ = 0;
     engine::Vec3 velocity_{0, 0, 0};
+    float stepTravel_ = 0;  // distance walked since the last footstep
+
+    void Footstep(float moved);
 };
 
 void RegisterPlayerMotor(engine::Registry& r);

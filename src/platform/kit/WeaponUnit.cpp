@@ -10,6 +10,7 @@
 #include "platform/engine/media/Animator.h"
 #include "platform/engine/media/AudioSource.h"
 #include "platform/engine/media/Camera.h"
+#include "platform/engine/media/MeshRenderer.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/kit/AimSights.h"
@@ -139,8 +140,30 @@ void WeaponUnit::FireOneShot() {
             dir = glm::normalize(glm::angleAxis(glm::radians(engine::Random::Range(0.0f, shotSpread)), side) * dir);
         }
         engine::RaycastHit hit;
-        if (engine::Physics::Raycast(origin, dir, range, hit, bulletMask)) ApplyHit(hit, damage, dir);
+        const bool struck = engine::Physics::Raycast(origin, dir, range, hit, bulletMask);
+        ShowShot(struck ? hit.point : origin + dir * std::min(range, 200.0f), pellet == 0);
+        if (struck) ApplyHit(hit, damage, dir);
     }
+}
+
+void WeaponUnit::ShowShot(const Vec3& end, bool withCasing) {
+    WeaponInventory* inv = inventory();
+    ImpactEffects* fx = inv ? inv->impactEffects() : nullptr;
+    if (!fx) return;
+    // The flash sits at the gun's barrel, ahead of and below the eye; the case flies out to the right.
+    const Vec3 dir = weaponLookDirection;
+    const Vec3 right = glm::length(glm::cross(Vec3(0, 1, 0), dir)) > 1e-4f ? glm::normalize(glm::cross(Vec3(0, 1, 0), dir))
+                                                                          : Vec3(1, 0, 0);
+    Vec3 muzzle = origin + dir * 0.6f + right * 0.15f - Vec3(0, 0.12f, 0);
+    if (weaponMesh) {
+        // The front of the gun's drawn shape.
+        const engine::Transform& mesh = weaponMesh->transform();
+        float reach = 0.35f;
+        if (auto* shape = weaponMesh->GetComponent<engine::MeshRenderer>(); shape)
+            reach = (shape->center.z + shape->size.z * 0.5f) * std::fabs(mesh.lossyScale());
+        muzzle = mesh.position() + mesh.forward() * reach;
+    }
+    fx->ShotFired(muzzle, end, right, withCasing, 0.07f);
 }
 
 void WeaponUnit::ApplyHit(const engine::RaycastHit& hit, float amount, const Vec3& direction) {
@@ -234,6 +257,7 @@ engine::Routine WeaponUnit::Throw() {
     }
     throwing_ = true;
     shootStartTime = static_cast<float>(Time::time());
+    PlaySound(fireSnd);  // the arm's swing
     AimFromCamera();
     engine::Engine& e = engine::Engine::Current();
     GameObject& grenade = e.CreateObject(gameObject().name() + " Projectile");
@@ -244,6 +268,12 @@ engine::Routine WeaponUnit::Throw() {
     p.fuseTime = fuseTime;
     p.radius = explosionRadius;
     p.damage = explosionDamage;
+    p.explosionSound = explosionSnd;
+    // The grenade as it flies and lies waiting: a small dark ball.
+    auto& look = grenade.AddComponent<engine::MeshRenderer>();
+    look.mesh = engine::MeshRenderer::Mesh::Sphere;
+    look.size = Vec3(0.09f);
+    look.color = engine::Color{0.22f, 0.27f, 0.16f, 1};
     ammo = ammo > 0 ? ammo - 1 : 0;
     co_await engine::WaitSeconds{readyTime};
     throwing_ = false;
@@ -312,6 +342,7 @@ void RegisterWeaponUnit(engine::Registry& r) {
         .Field("explosionDamage", &WeaponUnit::explosionDamage)
         .Field("animationType", &WeaponUnit::animationType)
         .Field("playerModelAnim", &WeaponUnit::playerModelAnim)
+        .Field("explosionSnd", &WeaponUnit::explosionSnd)
         .Field("fireSnd", &WeaponUnit::fireSnd)
         .Field("reloadSnd", &WeaponUnit::reloadSnd)
         .Field("emptySnd", &WeaponUnit::emptySnd)

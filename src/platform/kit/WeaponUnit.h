@@ -88,6 +88,7 @@ public:
     float explosionDamage = 200.0f;
     int animationType = 0;  // the third-person animation set; 7 is a thrown grenade
     engine::Ref<engine::Animator> playerModelAnim;
+    engine::Asset explosionSnd;  // the thrown grenade's blast
 
     // Sounds and the mesh the player sees.
     engine::Asset fireSnd;
@@ -109,6 +110,8 @@ public:
     // Pieces of the per-frame step.
     void AimFromCamera();
     void FireOneShot();
+    // The shot as the player sees it: flash, tracer to `end` and, with the first pellet, a casing.
+    void ShowShot(const engine::Vec3& end, bool withCasing);
     void StartReload();
     bool reloading() const { return reloading_; }
     bool pulling() const { return pulling_; }

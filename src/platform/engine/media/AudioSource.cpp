@@ -135,6 +135,8 @@ AudioJournal::Slot::Slot() {
     p.loop = false;
     p.muted = false;
     p.position = Vec3(0, 0, 0);
+    p.minDistance = 1;
+    p.maxDistance = 500;
     p.sourcePath.clear();
     p.voice = 0;
     p.frame = frame;
@@ -178,6 +180,8 @@ void AudioSource::Play() {
     p->loop = loop;
     p->muted = mute;
     p->position = transform().position();
+    p->minDistance = minDistance;
+    p->maxDistance = maxDistance;
     gameObject().AppendPath(p->sourcePath);
     p->voice = voice_;
 }
@@ -193,6 +197,8 @@ void AudioSource::PlayOneShot(const AudioClip& oneShot, float volumeScale) {
     p->spatialBlend = spatialBlend;
     p->muted = mute;
     p->position = transform().position();
+    p->minDistance = minDistance;
+    p->maxDistance = maxDistance;
     gameObject().AppendPath(p->sourcePath);
     p->voice = voice;
 }
@@ -217,6 +223,17 @@ void AudioSource::PlayClipAtPoint(const AudioClip& atPoint, const Vec3& position
     p->volume = volume;
     p->spatialBlend = 1;
     p->position = position;
+    p->voice = voice;
+}
+
+void AudioSource::PlayClipFlat(const AudioClip& flat, float volume) {
+    if (flat.empty()) return;
+    const std::uint64_t voice = NewVoice();
+    AudioJournal::Slot p;
+    p->kind = AudioPlay::Kind::OneShot;
+    p->clip = flat.name;
+    p->volume = volume;
+    p->spatialBlend = 0;
     p->voice = voice;
 }
 

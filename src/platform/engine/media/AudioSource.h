@@ -41,6 +41,8 @@ struct AudioPlay {
     bool loop = false;
     bool muted = false;
     Vec3 position{0, 0, 0};      // world position of the source (or the point)
+    float minDistance = 1;       // a positional sound is at full level this close, silent past maxDistance
+    float maxDistance = 500;
     std::string sourcePath;      // object path of the source; "" for a clip played at a point
     std::uint64_t voice = 0;     // the voice a Stop ends; the voice a Play starts
     long long frame = 0;
@@ -121,6 +123,8 @@ public:
 
     // A clip played once at a world position, fully positional, from no source.
     static void PlayClipAtPoint(const AudioClip& clip, const Vec3& position, float volume = 1);
+    // A clip played once from no source, heard the same wherever the listener is (interface clicks).
+    static void PlayClipFlat(const AudioClip& clip, float volume = 1);
 
     void OnEnable() override;
     void OnDisable() override;

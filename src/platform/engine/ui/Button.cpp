@@ -1,5 +1,9 @@
 #include "platform/engine/ui/Button.h"
 
+#include "platform/engine/GameObject.h"
+#include "platform/engine/media/AudioSource.h"
+#include "platform/engine/ui/Canvas.h"
+
 namespace engine {
 
 namespace {
@@ -16,6 +20,12 @@ bool Button::IsClickable() const { return isActiveAndEnabled() && interactable; 
 bool Button::Click() {
     if (!IsClickable()) return false;
     if (ClickObserver()) ClickObserver()(*this);
+    // The nearest canvas that names a click sound gives the button its click.
+    for (GameObject* g = &gameObject(); g; g = g->parent())
+        if (const Canvas* c = g->GetComponent<Canvas>(); c && !c->clickSound.empty()) {
+            AudioSource::PlayClipFlat(c->clickSound, c->clickVolume);
+            break;
+        }
     onClick.Invoke();
     return true;
 }

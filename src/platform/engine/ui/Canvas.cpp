@@ -25,7 +25,9 @@ void RegisterCanvas(Registry& r) {
         .Field("referenceResolution", &Canvas::referenceResolution)
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
         .Field("screenMatchMode", &Canvas::screenMatchMode,
-               "\"match\" scales by matchWidthOrHeight; \"expand\" by the smaller ratio, so the reference area always fits; \"shrink\" by the larger");
+               "\"match\" scales by matchWidthOrHeight; \"expand\" by the smaller ratio, so the reference area always fits; \"shrink\" by the larger")
+        .Field("clickSound", &Canvas::clickSound)
+        .Field("clickVolume", &Canvas::clickVolume);
 }
 
 }  // namespace engine

@@ -17,6 +17,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Registry.h"
 
 namespace engine {
 
@@ -28,6 +29,9 @@ public:
     Vec2 referenceResolution{0, 0};
     float matchWidthOrHeight = 0.5f;
     std::string screenMatchMode = "match";  // "match" (by matchWidthOrHeight), "expand" or "shrink"
+    // The click every button below this canvas makes when pressed (none: silent buttons).
+    Asset clickSound;
+    float clickVolume = 0.8f;
 
     float ScaleFactor(Vec2 screenSize) const;
 };

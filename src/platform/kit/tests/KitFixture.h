@@ -18,7 +18,10 @@
 #include "platform/kit/CameraRig.h"
 #include "platform/kit/ClipPlayer.h"
 #include "platform/kit/ExplosiveProjectile.h"
+#include "platform/kit/BlastEffect.h"
+#include "platform/kit/HandsMotion.h"
 #include "platform/kit/ImpactEffects.h"
+#include "platform/kit/SoldierPose.h"
 #include "platform/kit/InputFlags.h"
 #include "platform/kit/KitMenu.h"
 #include "platform/kit/LookController.h"
@@ -75,6 +78,9 @@ inline void RegisterKitWorldTypes(engine::Registry& r) {
     kit::RegisterReadouts(r);
     kit::RegisterWeaponPivotRig(r);
     kit::RegisterImpactEffects(r);
+    kit::RegisterSoldierPose(r);
+    kit::RegisterBlastEffect(r);
+    kit::RegisterHandsMotion(r);
     kit::RegisterOriginShifter(r);
     kit::RegisterKitMenu(r);
     kit::RegisterPickups(r);

@@ -266,3 +266,20 @@ TEST_F(Npcs, PickupsAnswerPickUpItem) {
     EXPECT_FLOAT_EQ(p.thirstPoints, 0) << "never below nothing";
     EXPECT_FLOAT_EQ(p.hitPoints, 85);
 }
+
+// A hurt enemy cries out, once for a burst of hits; a killing hit leaves the cry to its death.
+TEST_F(Npcs, AHitThatDoesNotKillCriesOutOnceForABurst) {
+    Boot(std::string(kFloor) + ", " + PlayerRig() + ", " + Npc("enemy_soldier", "E1", 0, 12, 0));
+    auto& h = Health("E1");
+    auto cries = [] { return engine::AudioJournal::PlaysOf("clip:enemy_pain").size(); };
+    h.ApplyDamage(10, {0, 0, 1}, {0, 1, 0}, nullptr, true, false, nullptr, 0);
+    h.ApplyDamage(10, {0, 0, 1}, {0, 1, 0}, nullptr, true, false, nullptr, 0);
+    EXPECT_EQ(cries(), 1u) << "two hits at once: one cry";
+    Seconds(1);
+    h.ApplyDamage(10, {0, 0, 1}, {0, 1, 0}, nullptr, true, false, nullptr, 0);
+    EXPECT_EQ(cries(), 2u);
+    Seconds(1);
+    h.ApplyDamage(500, {0, 0, 1}, {0, 1, 0}, nullptr, true, false, nullptr, 0);
+    EXPECT_EQ(cries(), 2u) << "the killing hit";
+    EXPECT_EQ(engine::AudioJournal::PlaysOf("clip:enemy_pain").back().spatialBlend, 1.0f) << "heard from where it stands";
+}

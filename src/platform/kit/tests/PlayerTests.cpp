@@ -149,3 +149,33 @@ TEST(InputFlagsDeadzone, ScalesFromTheEdgeOfTheDeadZone) {
         if (c.want > 0) EXPECT_NEAR(v.x / v.y, 0.75f, 1e-5) << "keeps the direction";
     }
 }
+
+// Footsteps fall every few steps walked, sound like the ground the player walks on, and stop when the
+// player stands still.
+TEST(Footsteps, EachGroundHasItsStepAndStandingIsSilent) {
+    struct Case {
+        const char* material;
+        const char* clip;
+    } cases[] = {{"", "clip:step_concrete"},          {"material:sand", "clip:step_sand"},
+                 {"material:grass", "clip:step_grass"}, {"material:planks", "clip:step_wood"},
+                 {"material:container", "clip:step_metal"}};
+    for (const Case& c : cases) {
+        KitWorld w;
+        std::string floor =
+            R"({ "name": "Floor", "position": [0, -0.5, 0], "components": [ { "type": "BoxCollider", "size": [60, 1, 60] })";
+        if (*c.material) floor += std::string(R"(, { "type": "MeshRenderer", "material": ")") + c.material + R"(" })";
+        floor += " ] }";
+        w.Boot(floor + ", " + PlayerRig());
+        w.Seconds(1);
+        engine::AudioJournal::Clear();
+        w.Seconds(1);
+        EXPECT_EQ(engine::AudioJournal::PlaysOf(c.clip).size(), 0u) << c.material << ": standing still";
+        TouchInput::SetButton("Forward", true);
+        w.Seconds(2);  // 8 units at walking speed
+        TouchInput::SetButton("Forward", false);
+        const auto steps = engine::AudioJournal::PlaysOf(c.clip);
+        EXPECT_GE(steps.size(), 3u) << c.material;
+        EXPECT_LE(steps.size(), 5u) << c.material;
+        EXPECT_EQ(engine::AudioJournal::All().size(), steps.size()) << c.material << ": no other ground's step";
+    }
+}

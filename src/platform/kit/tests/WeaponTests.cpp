@@ -3,6 +3,8 @@
 #include "KitFixture.h"
 #include "platform/engine/media/Animator.h"
 #include "platform/engine/media/Light.h"
+#include "platform/engine/media/MeshRenderer.h"
+#include "platform/engine/media/ParticleSystem.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/kit/AimSights.h"
 #include "platform/kit/ExplosiveProjectile.h"
@@ -347,6 +349,9 @@ TEST_F(Weapons, GrenadeKillsEnemiesWithinItsRadius) {
     EXPECT_NEAR(landed.y, 0.05, 0.1) << "it lies on the floor";
     Seconds(1.2);
     EXPECT_EQ(engine.FindFirst<kit::ExplosiveProjectile>(), nullptr);
+    EXPECT_EQ(engine::AudioJournal::PlaysOf("clip:kit_throw").size(), 1u);
+    EXPECT_EQ(engine::AudioJournal::PlaysOf("clip:kit_explosion").size(), 1u) << "the blast is heard";
+    EXPECT_EQ(Get<kit::ImpactEffects>("//Weapons").explosionCount(), 1) << "and seen";
 
     for (const char* name : {"Near1", "Near2"}) {
         auto& h = Health(name);
@@ -370,4 +375,97 @@ TEST_F(Weapons, GrenadeBlastHurtsThePlayerToo) {
     Frames(2);
     EXPECT_FLOAT_EQ(Player().hitPoints, 70);
     EXPECT_EQ(Player().lastAttacker(), nullptr) << "a blast has no attacker";
+}
+
+namespace {
+
+// The drawn pieces of the effects of that name that show right now.
+std::vector<engine::MeshRenderer*> Showing(engine::Engine& e, const std::string& name) {
+    std::vector<engine::MeshRenderer*> all, out;
+    e.FindAll<engine::MeshRenderer>(all);
+    for (auto* r : all)
+        if (r->enabled() && r->gameObject().name() == name) out.push_back(r);
+    return out;
+}
+
+int Particles(engine::Engine& e, const std::string& name) {
+    std::vector<engine::ParticleSystem*> all;
+    e.FindAll<engine::ParticleSystem>(all);
+    int n = 0;
+    for (auto* p : all)
+        if (p->gameObject().name() == name) n += p->particleCount();
+    return n;
+}
+
+}  // namespace
+
+// A shot flashes at the barrel and streaks towards where it lands for a moment; its case flies out to
+// the right and comes to rest on the floor; the wall keeps a mark facing out of it, and the oldest
+// marks give way once there are too many.
+TEST_F(Weapons, ShotsFlashStreakThrowCasesAndMarkTheWall) {
+    Boot(std::string(kFloor) + ", " + PlayerRig() + R"(, { "name": "Wall", "position": [0, 1.7, 10.25],
+        "components": [ { "type": "BoxCollider", "size": [20, 10, 0.5] } ] })");
+    auto& fx = Get<kit::ImpactEffects>("//Weapons");
+    fx.maxMarks = 4;
+    Aim(Vec3(0.3f, 1.9f, 10));
+    TouchInput::Press("Fire");
+    Frames(1);
+    ASSERT_EQ(Showing(engine, "MuzzleFlash").size(), 1u);
+    const Vec3 flash = Showing(engine, "MuzzleFlash")[0]->transform().position();
+    EXPECT_LT(glm::length(flash - At("//Player").transform().position()), 2.0f) << "at the gun";
+    ASSERT_EQ(Showing(engine, "Tracer").size(), 1u);
+    const auto& tracer = Showing(engine, "Tracer")[0]->transform();
+    EXPECT_GT(tracer.position().z, flash.z);
+    EXPECT_LT(tracer.position().z, 10.0f);
+    EXPECT_NEAR(glm::dot(tracer.forward(), glm::normalize(Vec3(0.3f, 1.9f, 10) - flash)), 1.0f, 0.01f) << "along the shot";
+    ASSERT_EQ(Showing(engine, "BulletMark").size(), 1u);
+    const auto& mark = Showing(engine, "BulletMark")[0]->transform();
+    EXPECT_NEAR(mark.position().z, 10.0f, 0.01f);
+    EXPECT_NEAR(mark.position().x, 0.3f, 1e-3);
+    EXPECT_NEAR(mark.forward().z, -1.0f, 1e-3) << "facing out of the wall";
+    Seconds(0.1);
+    EXPECT_TRUE(Showing(engine, "MuzzleFlash").empty()) << "a flash lasts a moment";
+    EXPECT_TRUE(Showing(engine, "Tracer").empty());
+    ASSERT_EQ(Showing(engine, "Casing").size(), 1u);
+    Seconds(1.0);
+    ASSERT_EQ(Showing(engine, "Casing").size(), 1u);
+    const Vec3 casing = Showing(engine, "Casing")[0]->transform().position();
+    EXPECT_NEAR(casing.y, 0.0f, 0.05f) << "lies on the floor";
+    EXPECT_GT(casing.x, flash.x + 0.2f) << "thrown out to the right";
+    Seconds(0.5);
+    EXPECT_TRUE(Showing(engine, "Casing").empty());
+    for (int i = 0; i < 6; ++i) {
+        TouchInput::Press("Fire");
+        Seconds(0.3);
+    }
+    EXPECT_EQ(Showing(engine, "BulletMark").size(), 4u) << "the newest maxMarks stay";
+    EXPECT_EQ(fx.marks().size(), 4u);
+}
+
+// A shot into a soldier puffs blood where it lands and leaves no mark on him; a grenade's blast
+// flashes, burns and smokes.
+TEST_F(Weapons, FleshBleedsAndBlastsFlashAndSmoke) {
+    Boot(std::string(kFloor) + ", " + PlayerRig() + ", " + Npc("enemy_soldier", "E1", 0, 8, 0));
+    Aim("//E1/Chest");
+    TouchInput::Press("Fire");
+    Frames(1);
+    EXPECT_GT(Particles(engine, "BloodPuff"), 0);
+    EXPECT_TRUE(Showing(engine, "BulletMark").empty());
+    Seconds(1);
+    EXPECT_EQ(Particles(engine, "BloodPuff"), 0) << "the puff settles";
+
+    Get<kit::ImpactEffects>("//Weapons").ExplosionAt(Vec3(0, 0, 5), 5);
+    Frames(1);
+    ASSERT_EQ(Showing(engine, "BlastFlash").size(), 1u);
+    const float early = Showing(engine, "BlastFlash")[0]->size.x;
+    EXPECT_GT(Particles(engine, "Fire"), 0);
+    EXPECT_GT(Particles(engine, "Smoke"), 0);
+    Frames(10);
+    ASSERT_EQ(Showing(engine, "BlastFlash").size(), 1u);
+    EXPECT_GT(Showing(engine, "BlastFlash")[0]->size.x, early) << "the flash swells";
+    Seconds(1);
+    EXPECT_TRUE(Showing(engine, "BlastFlash").empty());
+    EXPECT_GT(Particles(engine, "Smoke"), 0) << "the smoke hangs on";
+    Seconds(3);
+    EXPECT_EQ(Particles(engine, "Smoke"), 0);
 }

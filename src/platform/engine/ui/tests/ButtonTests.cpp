@@ -2,6 +2,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Registry.h"
+#include "platform/engine/media/AudioSource.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Image.h"
@@ -132,4 +133,21 @@ TEST_F(ButtonFixture, HitTestSkipsHiddenButtonsAndIsShieldedByWhatLiesOnTop) {
     overlay.AddComponent<Canvas>().sortingOrder = -1;
     popup.SetParent(&overlay, false);
     EXPECT_EQ(UiEvents::ButtonAt(centre), &Play());
+}
+
+// A canvas that names a click sound gives every live button below it a click, heard flat; a press on
+// a button that cannot be clicked makes no sound.
+TEST_F(ButtonFixture, ButtonsClickWithTheirCanvasSound) {
+    AudioJournal::Clear();
+    ASSERT_TRUE(Play().Click());
+    EXPECT_TRUE(AudioJournal::All().empty()) << "a canvas without a click sound: silent buttons";
+    engine.Find("/Menu")->GetComponent<Canvas>()->clickSound = Asset{"clip:ui_click"};
+    ASSERT_TRUE(Play().Click());
+    const auto clicks = AudioJournal::PlaysOf("clip:ui_click");
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0].spatialBlend, 0.0f);
+    EXPECT_FLOAT_EQ(clicks[0].volume, 0.8f);
+    Play().interactable = false;
+    EXPECT_FALSE(Play().Click());
+    EXPECT_EQ(AudioJournal::PlaysOf("clip:ui_click").size(), 1u);
 }
