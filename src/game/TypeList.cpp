@@ -30,6 +30,7 @@
 #include "platform/kit/AimSights.h"
 #include "platform/kit/CameraRig.h"
 #include "platform/kit/ClipPlayer.h"
+#include "platform/kit/DamageZone.h"
 #include "platform/kit/ExplosiveProjectile.h"
 #include "platform/kit/BlastEffect.h"
 #include "platform/kit/HandsMotion.h"
@@ -55,6 +56,7 @@
 #include "player/FPSPlayer.h"
 #include "player/GameWeaponUnit.h"
 #include "player/InputControl.h"
+#include "player/LevelVitals.h"
 #include "world/GameNpcHealth.h"
 #include "world/GrenadCounter.h"
 #include "world/LetsMap.h"
@@ -116,6 +118,7 @@ void RegisterAllTypes(engine::Registry& r) {
     kit::RegisterOriginShifter(r);
     kit::RegisterKitMenu(r);
     kit::RegisterPickups(r);
+    kit::RegisterDamageZone(r);
     kit::RegisterUseSwitch(r);
     // game: menu
     RegisterMain_Menu(r);
@@ -127,6 +130,7 @@ void RegisterAllTypes(engine::Registry& r) {
     RegisterInputControl(r);
     RegisterFPSPlayer(r);
     RegisterGameWeaponUnit(r);
+    RegisterLevelVitals(r);
     // game: world (stands in for the kit's hit zone and enemy health; the HUD widgets and decorations)
     RegisterLocationDamage(r);
     RegisterGameNpcHealth(r);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "harness/Commands.h"
+#include "harness/PlayerCommands.h"
 #include "harness/Runner.h"
 #include "level/GameController.h"
 #include "platform/engine/GameObject.h"
@@ -61,8 +62,7 @@ engine::Transform* PlayerWeapon() {
 }
 
 void Damage(CommandContext& c) {
-    if (!c.args.empty() && c.args[0] == "player")
-        throw ScriptError("'damage player' (hurting the player) is not available yet");
+    if (!c.args.empty() && c.args[0] == "player") return DamagePlayer(c);
     const DamageLine d = ParseDamage(c);
     engine::GameObject& target = c.Object(d.path);
     kit::HitZone* zone = target.GetComponent<kit::HitZone>();

@@ -6,7 +6,8 @@
 //                          player), from DISTANCE units (default 1) in front of the target
 //   expect kills N         the level's kill count
 //   expect headshots N     the level's headshot count
-// A first word "player" after damage is the player's own damage form, not a path.
+//   damage player AMOUNT [from PATH] [melee]
+//                          a hit on the player (PlayerCommands.h)
 
 namespace harness {
 

@@ -52,6 +52,24 @@ void Aim(CommandContext& c) {
 
 }  // namespace
 
+void DamagePlayer(CommandContext& c) {
+    const float amount = c.Number(1);
+    engine::Transform* attacker = nullptr;
+    bool melee = false;
+    for (size_t i = 2; i < c.args.size(); ++i) {
+        if (c.args[i] == "from") {
+            attacker = &c.Object(c.Arg(++i)).transform();
+        } else if (c.args[i] == "melee") {
+            melee = true;
+        } else {
+            throw ScriptError("damage player AMOUNT [from PATH] [melee]: unexpected '" + c.args[i] + "'");
+        }
+    }
+    kit::PlayerContract* player = c.runner.game().engine().FindFirst<kit::PlayerContract>();
+    if (!player) throw ScriptError("damage player: there is no player in the loaded scenes");
+    player->ApplyDamage(amount, attacker, melee);
+}
+
 void RegisterPlayerCommands() {
     RegisterCommand("aim", Aim);
     RegisterCommand("hold", [](CommandContext& c) { touch::TouchInput::SetButton(ButtonName(c), true); });

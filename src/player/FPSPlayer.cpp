@@ -396,7 +396,11 @@ void RegisterFPSPlayer(engine::Registry& r) {
         .Field("gasp", &P::gasp)
         .Handler("ActivateBulletTime", "float", [](P& p, const engine::Value& v) {
             p.StartRoutine(p.ActivateBulletTime(engine::ValueAsFloat(v)));
-        });
+        })
+        .Handler("HealthCounterfunc", &P::HealthCounterfunc)
+        .Handler("HealthAdd", &P::HealthAdd)
+        .Handler("Die", &P::Die)
+        .Handler("RestartMap", &P::RestartMap);
     // The kit's player rig names the kit's contract; in the game the rig carries the game's player.
     r.StandsInFor<FPSPlayer, kit::PlayerContract>("PlayerContract");
 }

@@ -6,9 +6,12 @@
 // crosshair.
 //
 // FPSPlayer.cpp holds the start step and the registration; FPSPlayerFrame.cpp the per-frame step
-// (readouts, menu and pause, bullet time and the time scale, zoom and block); FPSPlayerCrosshair.cpp
-// the crosshair, the hit marker, the use input and the commands to friendly characters.
+// (readouts, menu and pause, bullet time and the time scale, zoom and block); FPSPlayerVitals.cpp
+// healing, hunger, thirst, health kits and their tick; FPSPlayerDamage.cpp hits, the level-failed
+// sequence, death and restart; FPSPlayerCrosshair.cpp the crosshair, the hit marker, the use input and
+// the commands to friendly characters.
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/engine/Math.h"
@@ -200,6 +203,24 @@ public:
     // returned routine on the player.
     engine::Routine ActivateBulletTime(float duration) override;
 
+    // Vitals (FPSPlayerVitals.cpp).
+    void HealPlayer(float healAmt, bool isHungryThirsty) override;
+    void UpdateHunger(float hungerAmt) override;
+    void UpdateThirst(float thirstAmt) override;
+    void HealthCounterfunc();  // the health offer's button: two more kits
+    void HealthAdd();          // the health-kit button: use one kit
+
+    // Damage and death (FPSPlayerDamage.cpp).
+    void ApplyDamage(float damage, engine::Transform* attacker, bool isMeleeAttack) override;
+    // One value of a damage message that carries its arguments as one array: the damage, the
+    // attacker (or none), the melee flag.
+    using DamageValue = std::variant<std::monostate, float, bool, engine::Transform*>;
+    void ApplyDamageEmerald(const std::vector<DamageValue>& DamageArray);
+    void Die();
+    void RestartMap();
+    engine::Routine FailPanel();
+    engine::Routine HealthImageAudio();
+
     // Pieces of the frame, in the order Update runs them.
     void UpdateReadouts();
     void MenuInput();
@@ -224,7 +245,7 @@ public:
 private:
     // Frame stages that later parts of the player fill in; they keep their place in the frame order.
     void BombTimerStage() {}        // the bomb timer of the level missions, while timercounter is set
-    void VitalsStage() {}           // health regeneration, hunger and thirst
+    void VitalsStage();             // health regeneration, hunger and thirst
 
     // Pieces of the crosshair and use stage.
     void CrosshairVisibility(const kit::WeaponUnit& weapon);
@@ -240,6 +261,18 @@ private:
     void SetUpFader();
     void SetUpCrosshair();
     void SetUpReadouts();
+
+    // Vitals helpers (FPSPlayerVitals.cpp).
+    void ShowHealth();  // both health readouts and the health text's warning colour
+    void HungerTick();
+    void ThirstTick();
+    void PainFlash(engine::Color color);
+
+    // Damage helpers (FPSPlayerDamage.cpp).
+    bool BlockTest(engine::Transform* attacker, bool isMeleeAttack, kit::WeaponUnit* weapon);
+    void EmitBlockParticles();
+    void PainSound(float damage);
+    void CameraKick(float damage, kit::WeaponUnit* weapon);
 
     kit::InputFlags* input() const;
     engine::MissingRefs missingRefs_;

@@ -1,5 +1,6 @@
 #include "platform/engine/Random.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace engine {
@@ -32,10 +33,14 @@ float Random::Value() { return static_cast<float>(Next() >> 8) / static_cast<flo
 
 float Random::Range(float min, float max) { return min + (max - min) * Value(); }
 
-int Random::Range(int min, int maxExclusive) {
-    if (maxExclusive <= min) return min;
-    const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(maxExclusive) - min);
-    return static_cast<int>(min + static_cast<int64_t>(Next() % span));
+int Random::Range(int first, int secondExclusive) {
+    if (first == secondExclusive) return first;
+    const int64_t lo = std::min<int64_t>(first, secondExclusive);
+    const int64_t hi = std::max<int64_t>(first, secondExclusive);
+    const uint64_t span = static_cast<uint64_t>(hi - lo);
+    const int64_t step = static_cast<int64_t>(Next() % span);
+    // Counted from the first bound, toward the second.
+    return static_cast<int>(first < secondExclusive ? first + step : first - step);
 }
 
 }  // namespace engine

@@ -16,7 +16,9 @@ public:
     static void Seed(uint64_t seed);
     static float Value();                    // [0, 1]
     static float Range(float min, float max);  // [min, max]
-    static int Range(int min, int maxExclusive);  // [min, max), min when the range is empty
+    // [first, second) and, with the bounds the other way round, (second, first]: the second bound is
+    // never drawn. Equal bounds give that value.
+    static int Range(int first, int secondExclusive);
     static uint32_t Next();
 
     static void Use(RandomGenerator* generator);  // null: back to the process-wide generator

@@ -12,6 +12,7 @@ namespace kit {
 void CameraRig::Start() {
     if (PlayerContract* p = gameObject().GetComponentInParent<PlayerContract>()) input_ = p->InputComponent;
     baseZ_ = transform().localPosition().z;
+    rest_ = transform().localRotation();
 }
 
 void CameraRig::Update() {
@@ -26,7 +27,11 @@ void CameraRig::Update() {
     engine::Vec3 local = transform().localPosition();
     local.z = baseZ_ - currentDistance - (thirdPersonActive ? zoomDistance : 0.0f);
     transform().SetLocalPosition(local);
+    const float back = std::clamp(kickRecovery * engine::Time::deltaTime(), 0.0f, 1.0f);
+    if (back > 0) transform().SetLocalRotation(glm::slerp(transform().localRotation(), rest_, back));
 }
+
+void CameraRig::SettleKick() { transform().SetLocalRotation(rest_); }
 
 void RegisterCameraRig(engine::Registry& r) {
     r.Add<CameraRig>("CameraRig")
@@ -35,7 +40,8 @@ void RegisterCameraRig(engine::Registry& r) {
         .Field("thirdPersonDistance", &CameraRig::thirdPersonDistance)
         .Field("zoomDistance", &CameraRig::zoomDistance)
         .Field("currentDistance", &CameraRig::currentDistance)
-        .Field("distanceSpeed", &CameraRig::distanceSpeed);
+        .Field("distanceSpeed", &CameraRig::distanceSpeed)
+        .Field("kickRecovery", &CameraRig::kickRecovery);
 }
 
 }  // namespace kit

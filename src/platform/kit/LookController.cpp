@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/media/Camera.h"
+#include "platform/kit/CameraRig.h"
 #include "platform/kit/InputFlags.h"
 #include "platform/kit/PlayerContract.h"
 
@@ -44,8 +45,11 @@ void LookController::Apply() {
 
 void LookController::LookAt(const Vec3& worldPoint) {
     Vec3 from = transform().position();
-    if (engine::Camera* cam = gameObject().GetComponentInChildren<engine::Camera>(true))
+    if (engine::Camera* cam = gameObject().GetComponentInChildren<engine::Camera>(true)) {
+        // A kick from a hit would throw the look off the point.
+        if (CameraRig* rig = cam->gameObject().GetComponent<CameraRig>()) rig->SettleKick();
         from = cam->transform().position();
+    }
     const Vec3 d = worldPoint - from;
     const float flat = std::sqrt(d.x * d.x + d.z * d.z);
     if (flat < 1e-5f && std::fabs(d.y) < 1e-5f) return;

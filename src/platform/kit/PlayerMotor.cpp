@@ -76,10 +76,15 @@ void PlayerMotor::LateUpdate() {
     fallSpeed_ += gravity * dt;
     const Vec3 motion = (horizontal + Vec3(0, -fallSpeed_, 0)) * dt;
 
+    const bool wasGrounded = grounded;
+    const float landingSpeed = fallSpeed_;
     if (engine::CharacterController* cc = controller_.get()) {
         const Vec3 before = t.position();
         cc->Move(motion);
         grounded = cc->isGrounded();
+        // A hard landing hurts: every unit of speed beyond the safe one costs fallDamageMult hit points.
+        if (grounded && !wasGrounded && landingSpeed > fallDamageSpeed && player_)
+            player_->ApplyDamage((landingSpeed - fallDamageSpeed) * fallDamageMult, nullptr, false);
         velocity_ = dt > 0 ? (t.position() - before) / dt : Vec3(0, 0, 0);
     } else {
         // No controller: a body on flat ground at its own height.
@@ -147,6 +152,8 @@ void RegisterPlayerMotor(engine::Registry& r) {
         .Field("crouchViewDrop", &PlayerMotor::crouchViewDrop)
         .Field("proneViewDrop", &PlayerMotor::proneViewDrop)
         .Field("viewDropSpeed", &PlayerMotor::viewDropSpeed)
+        .Field("fallDamageSpeed", &PlayerMotor::fallDamageSpeed)
+        .Field("fallDamageMult", &PlayerMotor::fallDamageMult)
         .Field("stepLength", &PlayerMotor::stepLength)
         .Field("stepVolume", &PlayerMotor::stepVolume)
         .Field("stepConcrete", &PlayerMotor::stepConcrete)

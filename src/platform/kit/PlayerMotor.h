@@ -1,7 +1,7 @@
 #pragma once
 // The player's legs: walks the character controller from the input flags' move axes in the plane of
 // the body's facing (the view's pitch never tilts the walk), with gravity, jumping, crouching, going
-// prone and sprinting.
+// prone and sprinting. A hard landing hurts the player.
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
@@ -31,6 +31,8 @@ public:
     float crouchViewDrop = 0.6f; // how far the view sinks when crouching
     float proneViewDrop = 1.2f;  // and when lying prone
     float viewDropSpeed = 4.0f;  // units per second
+    float fallDamageSpeed = 12.0f;  // landing faster than this (units per second, about a 3.6 m drop) hurts
+    float fallDamageMult = 5.0f;    // hit points per unit of landing speed beyond it
 
     // Footsteps: one step sound every stepLength units walked on the ground, chosen by what the
     // ground is made of (its material's name: sand, grass, wood, metal, else concrete); none unset.

@@ -214,6 +214,15 @@ TEST(RandomTest, SameSeedSameSequence) {
         ASSERT_TRUE(r == 3 || r == 4);
     }
     EXPECT_EQ(Random::Range(5, 5), 5);
+    // Bounds the other way round: the first is drawn, the second never.
+    bool sawFirst = false;
+    for (int i = 0; i < 2000; ++i) {
+        const int r = Random::Range(100, -100);
+        ASSERT_GT(r, -100);
+        ASSERT_LE(r, 100);
+        sawFirst = sawFirst || r == 100;
+    }
+    EXPECT_TRUE(sawFirst);
 }
 
 TEST(Time, SmoothDeltaEqualsDeltaForSteadyFramesAndScaleIsValidated) {
