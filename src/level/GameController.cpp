@@ -120,6 +120,9 @@ int IntValue(const engine::Json& j) {
 }
 }  // namespace
 
+// The outcome, pause and reward handlers register in LevelOutcome.cpp.
+void RegisterLevelOutcome(engine::TypeBuilder<GameController>& type);
+
 void RegisterGameController() {
     static const bool resetRegistered = [] {
         engine::ProcessValues::OnReset([] {
@@ -131,9 +134,8 @@ void RegisterGameController() {
     }();
     (void)resetRegistered;
     using G = GameController;
-    engine::Registry::Get()
-        .Add<G>("GameController")
-        .Field("Grenadeapnel", &G::Grenadeapnel)
+    auto type = engine::Registry::Get().Add<G>("GameController");
+    type.Field("Grenadeapnel", &G::Grenadeapnel)
         .Field("DoubleRewadbutton", &G::DoubleRewadbutton)
         .Field("Rewardbutton2", &G::Rewardbutton2)
         .Field("RunButt", &G::RunButt)
@@ -203,4 +205,5 @@ void RegisterGameController() {
         .Field("Star1", &G::Star1)
         .Field("Star2", &G::Star2)
         .Field("Star3", &G::Star3);
+    RegisterLevelOutcome(type);
 }

@@ -2,6 +2,7 @@
 // The level controller of the gameplay scene: builds the level named by the saved "Level" when the
 // scene starts (start point, level group, kill target, touch-control restrictions, environment, sound)
 // and runs the opening cutscene sequences.
+#include <string>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -69,6 +70,23 @@ public:
     engine::Routine CutsceneLevel0();
     engine::Routine CutsceneLevel2();
     engine::Routine CutsceneLevel4();
+
+    // Outcome, pause and rewards (LevelOutcome.cpp).
+    void Unlock_Level();
+    engine::Routine LevelCompleteFunction();
+    void LevelComplete_Panel();
+    void DoubleReward();
+    void DoubleRewardFunc();
+    void GrenadeOfferbutton();
+    void CoinOfferbutton();
+    void PauseButton();
+    void ResumeButtonFunc();
+    void HomeButtonFunc();
+    void Restart();
+    void ButtonRestart2();
+    void Nextlevelfunc();
+    void ShowInterstitialAds();
+    void AdsLink(std::string gamelink);
 
 private:
     void SetUpLevel(int level);
