@@ -4,6 +4,7 @@
 
 #include "level/GameController.h"
 #include "menu/Keys.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/store/Prefs.h"
 #include "platform/store/Store.h"
@@ -99,6 +100,20 @@ TEST_F(OutcomeFixture, PanelUnlocksOnlyAfterAKillCountWinOfTheNewestLevel) {
         gc->Unlock_Level();  // the objective loop's next frame changes nothing more
         EXPECT_EQ(store::Prefs::GetInt(keys::UnlockedLevel), c.unlockedAfter) << c.level;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OutcomeFixture, GameLinkOpensOnlyWebAddresses) {
+    Application::SetUrlOpener([](const std::string&) { return true; });
+    const size_t before = Application::openedUrls().size();
+    gc->AdsLink("https://mission-shooter.example/games");
+    gc->AdsLink("file:///etc/passwd");
+    ASSERT_EQ(Application::openedUrls().size(), before + 1);
+    EXPECT_EQ(Application::openedUrls().back(), "https://mission-shooter.example/games");
+    Application::Reset();
 }
 
 }  // namespace
