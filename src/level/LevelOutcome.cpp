@@ -13,14 +13,14 @@
 #include "ads/AdsManager.h"
 #include "level/GameController.h"
 #include "menu/Keys.h"
-#include "menu/SceneRefs.h"
+#include "platform/engine/SceneRefs.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Registry.h"
 #include "platform/store/Prefs.h"
 
 using engine::WaitSeconds;
-using menu::SetShown;
+using engine::SetShown;
 using store::Prefs;
 
 namespace {

@@ -25,7 +25,7 @@ void RewardedButton::Request() {
 void RegisterRewardedButton(engine::Registry& r) {
     r.Add<RewardedButton>("RewardedButton")
         .Field("onRewarded", &RewardedButton::onRewarded)
-        .Field("hideOnReward", &RewardedButton::hideOnReward)
+        .Field("hideOnReward", &RewardedButton::hideOnReward, "the panel hidden once the reward is paid (a one-off offer)")
         .Handler("Request", &RewardedButton::Request);
 }
 
