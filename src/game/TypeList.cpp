@@ -48,6 +48,8 @@
 #include "player/FPSPlayer.h"
 #include "player/GameWeaponUnit.h"
 #include "player/InputControl.h"
+#include "world/GameNpcHealth.h"
+#include "world/LocationDamage.h"
 
 // Every registered component type, layer by layer from the engine up, one registration function a
 // line. Order matters in two ways only: a type is registered after the type it names as its base,
@@ -106,6 +108,9 @@ void RegisterAllTypes(engine::Registry& r) {
     RegisterInputControl(r);
     RegisterFPSPlayer(r);
     RegisterGameWeaponUnit(r);
+    // game: world (stands in for the kit's hit zone and enemy health)
+    RegisterLocationDamage(r);
+    RegisterGameNpcHealth(r);
     // game: armory
     RegisterWeaponSelection(r);
     // game: adverts
