@@ -19,8 +19,10 @@
 #include "platform/engine/Registry.h"
 #include "platform/store/Prefs.h"
 
-using engine::WaitSeconds;
+namespace game {
+
 using engine::SetShown;
+using engine::WaitSeconds;
 using store::Prefs;
 
 namespace {
@@ -151,7 +153,7 @@ void GameController::Nextlevelfunc() {
 }
 
 void GameController::ShowInterstitialAds() {
-    if (auto* ads = game::AdsManager::instance.get()) ads->Show_Interstitial();
+    if (auto* ads = AdsManager::instance.get()) ads->Show_Interstitial();
 }
 
 void GameController::AdsLink(std::string gamelink) { engine::Application::OpenURL(gamelink); }
@@ -173,3 +175,5 @@ void RegisterLevelOutcome(engine::TypeBuilder<GameController>& type) {
         .Handler("ShowInterstitialAds", &G::ShowInterstitialAds)
         .Handler("AdsLink", &G::AdsLink);
 }
+
+}  // namespace game

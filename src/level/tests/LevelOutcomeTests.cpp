@@ -11,6 +11,7 @@
 #include "support/TestSupport.h"
 
 using namespace engine;
+using game::GameController;
 
 namespace {
 
