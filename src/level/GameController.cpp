@@ -119,6 +119,9 @@ int IntValue(const engine::Json& j) {
 }
 }  // namespace
 
+// The outcome, pause and reward handlers register in LevelOutcome.cpp.
+void RegisterLevelOutcome(engine::TypeBuilder<GameController>& type);
+
 void RegisterGameController(engine::Registry& r) {
     static const bool resetRegistered = [] {
         engine::ProcessValues::OnReset([] {
@@ -130,8 +133,8 @@ void RegisterGameController(engine::Registry& r) {
     }();
     (void)resetRegistered;
     using G = GameController;
-    r.Add<G>("GameController")
-        .Field("Grenadeapnel", &G::Grenadeapnel, "the win panel's grenade offer")
+    auto type = r.Add<G>("GameController");
+    type.Field("Grenadeapnel", &G::Grenadeapnel, "the win panel's grenade offer")
         .Field("DoubleRewadbutton", &G::DoubleRewadbutton, "the win panel's double-reward button")
         .Field("Rewardbutton2", &G::Rewardbutton2, "shown in place of the double-reward button once it was used")
         .Field("RunButt", &G::RunButt, "the run button of the touch controls")
@@ -201,6 +204,7 @@ void RegisterGameController(engine::Registry& r) {
         .Field("Star1", &G::Star1, "the win panel's first star")
         .Field("Star2", &G::Star2, "the win panel's second star")
         .Field("Star3", &G::Star3, "the win panel's third star");
+    RegisterLevelOutcome(type);
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 // scene starts (start point, level group, kill target, touch-control restrictions, environment, sound)
 // and runs the opening cutscene sequences. Each frame it runs the level's objectives: the enemies text
 // and the kill thresholds that open checkpoints, release enemy groups and start the win.
+#include <string>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -75,10 +76,22 @@ public:
     engine::Routine CutsceneLevel2();
     engine::Routine CutsceneLevel4();
 
-    // Winning (GameControllerOutcome.cpp).
+    // Outcome, pause and rewards (LevelOutcome.cpp).
     void Unlock_Level();
     engine::Routine LevelCompleteFunction();
     void LevelComplete_Panel();
+    void DoubleReward();
+    void DoubleRewardFunc();
+    void GrenadeOfferbutton();
+    void CoinOfferbutton();
+    void PauseButton();
+    void ResumeButtonFunc();
+    void HomeButtonFunc();
+    void Restart();
+    void ButtonRestart2();
+    void Nextlevelfunc();
+    void ShowInterstitialAds();
+    void AdsLink(std::string gamelink);
 
 private:
     void SetUpLevel(int level);

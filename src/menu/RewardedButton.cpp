@@ -15,13 +15,17 @@ void RewardedButton::Request() {
     // The button may be gone (a scene change) by the time the reward arrives.
     engine::Ref<RewardedButton> self(this);
     ads->Show_Rewarded([self] {
-        if (RewardedButton* b = self.get()) b->onRewarded.Invoke();
+        RewardedButton* b = self.get();
+        if (!b) return;
+        b->onRewarded.Invoke();
+        if (auto* panel = b->hideOnReward.get()) panel->SetActive(false);
     });
 }
 
 void RegisterRewardedButton(engine::Registry& r) {
     r.Add<RewardedButton>("RewardedButton")
         .Field("onRewarded", &RewardedButton::onRewarded)
+        .Field("hideOnReward", &RewardedButton::hideOnReward, "the panel hidden once the reward is paid (a one-off offer)")
         .Handler("Request", &RewardedButton::Request);
 }
 
