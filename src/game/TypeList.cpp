@@ -4,6 +4,7 @@
 #include "level/LevelTypes.h"
 #include "menu/MenuTypes.h"
 #include "player/PlayerTypes.h"
+#include "world/MissionPropTypes.h"
 #include "platform/engine/media/MediaTypes.h"
 #include "platform/kit/KitTypes.h"
 #include "platform/engine/physics/PhysicsTypes.h"
@@ -24,6 +25,7 @@ void RegisterAllTypes() {
     RegisterMenuTypes();
     RegisterLevelTypes();
     RegisterPlayerTypes();
+    RegisterMissionPropTypes();
     RegisterAdsTypes();
 }
 

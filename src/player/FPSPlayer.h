@@ -196,6 +196,18 @@ public:
     // returned routine on the player.
     engine::Routine ActivateBulletTime(float duration) override;
 
+    // Mission triggers (FPSPlayerMissions.cpp): entering a zone acts by the zone's tag; leaving does
+    // nothing. The timed sequences run on the player.
+    void OnTriggerEnter(engine::Collider& other) override;
+    void MissionTrigger(const std::string& tag);
+    void Bombtimerfun();
+    engine::Routine CompleteFun();
+    engine::Routine Colorchange();
+    engine::Routine securityroomtext();
+    engine::Routine warehousetxt();
+    engine::Routine Snipercutscene();
+    engine::Routine Lev5Cutscene();
+
     // Pieces of the frame, in the order Update runs them.
     void UpdateReadouts();
     void MenuInput();
@@ -206,7 +218,7 @@ public:
 
 private:
     // Frame stages that later parts of the player fill in; they keep their place in the frame order.
-    void BombTimerStage() {}        // the bomb timer of the level missions, while timercounter is set
+    void BombTimerStage() { Bombtimerfun(); }  // the bomb timer of the level missions, while timercounter is set
     void VitalsStage() {}           // health regeneration, hunger and thirst
     void CrosshairAndUseStage() {}  // the crosshair, the use ray and commands to friendly characters
 
@@ -216,6 +228,9 @@ private:
     void SetUpFader();
     void SetUpCrosshair();
     void SetUpReadouts();
+
+    // Raises the unlocked levels and starts the complete screen's countdown, once per attempt.
+    void LevelCompletion();
 
     kit::InputFlags* input() const;
     std::vector<std::string> reported_;

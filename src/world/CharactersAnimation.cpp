@@ -1,0 +1,25 @@
+#include "world/CharactersAnimation.h"
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
+#include "world/CharactersMove.h"
+#include "world/PlayerBody.h"
+
+void CharactersAnimation::OnTriggerEnter(engine::Collider& other) {
+    if (!world::IsPlayerBody(other)) return;
+    for (size_t i = 0; i < Characters.size(); ++i) {
+        auto* move = Characters[i] ? Characters[i]->GetComponent<CharactersMove>() : nullptr;
+        if (!move) {
+            engine::Log::Error("CharactersAnimation: Characters[" + std::to_string(i) + "] of " + gameObject().Path() +
+                               " has no CharactersMove; it stays where it is");
+            continue;
+        }
+        move->SetEnabled(true);
+    }
+}
+
+void RegisterCharactersAnimation() {
+    engine::Registry::Get()
+        .Add<CharactersAnimation>("CharactersAnimation")
+        .Field("Characters", &CharactersAnimation::Characters);
+}

@@ -1,0 +1,16 @@
+#include "world/CheckPoints.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Registry.h"
+#include "platform/engine/physics/Physics.h"
+#include "world/PlayerBody.h"
+
+void CheckPoints::OnTriggerEnter(engine::Collider& other) {
+    if (!world::IsPlayerBody(other)) return;
+    if (nextCheckpoints) nextCheckpoints->SetActive(true);
+    engine::Destroy(&gameObject());
+}
+
+void RegisterCheckPoints() {
+    engine::Registry::Get().Add<CheckPoints>("CheckPoints").Field("nextCheckpoints", &CheckPoints::nextCheckpoints);
+}

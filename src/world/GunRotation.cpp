@@ -1,0 +1,13 @@
+#include "world/GunRotation.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Registry.h"
+#include "platform/touch/TouchInput.h"
+
+void GunRotation::Update() {
+    Yspeed = touch::TouchInput::GetAxis("Mouse X");
+    // About the local down axis: a positive look turns it the other way from a turn about up.
+    transform().Rotate({0, -Yspeed, 0});
+}
+
+void RegisterGunRotation() { engine::Registry::Get().Add<GunRotation>("GunRotation").Field("Yspeed", &GunRotation::Yspeed); }

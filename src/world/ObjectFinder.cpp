@@ -1,0 +1,25 @@
+#include "world/ObjectFinder.h"
+
+#include <cmath>
+#include <string>
+
+#include "platform/engine/Registry.h"
+#include "platform/engine/ui/Text.h"
+
+void ObjectFinder::Update() {
+    if (!FinderObject || !Player || !distancetext) return;
+    const float d = glm::distance(FinderObject->transform().position(), Player->transform().position());
+    std::string shown;
+    // Distances are level-sized, far inside an int; the cast cuts toward zero.
+    if (d <= 20) shown = std::to_string(static_cast<int>(d)) + "M";
+    if (d < 4) shown.clear();
+    distancetext->text = shown;
+}
+
+void RegisterObjectFinder() {
+    engine::Registry::Get()
+        .Add<ObjectFinder>("ObjectFinder")
+        .Field("FinderObject", &ObjectFinder::FinderObject)
+        .Field("Player", &ObjectFinder::Player)
+        .Field("distancetext", &ObjectFinder::distancetext);
+}

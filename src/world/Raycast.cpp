@@ -1,0 +1,34 @@
+#include "world/Raycast.h"
+
+#include "level/GameController.h"
+#include "platform/engine/Registry.h"
+#include "platform/engine/physics/Physics.h"
+
+namespace {
+constexpr float kRevealDistance = 20;
+}
+
+void Raycast::Update() {
+    if (!MainObect) return;
+    engine::RaycastHit hit;
+    const engine::Transform& eye = MainObect->transform();
+    if (!engine::Physics::Raycast(eye.position(), eye.forward(), hit)) return;
+    if (!hit.collider || hit.collider->gameObject().tag != "hitobject" || !hit.gameObject()) return;
+    const float d = glm::distance(transform().position(), hit.gameObject()->transform().position());
+    if (d <= kRevealDistance) {
+        if (GameController* level = GameController::Instance.get()) {
+            if (level->joystick) level->joystick->SetActive(true);
+            if (level->RunButt) level->RunButt->SetActive(true);
+        }
+        if (Particle) Particle->SetActive(true);
+    } else if (Particle) {
+        Particle->SetActive(false);
+    }
+}
+
+void RegisterRaycast() {
+    engine::Registry::Get()
+        .Add<Raycast>("Raycast")
+        .Field("MainObect", &Raycast::MainObect)
+        .Field("Particle", &Raycast::Particle);
+}

@@ -1,0 +1,26 @@
+#include "world/Texttyper.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
+#include "platform/engine/ui/Text.h"
+
+void Texttyper::Start() { StartRoutine(ShowText()); }
+
+engine::Routine Texttyper::ShowText() {
+    engine::Ref<engine::Text> widget = gameObject().GetComponent<engine::Text>();
+    if (!widget) engine::Log::Error("Texttyper: " + gameObject().Path() + " has no Text to type on");
+    // Letters are counted as bytes: the mission texts are plain ASCII.
+    for (size_t i = 0; i <= CompleteText.size(); ++i) {
+        Currenttext = CompleteText.substr(0, i);
+        if (widget) widget->text = Currenttext;
+        co_await engine::WaitSeconds{delay};
+    }
+}
+
+void RegisterTexttyper() {
+    engine::Registry::Get()
+        .Add<Texttyper>("Texttyper")
+        .Field("delay", &Texttyper::delay)
+        .Field("CompleteText", &Texttyper::CompleteText);
+}
