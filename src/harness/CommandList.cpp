@@ -1,4 +1,5 @@
 #include "harness/AdsCommands.h"
+#include "harness/MissionCommands.h"
 #include "harness/PlayerCommands.h"
 #include "harness/Runner.h"
 
@@ -11,6 +12,7 @@ void RegisterAllCommands() {
     RegisterCoreCommands();
     RegisterAdsCommands();
     RegisterPlayerCommands();
+    RegisterMissionCommands();
 }
 
 }  // namespace harness

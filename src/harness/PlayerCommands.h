@@ -3,9 +3,6 @@
 //   aim PATH               turn the player's view to look at that object (the middle of its colliders)
 //   hold ACTION | release ACTION | press ACTION     touch buttons by action name ("Fire", "Jump" ...)
 //   axis ACTION VALUE      set a touch axis ("Joystick Move Y", "Mouse X" ...) until changed
-//   enter PATH             put the player's body inside the trigger zone on that object and run the
-//                          frames (one or two) until a physics step reports the entry; a zone the
-//                          player is already in reports nothing, so leave it first with `place`
 // An action name the game does not know is a bad line, so a typo never passes silently.
 
 namespace harness {
