@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "harness/Game.h"
+#include "app/Application.h"
 #include "menu/Keys.h"
 #include "platform/engine/Log.h"
 #include "platform/store/Prefs.h"
@@ -29,20 +29,19 @@ std::filesystem::path FreshSaveDir() {
 // the fade, the first weapon and the opening routines are under way.
 struct Level {
     std::filesystem::path save = FreshSaveDir();
-    std::unique_ptr<harness::Game> game;
+    std::unique_ptr<app::Application> game;
 
     explicit Level(int level) {
-        harness::GameOptions options;
+        app::Options options;
         options.dataDir = MS_DATA_DIR;
         options.saveDir = save;
         options.deterministicAds = true;
-        game = std::make_unique<harness::Game>(options);
+        game = std::make_unique<app::Application>(options);
         store::Prefs::SetInt(keys::Level, level);
         if (!game->engine().LoadSceneNow("GamePlay")) throw std::runtime_error("GamePlay did not load");
         for (int i = 0; i < 120; ++i) game->Frame(kFrame);
     }
     ~Level() {
-        touch::TouchInput::Reset();
         game.reset();
         std::error_code ec;
         std::filesystem::remove_all(save, ec);

@@ -9,25 +9,25 @@
 #include <cstdio>
 #include <iostream>
 
-#include "harness/Game.h"
+#include "app/Application.h"
 #include "harness/Runner.h"
 #include "platform/engine/Log.h"
 
-#if defined(MS_HAVE_DESKTOP) && __has_include("desktop/Desktop.h")
-#include "desktop/Desktop.h"
+#if defined(MS_HAVE_DESKTOP)
+#include "app/Window.h"
 #define MS_DESKTOP 1
 #endif
 
 namespace {
 
 // Without a window: boot as the application does and let the start scene hand over to the menu.
-int RunHeadlessDemo(const harness::GameOptions& options, double seconds) {
+int RunHeadlessDemo(const app::Options& options, double seconds) {
     std::cout << "Running the start scene and the menu headless for " << seconds
               << " s of game time; their log follows.\n";
-    harness::Game game(options);
+    app::Application game(options);
     game.Start();
     const int frames = static_cast<int>(seconds * 60);
-    for (int i = 0; i < frames && !game.engine().quitRequested(); ++i) game.Frame(1.0 / 60.0);
+    for (int i = 0; i < frames && !game.quitRequested(); ++i) game.Frame(1.0 / 60.0);
     std::cout << "Active scene after " << seconds << " s: " << engine::SceneManager::ActiveSceneName() << "\n";
     return 0;
 }
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    harness::GameOptions options;
+    app::Options options;
     options.dataDir = dataDir;
     options.saveDir = saveDir;
     options.seed = seed;
@@ -84,12 +84,12 @@ int main(int argc, char** argv) {
 #ifdef MS_DESKTOP
         // In a window, scripts set the game up first (a scene, a player's progress); play goes on from
         // where they leave it.
-        desktop::Options d;
-        d.game = options;
-        d.frames = frames;
-        d.screenshot = screenshot;
-        d.scripts.assign(scripts.begin(), scripts.end());
-        return desktop::Run(d);
+        app::WindowOptions w;
+        w.game = options;
+        w.frames = frames;
+        w.screenshot = screenshot;
+        w.scripts.assign(scripts.begin(), scripts.end());
+        return app::PlayInWindow(w);
 #else
         if (!scripts.empty()) {
             std::cerr << "--script needs --headless in a build without the window\n";

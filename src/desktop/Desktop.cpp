@@ -6,24 +6,18 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
-#include <memory>
-#include <sstream>
 
 #include "desktop/Assets.h"
 #include "desktop/Input.h"
 #include "desktop/Overlays.h"
 #include "desktop/Renderer.h"
 #include "desktop/Sound.h"
-#include "harness/Commands.h"
-#include "harness/Runner.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/ui/Screen.h"
 #include "platform/engine/ui/UiEvents.h"
-#include "platform/scene/SceneLoader.h"
 
 namespace desktop {
 
@@ -60,52 +54,16 @@ void DrawableSize(SDL_Window* w, int& width, int& height) {
     height = std::max(height, 1);
 }
 
-struct ScriptResult {
-    int code = 0;  // the runner's codes: 1 a failed expectation, 2 a bad line
-};
-
-// Runs a script's lines against the runner's game, keeping the game when the script ends (the
-// headless runner drops it).
-ScriptResult RunScript(harness::Runner& runner, const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) {
-        std::cerr << file.string() << ": cannot read the script\n";
-        return {2};
-    }
-    std::string line;
-    int lineNo = 0;
-    while (std::getline(in, line)) {
-        ++lineNo;
-        const std::string where = file.string() + ":" + std::to_string(lineNo) + ": ";
-        try {
-            const auto words = harness::SplitLine(line);
-            if (words.empty()) continue;
-            const harness::Command* cmd = harness::FindCommand(words[0]);
-            if (!cmd) throw harness::ScriptError("unknown command '" + words[0] + "'");
-            const std::vector<std::string> args(words.begin() + 1, words.end());
-            harness::CommandContext ctx{runner, args};
-            (*cmd)(ctx);
-        } catch (const harness::ScriptFailure& f) {
-            std::cerr << where << f.what() << "\n";
-            return {1};
-        } catch (const std::exception& e) {
-            std::cerr << where << e.what() << "\n";
-            return {2};
-        }
-    }
-    return {0};
-}
-
 }  // namespace
 
 class Frontend {
 public:
-    Frontend(const Options& options, SDL_Window* window, harness::Game& game)
+    Frontend(const Options& options, SDL_Window* window, app::Application& game)
         : options_(options), window_(window), game_(game),
-          assets_(&game.loader(), options.game.dataDir, 44100),
+          assets_(&game.loader(), game.options().dataDir, 44100),
           renderer_(assets_, kFont),
           sound_(assets_, options.frames == 0),
-          input_(LoadKeymap(options)),
+          input_(LoadKeymap(options, game.options().dataDir)),
           touch_(TouchList(input_.keymap()), input_) {
         DrawableSize(window_, width_, height_);
         engine::Screen::SetSize(width_, height_);
@@ -119,9 +77,8 @@ public:
     int Loop(const Inspector& inspect);
 
 private:
-    static Keymap LoadKeymap(const Options& o) {
-        const std::filesystem::path file =
-            o.keymap.empty() ? o.game.dataDir / "keymap.json" : std::filesystem::path(o.keymap);
+    static Keymap LoadKeymap(const Options& o, const std::filesystem::path& dataDir) {
+        const std::filesystem::path file = o.keymap.empty() ? dataDir / "keymap.json" : std::filesystem::path(o.keymap);
         std::vector<std::string> errors;
         Keymap map = Keymap::Load(file, &errors);
         for (const auto& e : errors) engine::Log::Error("desktop: " + e);
@@ -166,7 +123,7 @@ private:
 
     const Options& options_;
     SDL_Window* window_;
-    harness::Game& game_;
+    app::Application& game_;
     AssetStore assets_;
     Renderer renderer_;
     SoundOutput sound_;
@@ -300,7 +257,7 @@ int Frontend::Loop(const Inspector& inspect) {
     auto last = Clock::now();
     const auto began = last;
     int frame = 0;
-    while (running_ && !game_.engine().quitRequested()) {
+    while (running_ && !game_.quitRequested()) {
         if (options_.beforeFrame) options_.beforeFrame(frame);
         SDL_Event e;
         while (SDL_PollEvent(&e)) HandleEvent(e);
@@ -346,13 +303,14 @@ int Frontend::Loop(const Inspector& inspect) {
     return code;
 }
 
-int Run(const Options& options) { return Run(options, {}); }
+bool CanOpenWindow() {
+    if (HaveDisplay()) return true;
+    NoDisplay("DISPLAY is not set");
+    return false;
+}
 
-int Run(const Options& options, const Inspector& inspect) {
-    if (!HaveDisplay()) {
-        NoDisplay("DISPLAY is not set");
-        return 2;
-    }
+int Run(const Options& options, app::Application& game, const Inspector& inspect) {
+    if (!CanOpenWindow()) return 2;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Fingers come as finger events; no pretend mouse clicks from them.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -386,32 +344,7 @@ int Run(const Options& options, const Inspector& inspect) {
     engine::Log::Info(std::string("desktop: OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
                       " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
-    // The game: set up by the scripts when there are any, else booted at its start scene.
-    std::unique_ptr<harness::Runner> runner;
-    std::unique_ptr<harness::Game> owned;
-    harness::Game* game = nullptr;
-    if (!options.scripts.empty()) {
-        harness::RunnerOptions ro;
-        ro.game = options.game;
-        ro.keepSaveDir = !options.game.saveDir.empty();
-        runner = std::make_unique<harness::Runner>(ro);
-        for (const auto& script : options.scripts) {
-            const ScriptResult r = RunScript(*runner, script);
-            if (r.code != 0) return r.code;
-        }
-        game = &runner->game();
-        // Scripts that only prepare the save (store set ...) leave the booting to the window.
-        if (!game->engine().activeScene()) game->Start();
-    } else {
-        // A counted run steps 1/60 s a frame, faster than real time: the advert network counts its
-        // latencies in those frames too, so the run sees what a player would at 60 frames a second.
-        harness::GameOptions gameOptions = options.game;
-        gameOptions.deterministicAds = options.frames > 0;
-        owned = std::make_unique<harness::Game>(gameOptions);
-        owned->Start();
-        game = owned.get();
-    }
-    Frontend front(options, w.window, *game);
+    Frontend front(options, w.window, game);
     return front.Loop(inspect);
 }
 

@@ -2,37 +2,33 @@
 // The desktop front end: the game in a window. SDL2 opens the window, the audio device and the game
 // controllers; OpenGL draws the scenes; keyboard, mouse, controllers and the on-screen controls feed
 // the touch-input layer by action name. The front end only reads the scene and writes input.
-#include <filesystem>
 #include <functional>
 #include <string>
-#include <vector>
 
+#include "app/Application.h"
 #include "desktop/Image.h"
-#include "harness/Game.h"
 
 namespace desktop {
 
 struct Options {
-    harness::GameOptions game;
     int width = 1280, height = 720;
     int frames = 0;          // 0: run until the window is closed; N: run N frames of 1/60 s, then exit
     std::string screenshot;  // with frames: the window's picture after the last frame, as PNG
     std::string keymap;      // empty: <data>/keymap.json
     bool vsync = true;       // follow the display's rate (MS_VSYNC=0 in the environment turns it off)
-    // Scenario scripts run first, without drawing, to set the game up (load a scene, click through
-    // menus); the window then carries on from where they left the game. The advert network is the
-    // scripts' deterministic one then. Without scripts the game boots at its start scene.
-    std::vector<std::filesystem::path> scripts;
     // Called with the frame's number before its events are read (tests push SDL events here).
     std::function<void(int frame)> beforeFrame;
 };
 
 // Looks at the game and its picture after the last of Options::frames (tests).
-using Inspector = std::function<void(harness::Game& game, const Rgba& picture)>;
+using Inspector = std::function<void(app::Application& game, const Rgba& picture)>;
 
-// Returns the exit code: 0 after a clean close, 2 when there is no display (after one line saying so
-// and how to run headless) or the game cannot start.
-int Run(const Options& options);
-int Run(const Options& options, const Inspector& inspect);
+// Whether a window can be opened at all; when not, says so in one line, with how to run headless.
+bool CanOpenWindow();
+
+// Plays the application, set up and started by the caller, in a window. Returns the exit code: 0
+// after a clean close, 2 when there is no display (after one line saying so and how to run
+// headless) or no OpenGL context.
+int Run(const Options& options, app::Application& game, const Inspector& inspect = {});
 
 }  // namespace desktop

@@ -1,6 +1,7 @@
 #include "harness/AdsCommands.h"
 
 #include "harness/Commands.h"
+#include "harness/Runner.h"
 #include "platform/adsdk/Simulator.h"
 #include "platform/engine/Application.h"
 
@@ -71,22 +72,6 @@ void ConsentCommand(CommandContext& c) {
 void RegisterAdsCommands() {
     RegisterCommand("ads", AdsCommand);
     RegisterCommand("consent", ConsentCommand);
-
-    // A fresh script: default network, nothing pending, latencies counted in the script's frames.
-    adsdk::ResetSettings();
-    adsdk::Reset();
-    adsdk::SetDeterministic(true);
-
-    static bool hooksAdded = false;
-    if (!hooksAdded) {
-        hooksAdded = true;
-        AddRestartHook([] { adsdk::Reset(); });
-    }
-}
-
-bool ApplyAdsOptions(const std::string& settings, bool deterministic, std::string* error) {
-    adsdk::SetDeterministic(deterministic);
-    return adsdk::Configure(settings, error);
 }
 
 }  // namespace harness

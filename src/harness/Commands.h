@@ -37,12 +37,6 @@ struct CommandContext {
 
 using Command = std::function<void(CommandContext&)>;
 
-// Runs before every frame the runner or the desktop drives (the simulated advert network delivers
-// the callbacks it owes for the frame here).
-void AddBeforeFrameHook(std::function<void()> hook);
-// Runs when a script's `start` restarts the application (process-wide state of a subsystem is dropped).
-void AddRestartHook(std::function<void()> hook);
-
 // Adds or replaces a command word. "ads close" and similar are one word ("ads") with arguments.
 void RegisterCommand(const std::string& word, Command command);
 const Command* FindCommand(const std::string& word);

@@ -10,6 +10,7 @@
 
 #include "harness/Commands.h"
 #include "harness/ScriptProbe.h"
+#include "platform/adsdk/Simulator.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/ui/Button.h"
@@ -221,12 +222,7 @@ void CommandContext::Advance(int frames) const { runner.Advance(frames); }
 
 // ---- runner -------------------------------------------------------------------------------------
 
-Runner::Runner(RunnerOptions options) : options_(std::move(options)) {
-    RegisterAllCommands();
-    RegisterScriptProbe();
-    // Headless: record web addresses instead of starting a browser.
-    engine::Application::SetUrlOpener([](const std::string&) { return true; });
-}
+Runner::Runner(RunnerOptions options) : options_(std::move(options)) { RegisterAllCommands(); }
 
 Runner::~Runner() {
     DropGame();
@@ -248,26 +244,43 @@ void Runner::PrepareSaveDir() {
     ownsSaveDir_ = true;
 }
 
-Game& Runner::game() {
+app::Application& Runner::game() {
     if (!game_) {
         PrepareSaveDir();
-        GameOptions opts = options_.game;
+        app::Options opts = options_.game;
         opts.saveDir = saveDir_;
         opts.deterministicAds = true;
-        game_ = std::make_unique<Game>(opts);
+        game_ = std::make_unique<app::Application>(opts);
+        RegisterScriptProbe();
+        // Scripts record web addresses instead of starting a browser.
+        engine::Application::SetUrlOpener([](const std::string&) { return true; });
     }
     return *game_;
 }
 
+std::unique_ptr<app::Application> Runner::TakeGame() { return std::move(game_); }
+
 void Runner::DropGame() { game_.reset(); }
 
 void Runner::Restart() {
+    // An application that has not booted yet only holds what the script prepared (the save, advert
+    // and consent settings, input): it boots as it is.
+    if (game_ && !game_->engine().activeScene()) {
+        game_->Start();
+        return;
+    }
+    // A running one is replaced; the advert network's settings outlive the restart, as a device's
+    // network does.
+    const bool had = game_ != nullptr;
+    const adsdk::Settings ads = had ? adsdk::CurrentSettings() : adsdk::Settings{};
     DropGame();
-    game().Start();
+    app::Application& g = game();
+    if (had) adsdk::ApplySettings(ads);
+    g.Start();
 }
 
 void Runner::Advance(int frames) {
-    Game& g = game();
+    app::Application& g = game();
     for (int i = 0; i < frames; ++i) g.Frame(kFrameSeconds);
 }
 
@@ -302,6 +315,7 @@ int Runner::RunText(const std::string& text, const std::string& label) {
             const Command* cmd = FindCommand(words[0]);
             if (!cmd) throw ScriptError("unknown command '" + words[0] + "'");
             const std::vector<std::string> args(words.begin() + 1, words.end());
+            game();  // every command works on the script's application and its services
             CommandContext ctx{*this, args};
             (*cmd)(ctx);
         } catch (const ScriptFailure& f) {
@@ -323,7 +337,7 @@ int Runner::RunText(const std::string& text, const std::string& label) {
             return 2;
         }
     }
-    DropGame();
+    if (!options_.keepGame) DropGame();
     return 0;
 }
 
@@ -331,15 +345,9 @@ int Runner::RunText(const std::string& text, const std::string& label) {
 
 namespace {
 
-void NotAvailable(const std::string& word) {
-    RegisterCommand(word, [word](CommandContext&) {
-        throw ScriptError("'" + word + "' is not available yet");
-    });
-}
-
 void Expect(CommandContext& c) {
     const std::string& what = c.Arg(0);
-    Game& g = c.runner.game();
+    app::Application& g = c.runner.game();
     if (what == "scene") {
         const std::string want = c.Arg(1);
         engine::Scene* s = g.engine().activeScene();
@@ -399,7 +407,7 @@ void Expect(CommandContext& c) {
 void RegisterCoreCommands() {
     RegisterCommand("start", [](CommandContext& c) { c.runner.Restart(); });
     RegisterCommand("load", [](CommandContext& c) {
-        Game& g = c.runner.game();
+        app::Application& g = c.runner.game();
         const std::string& which = c.Arg(0);
         std::string name = which;
         if (!which.empty() && std::all_of(which.begin(), which.end(), ::isdigit)) {
@@ -481,7 +489,6 @@ void RegisterCoreCommands() {
     RegisterCommand("release", [](CommandContext& c) { touch::TouchInput::SetButton(c.Arg(0), false); });
     RegisterCommand("press", [](CommandContext& c) { touch::TouchInput::Press(c.Arg(0)); });
     RegisterCommand("axis", [](CommandContext& c) { touch::TouchInput::SetAxis(c.Arg(0), c.Number(1)); });
-    for (const char* word : {"aim", "ads", "consent"}) NotAvailable(word);
 }
 
 }  // namespace harness

@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "harness/Game.h"
+#include "app/Application.h"
 
 namespace harness {
 
 struct RunnerOptions {
-    GameOptions game;          // saveDir empty: a fresh temporary save folder per script
+    app::Options game;         // saveDir empty: a fresh temporary save folder per script
     bool keepSaveDir = false;  // --save-dir given: use it and keep it
+    bool keepGame = false;     // a script that passes leaves the application running (TakeGame)
 };
 
 class Runner {
@@ -24,8 +25,11 @@ public:
     int RunFile(const std::filesystem::path& file);
     int RunText(const std::string& text, const std::string& label);
 
+    // The application the last script left running (RunnerOptions::keepGame), or null.
+    std::unique_ptr<app::Application> TakeGame();
+
     // For commands.
-    Game& game();                 // creates the application (without booting a scene) on first use
+    app::Application& game();     // creates the application (without booting a scene) on first use
     bool hasGame() const { return game_ != nullptr; }
     void Restart();               // `start`: a fresh application on the same save folder, booted
     void Advance(int frames);     // frames of 1/60 s
@@ -40,7 +44,7 @@ private:
     RunnerOptions options_;
     std::filesystem::path saveDir_;
     bool ownsSaveDir_ = false;
-    std::unique_ptr<Game> game_;
+    std::unique_ptr<app::Application> game_;
 };
 
 // Splits a script line into words; double quotes group words, \" inside quotes is a quote.

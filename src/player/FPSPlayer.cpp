@@ -16,7 +16,6 @@
 #include "platform/kit/AimSights.h"
 #include "platform/kit/CameraRig.h"
 #include "platform/kit/InputFlags.h"
-#include "platform/kit/KitLookup.h"
 #include "platform/kit/LookController.h"
 #include "platform/kit/NpcRoster.h"
 #include "platform/kit/PlayerMotor.h"
@@ -83,7 +82,7 @@ void FPSPlayer::Start() {
 
     GameObject& me = gameObject();
     AimSightsComponent = me.GetComponent<kit::AimSights>();
-    InputComponent = kit::PreferredComponent<kit::InputFlags>(me);
+    InputComponent = me.GetComponent<kit::InputFlags>();
     MotorComponent = me.GetComponent<kit::PlayerMotor>();
     OriginShifterComponent = me.GetComponent<kit::OriginShifter>();
     if (Require(mainCamTransform.get(), "main camera")) {
@@ -233,15 +232,6 @@ void FPSPlayer::SetUpReadouts() {
 }
 
 // ---- registration ------------------------------------------------------------------------------
-
-namespace {
-
-// The kit's player rig names the kit's plain player contract. In the game the rig carries the game's
-// player instead: scenes naming "PlayerContract" get this stand-in, which adds nothing to FPSPlayer
-// and exists only so that FPSPlayer keeps its own name in the registry.
-class RigFPSPlayer final : public FPSPlayer {};
-
-}  // namespace
 
 void RegisterFPSPlayer() {
     static const bool resetRegistered = [] {
@@ -409,6 +399,6 @@ void RegisterFPSPlayer() {
         .Handler("ActivateBulletTime", "float", [](P& p, const engine::Value& v) {
             p.StartRoutine(p.ActivateBulletTime(engine::ValueAsFloat(v)));
         });
-    // After FPSPlayer, whose entry it names as its base.
-    r.StandsInFor<RigFPSPlayer, FPSPlayer>("PlayerContract");
+    // The kit's player rig names the kit's contract; in the game the rig carries the game's player.
+    r.StandsInFor<FPSPlayer, kit::PlayerContract>("PlayerContract");
 }

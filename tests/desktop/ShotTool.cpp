@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "desktop/Desktop.h"
+#include "app/Window.h"
 
 int main(int argc, char** argv) {
-    desktop::Options o;
+    app::WindowOptions o;
     o.game.dataDir = MS_DEFAULT_DATA_DIR;
     o.frames = 60;
     for (int i = 1; i < argc; ++i) {
@@ -29,5 +29,5 @@ int main(int argc, char** argv) {
         }
     }
     if (o.frames <= 0) o.frames = 1;
-    return desktop::Run(o);
+    return app::PlayInWindow(o);
 }

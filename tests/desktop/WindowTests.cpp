@@ -9,7 +9,7 @@
 #include <set>
 #include <sys/wait.h>
 
-#include "desktop/Desktop.h"
+#include "app/Window.h"
 #include "desktop/Image.h"
 #include "desktop/Overlays.h"
 #include "platform/adsdk/Simulator.h"
@@ -66,8 +66,8 @@ bool Near(Pixel p, Color c, int tolerance = 4) {
     return ::testing::AssertionSuccess();
 }
 
-desktop::Options FixtureOptions(const testsupport::TempDir& save) {
-    desktop::Options o;
+app::WindowOptions FixtureOptions(const testsupport::TempDir& save) {
+    app::WindowOptions o;
     o.game.dataDir = testsupport::SourceDir() / "tests/desktop/data";
     o.game.saveDir = save.path();
     o.frames = 5;
@@ -76,11 +76,11 @@ desktop::Options FixtureOptions(const testsupport::TempDir& save) {
 
 // The real game in level 0: booted, past the privacy note, the gameplay scene loaded and run for
 // `seconds`, then `frames` frames in the window.
-desktop::Options LevelOptions(const testsupport::TempDir& save, int seconds, int frames) {
+app::WindowOptions LevelOptions(const testsupport::TempDir& save, int seconds, int frames) {
     testsupport::WriteFile(save.path() / "level.script",
                            "store set Level 0\nstart\nwait 4\nclick //Policyone_Close\nload GamePlay\nwait " +
                                std::to_string(seconds) + "\n");
-    desktop::Options o;
+    app::WindowOptions o;
     o.game.dataDir = testsupport::DataDir();
     o.game.saveDir = save.path();
     o.game.adsSettings = "consent=1";
@@ -91,9 +91,9 @@ desktop::Options LevelOptions(const testsupport::TempDir& save, int seconds, int
 
 TEST(DesktopWindow, WorldAndCanvasAreDrawnWhereTheSceneSaysSo) {
     testsupport::TempDir save;
-    desktop::Options o = FixtureOptions(save);
+    app::WindowOptions o = FixtureOptions(save);
     bool inspected = false;
-    const int code = desktop::Run(o, [&](harness::Game&, const Rgba& pic) {
+    const int code = app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) {
         inspected = true;
         ASSERT_EQ(pic.width, 1280);
         ASSERT_EQ(pic.height, 720);
@@ -163,7 +163,7 @@ void PushFocus(Uint8 event) {
 
 TEST(DesktopWindow, ClicksKeysAndFocusReachTheGame) {
     testsupport::TempDir save;
-    desktop::Options o = FixtureOptions(save);
+    app::WindowOptions o = FixtureOptions(save);
     o.frames = 12;
     bool jumpPressed = false, forwardHeld = false, backgroundSeen = false;
     o.beforeFrame = [&](int frame) {
@@ -188,7 +188,7 @@ TEST(DesktopWindow, ClicksKeysAndFocusReachTheGame) {
         }
     };
     bool inspected = false;
-    EXPECT_EQ(desktop::Run(o, [&](harness::Game&, const Rgba&) {
+    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba&) {
                   inspected = true;
                   EXPECT_EQ(engine::AudioJournal::PlaysOf("clip:beep").size(), 1u) << "one click on the button";
                   EXPECT_FALSE(touch::TouchInput::GetButton("Forward")) << "keys held when focus went are let go";
@@ -238,12 +238,12 @@ TEST(DesktopWindow, ARewardedAdvertIsACardThatCountsDownPaysAndThenCloses) {
     const Vec2 close = card.close.center();
     {
         testsupport::TempDir save;
-        desktop::Options o = FixtureOptions(save);
+        app::WindowOptions o = FixtureOptions(save);
         o.frames = 50;  // the 0.5 s countdown is over after about 30 frames of showing
         RewardedRun run;
         // A click on the close control during the countdown does nothing.
         o.beforeFrame = [&](int frame) { run.Frame(frame, {{10, close}}); };
-        EXPECT_EQ(desktop::Run(o, [&](harness::Game&, const Rgba& pic) {
+        EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) {
                       EXPECT_TRUE(run.paid);
                       EXPECT_EQ(adsdk::ShownAds().size(), 1u) << "still open: the player has not closed it";
                       EXPECT_TRUE(Near(At(pic, {card.card.x + 30, card.card.y + card.card.height / 2}), {0.2f, 0.45f, 0.75f, 1}))
@@ -251,16 +251,15 @@ TEST(DesktopWindow, ARewardedAdvertIsACardThatCountsDownPaysAndThenCloses) {
                       EXPECT_FALSE(Near(At(pic, {1280 - 100, 720 - 50}), {1, 0.5f, 0, 1})) << "the HUD panel is dimmed";
                   }),
                   0);
-        adsdk::Reset();  // the network forgets the advert left open
     }
     {
         testsupport::TempDir save;
-        desktop::Options o = FixtureOptions(save);
+        app::WindowOptions o = FixtureOptions(save);
         o.frames = 60;
         RewardedRun run;
         // A click on the HUD's button beside the card, then one on the close control.
         o.beforeFrame = [&](int frame) { run.Frame(frame, {{5, {100, 670}}, {50, close}}); };
-        EXPECT_EQ(desktop::Run(o, [&](harness::Game&, const Rgba& pic) {
+        EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) {
                       EXPECT_TRUE(run.paid);
                       EXPECT_TRUE(adsdk::ShownAds().empty()) << "closed after the reward";
                       EXPECT_TRUE(Near(At(pic, {1280 - 100, 720 - 50}), {1, 0.5f, 0, 1})) << "the game shows again";
@@ -268,7 +267,6 @@ TEST(DesktopWindow, ARewardedAdvertIsACardThatCountsDownPaysAndThenCloses) {
                   }),
                   0);
     }
-    adsdk::ResetSettings();
 }
 
 // What lies over a point of an element: nothing, only texts (whose letters leave most of the point's
@@ -290,14 +288,14 @@ Cover CoverAt(const std::vector<engine::UiElement>& list, size_t index, Vec2 p, 
 
 TEST(DesktopWindow, TheGameBootsIntoTheMenuAndShowsItsPanelsInTheirColours) {
     testsupport::TempDir save;
-    desktop::Options o;
+    app::WindowOptions o;
     o.game.dataDir = testsupport::DataDir();
     o.game.saveDir = save.path();
     o.frames = 360;  // the start scene hands over to the menu after 3 s
     o.game.adsSettings = "consent=1";  // consent not required: no consent form over the menu
     o.screenshot = (save.path() / "menu.png").string();
     bool inspected = false;
-    EXPECT_EQ(desktop::Run(o, [&](harness::Game& game, const Rgba& pic) {
+    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application& game, const Rgba& pic) {
                   inspected = true;
                   ASSERT_NE(game.engine().activeScene(), nullptr);
                   EXPECT_EQ(game.engine().activeScene()->name(), "MainMenu");
@@ -356,9 +354,9 @@ bool LitColour(Pixel p, Color c) {
 
 TEST(DesktopWindow, ALevelDrawsItsWorldThroughThePlayersCamera) {
     testsupport::TempDir save;
-    desktop::Options o = LevelOptions(save, 3, 2);
+    app::WindowOptions o = LevelOptions(save, 3, 2);
     bool inspected = false;
-    EXPECT_EQ(desktop::Run(o, [&](harness::Game& game, const Rgba& pic) {
+    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application& game, const Rgba& pic) {
                   inspected = true;
                   ASSERT_NE(game.engine().activeScene(), nullptr);
                   ASSERT_EQ(game.engine().activeScene()->name(), "GamePlay");
@@ -405,7 +403,7 @@ TEST(DesktopWindow, ALevelDrawsItsWorldThroughThePlayersCamera) {
 
 TEST(DesktopWindow, HoldingTheOnScreenFireButtonShootsInALevel) {
     testsupport::TempDir save;
-    desktop::Options o = LevelOptions(save, 6, 40);
+    app::WindowOptions o = LevelOptions(save, 6, 40);
     size_t shotsBefore = 0;
     bool heldWhilePressed = false;
     o.beforeFrame = [&](int frame) {
@@ -420,7 +418,7 @@ TEST(DesktopWindow, HoldingTheOnScreenFireButtonShootsInALevel) {
         if (frame == 20) heldWhilePressed = touch::TouchInput::GetButton("Fire");
         if (frame == 30) Push(SDL_MOUSEBUTTONUP, x, y);
     };
-    EXPECT_EQ(desktop::Run(o, [&](harness::Game&, const Rgba&) {
+    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba&) {
                   EXPECT_GT(engine::AudioJournal::PlaysOf("clip:kit_shot").size(), shotsBefore) << "the pistol fired";
                   EXPECT_FALSE(touch::TouchInput::GetButton("Fire")) << "let go with the mouse button";
               }),
@@ -432,7 +430,7 @@ TEST(DesktopWindow, HoldingTheOnScreenFireButtonShootsInALevel) {
 // privacy note and any advert or consent form that comes up on the way.
 TEST(DesktopWindow, APlayerClicksFromTheMenuIntoTheFirstLevel) {
     testsupport::TempDir save;
-    desktop::Options o;
+    app::WindowOptions o;
     o.game.dataDir = testsupport::DataDir();
     o.game.saveDir = save.path();
     o.frames = 600;
@@ -467,7 +465,7 @@ TEST(DesktopWindow, APlayerClicksFromTheMenuIntoTheFirstLevel) {
         press(frame, engine::LayoutRect(*target, {1280, 720}).center());
         ++next;
     };
-    EXPECT_EQ(desktop::Run(o, [&](harness::Game& game, const Rgba&) {
+    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application& game, const Rgba&) {
                   ASSERT_NE(game.engine().activeScene(), nullptr);
                   sceneAtEnd = game.engine().activeScene()->name();
               }),
@@ -480,7 +478,7 @@ TEST(DesktopWindow, APlayerClicksFromTheMenuIntoTheFirstLevel) {
 
 TEST(DesktopWindow, KeysWalkThePlayerAndTheCapturedMouseTurnsTheView) {
     testsupport::TempDir save;
-    desktop::Options o = LevelOptions(save, 6, 80);
+    app::WindowOptions o = LevelOptions(save, 6, 80);
     Vec3 startPos{}, walkedPos{}, startLook{}, endLook{};
     o.beforeFrame = [&](int frame) {
         engine::Camera* cam = engine::Camera::main();
@@ -504,7 +502,7 @@ TEST(DesktopWindow, KeysWalkThePlayerAndTheCapturedMouseTurnsTheView) {
         }
         if (frame == 79) endLook = cam->transform().forward();
     };
-    EXPECT_EQ(desktop::Run(o, [&](harness::Game&, const Rgba&) {}), 0);
+    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba&) {}), 0);
     const Vec3 walked = walkedPos - startPos;
     EXPECT_GT(glm::length(Vec2(walked.x, walked.z)), 0.5f) << "holding W walks";
     EXPECT_GT(glm::dot(glm::normalize(Vec2(walked.x, walked.z)), glm::normalize(Vec2(startLook.x, startLook.z))), 0.8f)
@@ -517,7 +515,7 @@ TEST(DesktopWindow, KeysWalkThePlayerAndTheCapturedMouseTurnsTheView) {
 TEST(DesktopWindow, TheRunEndsCleanlyWhenTheWindowClosesOrTheMenusExitIsConfirmed) {
     {
         testsupport::TempDir save;
-        desktop::Options o = FixtureOptions(save);
+        app::WindowOptions o = FixtureOptions(save);
         o.frames = 100;
         int lastFrame = 0;
         o.beforeFrame = [&](int frame) {
@@ -528,13 +526,13 @@ TEST(DesktopWindow, TheRunEndsCleanlyWhenTheWindowClosesOrTheMenusExitIsConfirme
                 SDL_PushEvent(&e);
             }
         };
-        EXPECT_EQ(desktop::Run(o), 0);
+        EXPECT_EQ(app::PlayInWindow(o), 0);
         EXPECT_EQ(lastFrame, 3);
     }
     {
         testsupport::TempDir save;
         testsupport::WriteFile(save.path() / "menu.script", "start\nwait 4\nclick //Policyone_Close\nframes 2\n");
-        desktop::Options o;
+        app::WindowOptions o;
         o.game.dataDir = testsupport::DataDir();
         o.game.saveDir = save.path();
         o.game.adsSettings = "consent=1";
@@ -558,7 +556,7 @@ TEST(DesktopWindow, TheRunEndsCleanlyWhenTheWindowClosesOrTheMenusExitIsConfirme
             if (cardClosed) click(frame, 6, desktop::AdOverlay::Layout({1280, 720}).close.center());
             click(frame, 12, centreOf("Exit_YesButt"));
         };
-        EXPECT_EQ(desktop::Run(o), 0);
+        EXPECT_EQ(app::PlayInWindow(o), 0);
         EXPECT_LT(lastFrame, 20) << "the game quit when the player confirmed the exit";
     }
 }

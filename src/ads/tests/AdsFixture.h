@@ -13,6 +13,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "support/Services.h"
 
 namespace adstest {
 
@@ -28,21 +29,22 @@ inline const std::string kKeyword = "test-keyword";
 class AdsWorld : public ::testing::Test {
 protected:
     void SetUp() override {
-        adsdk::ResetSettings();
-        adsdk::Reset();
+        // Fresh services for every set-up (some tests set up again for each of their cases).
+        services_ = std::make_unique<testsupport::BoundServices>();
+        network_ = std::make_unique<adsdk::Network>();
+        adsdk::Use(network_.get());
         adsdk::SetDeterministic(true);
-        engine::Application::Reset();
         eng = std::make_unique<::engine::Engine>();
         ::engine::Log::ClearCapture();
     }
     void TearDown() override {
         eng.reset();
+        // The advert services' instance slots go with the game, as at the end of an application.
         ::engine::ProcessValues::ResetAll();
-        game::AdsManager::instance = nullptr;
-        game::appOpen_AdsManager::instance = nullptr;
-        adsdk::Reset();
-        adsdk::ResetSettings();
-        engine::Application::Reset();
+        adsdk::Shutdown();
+        adsdk::Use(nullptr);
+        network_.reset();
+        services_.reset();
     }
 
     void Frame() {
@@ -98,6 +100,8 @@ protected:
         return false;
     }
 
+    std::unique_ptr<testsupport::BoundServices> services_;
+    std::unique_ptr<adsdk::Network> network_;
     std::unique_ptr<::engine::Engine> eng;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/touch/TouchInput.h"
+#include "support/Services.h"
 
 namespace {
 
@@ -16,14 +17,12 @@ using touch::TouchInput;
 class ControlsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TouchInput::Reset();
         engine::Scene& scene = eng.CreateScene("HUDTest");
         engine::GameObject& hud = scene.CreateRoot("HUD");
         hud.AddComponent<engine::Canvas>();
         stick = &Place(hud, "joystick", {100, 100}, {200, 200});
         fire = &Place(hud, "FireButton", {1000, 100}, {100, 100});
     }
-    void TearDown() override { TouchInput::Reset(); }
     engine::GameObject& Place(engine::GameObject& parent, const char* name, Vec2 at, Vec2 size) {
         engine::GameObject& g = eng.CreateObject(name, &parent);
         auto& rt = g.AddComponent<engine::RectTransform>();
@@ -37,6 +36,7 @@ protected:
         TouchInput::BeginFrame();
     }
     const Vec2 screen{1280, 720};
+    testsupport::BoundServices services;
     engine::Engine eng;
     engine::GameObject* stick = nullptr;
     engine::GameObject* fire = nullptr;

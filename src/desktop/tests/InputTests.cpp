@@ -5,6 +5,7 @@
 #include "desktop/Overlays.h"
 #include "platform/touch/TouchInput.h"
 #include "support/TestSupport.h"
+#include "support/Services.h"
 
 namespace {
 
@@ -14,8 +15,7 @@ using touch::TouchInput;
 
 class RouterTest : public ::testing::Test {
 protected:
-    void SetUp() override { TouchInput::Reset(); }
-    void TearDown() override { TouchInput::Reset(); }
+    testsupport::BoundServices services;
     // One frame as the game sees it.
     void Frame() {
         router.BeforeFrame();

@@ -12,10 +12,12 @@
 #include "platform/store/Prefs.h"
 #include "platform/store/Store.h"
 #include "support/TestSupport.h"
+#include "support/Services.h"
 
 namespace game::testing {
 
 struct GameDataFixture : ::testing::Test {
+    testsupport::BoundServices services;
     testsupport::TempDir dir;
     std::unique_ptr<store::Store> save;
     std::unique_ptr<scene::SceneLoader> loader;

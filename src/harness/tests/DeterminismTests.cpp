@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "harness/Game.h"
+#include "app/Application.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Registry.h"
 #include "platform/scene/StateHash.h"
@@ -28,15 +28,14 @@ struct Steered : Component {
     }
 };
 
-void RegisterFixtureTypes() {
-    Registry::Get().Add<Wanderer>("Wanderer").Field("speed", &Wanderer::speed);
-    Registry::Get().Add<Steered>("Steered").Field("speed", &Steered::speed);
+void RegisterFixtureTypes(Registry& r) {
+    r.Add<Wanderer>("Wanderer").Field("speed", &Wanderer::speed);
+    r.Add<Steered>("Steered").Field("speed", &Steered::speed);
 }
 
 struct DeterminismFixture : ::testing::Test {
     testsupport::TempDir data, saves;
     void SetUp() override {
-        RegisterFixtureTypes();
         testsupport::WriteFile(data.path() / "assets.json", R"({ "assets": {} })");
         testsupport::WriteFile(data.path() / "scenes/Start.json", R"({ "scene": "Start", "objects": [
             { "name": "A", "components": [ { "type": "Wanderer", "speed": 2 } ] },
@@ -48,11 +47,12 @@ struct DeterminismFixture : ::testing::Test {
 
     // Boots, runs the frames with the given steering, and returns the state hash.
     uint64_t Run(uint64_t seed, float steering, int frames = 120) {
-        harness::GameOptions options;
+        app::Options options;
         options.dataDir = data.path();
         options.saveDir = saves.path();
         options.seed = seed;
-        harness::Game game(options);
+        app::Application game(options);
+        RegisterFixtureTypes(game.registry());
         game.Start();
         touch::TouchInput::SetAxis("Horizontal", steering);
         for (int i = 0; i < frames; ++i) game.Frame(1.0 / 60.0);

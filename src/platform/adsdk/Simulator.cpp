@@ -99,10 +99,26 @@ struct Sim {
     }
 };
 
-Sim& S() {
-    static Sim sim;
-    return sim;
+}  // namespace
+
+struct NetworkState {
+    Sim sim;
+};
+
+namespace {
+std::atomic<Network*> g_bound{nullptr};
+}  // namespace
+
+// The SDK thread's callbacks reach the network too, hence the atomic binding.
+NetworkState& BoundState() {
+    if (Network* n = g_bound.load(std::memory_order_acquire)) return *n->state_;
+    static NetworkState fallback;
+    return fallback;
 }
+
+namespace {
+
+Sim& S() { return BoundState().sim; }
 
 Error MakeError(const std::string& text) { return std::make_shared<const AdError>(AdError{text}); }
 
@@ -115,8 +131,7 @@ void Run(const std::function<void()>& work) {
 }
 
 // The SDK thread.
-void WorkerLoop() {
-    Sim& s = S();
+void WorkerLoop(Sim& s) {
     std::unique_lock lock(s.m);
     while (!s.stop) {
         if (s.deterministic) {
@@ -168,7 +183,7 @@ void WorkerLoop() {
 void EnsureWorker(Sim& s) {
     if (!s.worker.joinable()) {
         s.stop = false;
-        s.worker = std::thread(WorkerLoop);
+        s.worker = std::thread(WorkerLoop, std::ref(s));
     }
 }
 
@@ -592,6 +607,18 @@ Settings CurrentSettings() {
     Sim& s = S();
     std::lock_guard lock(s.m);
     return s.settings;
+}
+
+Network::Network() : state_(std::make_unique<NetworkState>()) {}
+Network::~Network() = default;  // the state's end stops its thread
+
+void Use(Network* network) { g_bound.store(network, std::memory_order_release); }
+
+void ApplySettings(const Settings& settings) {
+    Sim& s = S();
+    std::lock_guard lock(s.m);
+    s.settings = settings;
+    ApplyConsentSetting(s);
 }
 
 void ResetSettings() {

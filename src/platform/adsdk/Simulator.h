@@ -26,6 +26,7 @@
 // until Step(): each Step is one frame, and it returns only once every callback owed up to that
 // frame has run on the SDK thread (callbacks that a callback causes with no latency included).
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,12 +61,30 @@ struct Settings {
     std::string formShowError;
 };
 
+// One simulated network: its settings, its adverts, its consent state and its SDK thread. The
+// application owns one and binds it with Use; every call below (and the SDK classes of AdSdk.h and
+// Consent.h) works on the bound network, or on a process-wide one when none is bound.
+struct NetworkState;
+class Network {
+public:
+    Network();
+    ~Network();  // stops the network's SDK thread
+    Network(const Network&) = delete;
+    Network& operator=(const Network&) = delete;
+
+private:
+    friend NetworkState& BoundState();
+    std::unique_ptr<NetworkState> state_;
+};
+void Use(Network* network);  // null: back to the process-wide network
+
 // Applies "KEY=VALUE,KEY=VALUE"; on a bad pair nothing after it is applied, *error says why and the
 // result is false.
 bool Configure(const std::string& settings, std::string* error);
 // One "KEY=VALUE" pair.
 bool ConfigureOne(const std::string& keyValue, std::string* error);
 Settings CurrentSettings();
+void ApplySettings(const Settings& settings);  // all at once (a restarted application keeps them)
 void ResetSettings();
 
 void SetDeterministic(bool on);

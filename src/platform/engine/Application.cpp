@@ -16,18 +16,10 @@ extern char** environ;
 namespace engine {
 namespace {
 
-struct AppState {
-    std::function<bool(const std::string&)> opener;
-    std::vector<std::string> opened;
-    int quality = 2;
-    int sleepTimeout = -2;  // the system's setting
-    bool foreground = true;
-    std::mutex listenerMutex;
-    std::map<int, std::function<void(bool)>> listeners;
-    int nextListener = 1;
-};
+AppState* g_bound = nullptr;
 
 AppState& State() {
+    if (g_bound) return *g_bound;
     static AppState s;
     return s;
 }
@@ -44,6 +36,8 @@ bool SpawnSystemOpener(const std::string& url) {
 }
 
 }  // namespace
+
+void Application::Use(AppState* state) { g_bound = state; }
 
 void Application::Quit() {
     if (Engine::HasCurrent()) Engine::Current().RequestQuit();

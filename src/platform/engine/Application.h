@@ -1,9 +1,24 @@
 #pragma once
 #include <functional>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace engine {
+
+// What the running application knows about itself. The application owns one and binds it with
+// Application::Use; the static calls below read the bound one (a process-wide one when none is).
+struct AppState {
+    std::function<bool(const std::string&)> opener;
+    std::vector<std::string> opened;
+    int quality = 2;
+    int sleepTimeout = -2;  // the system's setting
+    bool foreground = true;
+    std::mutex listenerMutex;
+    std::map<int, std::function<void(bool)>> listeners;
+    int nextListener = 1;
+};
 
 // The application around the game: quitting, web addresses, quality, the screen's sleep timeout and
 // the foreground/background state that the advert SDK listens to.
@@ -34,6 +49,8 @@ public:
     static void RemoveFocusListener(int id);
 
     static void Reset();  // a restarted application
+
+    static void Use(AppState* state);  // null: back to the process-wide state
 };
 
 }  // namespace engine

@@ -2,9 +2,16 @@
 
 namespace engine {
 
+namespace {
+RandomGenerator* g_bound = nullptr;
+}  // namespace
+
+void Random::Use(RandomGenerator* generator) { g_bound = generator; }
+
 std::mt19937& Random::Gen() {
-    static std::mt19937 gen(12345u);
-    return gen;
+    if (g_bound) return g_bound->gen;
+    static RandomGenerator fallback;
+    return fallback.gen;
 }
 
 void Random::Seed(uint64_t seed) { Gen().seed(static_cast<uint32_t>(seed ^ (seed >> 32))); }

@@ -94,10 +94,17 @@ void TypeInfo::ForEachField(const std::function<void(const FieldInfo&)>& fn) con
 
 // ---- Registry -----------------------------------------------------------------------------------
 
+namespace {
+Registry* g_bound = nullptr;
+}  // namespace
+
 Registry& Registry::Get() {
-    static Registry registry;
-    return registry;
+    if (g_bound) return *g_bound;
+    static Registry fallback;
+    return fallback;
 }
+
+void Registry::Use(Registry* registry) { g_bound = registry; }
 
 TypeInfo& Registry::Insert(const std::string& name, std::type_index type) {
     if (auto it = byName_.find(name); it != byName_.end()) {
@@ -119,7 +126,21 @@ TypeInfo& Registry::Insert(const std::string& name, std::type_index type) {
     return ref;
 }
 
+TypeInfo& Registry::Substitute(const std::string& kitName, std::type_index kit, std::type_index replacement) {
+    TypeInfo& game = *byType_.at(replacement);
+    const TypeInfo* kitInfo = Find(kit);
+    if (!kitInfo || kitInfo->name != kitName || !game.IsA(kitName)) {
+        // The game class would lose the kit class's fields: a fault of the registration list.
+        Log::Error("registry: " + game.name + " cannot stand in for '" + kitName +
+                   "': register the kit type under that name first, then the game type with it as its base");
+        return game;
+    }
+    standIns_[kitName] = &game;
+    return game;
+}
+
 const TypeInfo* Registry::Find(std::string_view name) const {
+    if (auto s = standIns_.find(name); s != standIns_.end()) return s->second;
     auto it = byName_.find(name);
     return it == byName_.end() ? nullptr : it->second.get();
 }

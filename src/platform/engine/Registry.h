@@ -11,8 +11,10 @@
 //           .Handler("PauseButton", &GameController::PauseButton);
 //   }
 //
-// A game class that changes a kit class registers under the kit's name with StandsInFor, so scenes that
-// name the kit type get the game's class.
+// A game class that changes a kit class registers under its own name, with the kit class as its base,
+// and then stands in for the kit class with StandsInFor: scenes (and prefabs) that name the kit type
+// get the game's class, one component under both names. This is the only way a game class replaces a
+// kit class; the kit finds it through the contract it declares (the game class derives from it).
 #include <functional>
 #include <map>
 #include <memory>
@@ -231,7 +233,13 @@ GameObject* TypeBuilder<C>::AsObject(const Value& v) { return ValueAsObject(v); 
 
 class Registry {
 public:
+    // The running application's registry (bound with Use), or a process-wide one when none is bound.
     static Registry& Get();
+    static void Use(Registry* registry);
+
+    Registry() = default;
+    Registry(const Registry&) = delete;
+    Registry& operator=(const Registry&) = delete;
 
     // Registers C under name; Base (registered first) lends its fields and handlers.
     template <class C, class Base = void>
@@ -242,10 +250,14 @@ public:
         if constexpr (!std::is_void_v<Base>) info.base = Find(typeid(Base));
         return TypeBuilder<C>(info);
     }
-    // C replaces the kit class registered under kitName: scenes naming kitName create a C, and C keeps
-    // the kit class's fields and handlers.
+    // C replaces the kit class registered under kitName: scenes naming kitName create a C, which
+    // inherits the kit class's fields and handlers. When C is registered already under a name of its
+    // own (with Kit as its base), both names give that one entry; otherwise C's entry takes the kit's
+    // name. The kit class keeps its entry, so a kit component made in code is still described.
     template <class C, class Kit>
     TypeBuilder<C> StandsInFor(const std::string& kitName) {
+        static_assert(std::is_base_of_v<Kit, C>, "a game class stands in for a kit class it derives from");
+        if (Find(typeid(C))) return TypeBuilder<C>(Substitute(kitName, typeid(Kit), typeid(C)));
         const TypeInfo* kit = Find(typeid(Kit));
         TypeInfo& info = Insert(kitName, typeid(C));
         info.create = [] { return std::make_unique<C>(); };
@@ -263,9 +275,11 @@ public:
 
 private:
     TypeInfo& Insert(const std::string& name, std::type_index type);
+    TypeInfo& Substitute(const std::string& kitName, std::type_index kit, std::type_index replacement);
     std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
     std::map<std::type_index, TypeInfo*> byType_;
     std::vector<std::unique_ptr<TypeInfo>> retired_;  // replaced entries stay valid for base pointers
+    std::map<std::string, TypeInfo*, std::less<>> standIns_;  // kit name -> the game class's entry
 };
 
 // ---- codecs -------------------------------------------------------------------------------------

@@ -5,7 +5,6 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/media/Camera.h"
 #include "platform/kit/CameraRig.h"
-#include "platform/kit/KitLookup.h"
 #include "platform/kit/PlayerContract.h"
 #include "platform/kit/WeaponInventory.h"
 #include "platform/kit/WeaponUnit.h"
@@ -13,7 +12,7 @@
 namespace kit {
 
 void AimSights::Start() {
-    player_ = PreferredInParents<PlayerContract>(&gameObject());
+    player_ = gameObject().GetComponentInParent<PlayerContract>();
     if (player_ && player_->CameraRigComponent)
         camera_ = player_->CameraRigComponent->gameObject().GetComponent<engine::Camera>();
     if (!camera_) camera_ = gameObject().GetComponentInChildren<engine::Camera>(true);

@@ -5,13 +5,12 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/kit/InputFlags.h"
-#include "platform/kit/KitLookup.h"
 #include "platform/kit/PlayerContract.h"
 
 namespace kit {
 
 void CameraRig::Start() {
-    if (PlayerContract* p = PreferredInParents<PlayerContract>(&gameObject())) input_ = p->InputComponent;
+    if (PlayerContract* p = gameObject().GetComponentInParent<PlayerContract>()) input_ = p->InputComponent;
     baseZ_ = transform().localPosition.z;
 }
 

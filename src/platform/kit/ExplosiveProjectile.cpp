@@ -7,7 +7,6 @@
 #include "platform/engine/physics/Physics.h"
 #include "platform/kit/ClipPlayer.h"
 #include "platform/kit/HitZone.h"
-#include "platform/kit/KitLookup.h"
 #include "platform/kit/NpcController.h"
 #include "platform/kit/NpcHealth.h"
 #include "platform/kit/PlayerContract.h"
@@ -57,7 +56,7 @@ void ExplosiveProjectile::Explode() {
         }
         if (!health) health = g.GetComponentInParent<NpcHealth>();
         if (health) once(hurt, health);
-        if (PlayerContract* p = PreferredInParents<PlayerContract>(&g)) once(players, p);
+        if (PlayerContract* p = g.GetComponentInParent<PlayerContract>()) once(players, p);
         if (engine::Rigidbody* body = c->attachedRigidbody()) once(pushed, body);
     }
     // Each character takes the blast once, however many of its parts the blast touches.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/kit/KitLookup.h"
 #include "platform/touch/TouchInput.h"
 
 namespace kit {
@@ -108,10 +107,6 @@ bool InputFlags::SelectWeaponPress(int number) const {
         case 9: return selectWeap9Press;
         default: return false;
     }
-}
-
-void InputFlags::Awake() {
-    if (typeid(*this) == typeid(InputFlags) && PreferredComponent<InputFlags>(gameObject()) != this) SetEnabled(false);
 }
 
 void InputFlags::Update() {

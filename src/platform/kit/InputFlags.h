@@ -37,8 +37,6 @@ public:
     // The number key presses as one list: index 1..9 for "Select Weapon 1".."9", 0 for "Select Weapon 0".
     bool SelectWeaponPress(int number) const;
 
-    // The kit's plain mapping stands aside when the game's own input mapping sits on the same object.
-    void Awake() override;
     void Update() override;
 
     // The stick dead zone: nothing inside it, then rising from 0 at its edge to 1 at full deflection.

@@ -5,7 +5,6 @@
 
 #include "platform/engine/media/Camera.h"
 #include "platform/kit/InputFlags.h"
-#include "platform/kit/KitLookup.h"
 #include "platform/kit/PlayerContract.h"
 
 namespace kit {
@@ -18,9 +17,9 @@ engine::GameObject* LookController::Body() const {
 }
 
 void LookController::Start() {
-    if (PlayerContract* p = PreferredInParents<PlayerContract>(&gameObject())) input_ = p->InputComponent;
+    if (PlayerContract* p = gameObject().GetComponentInParent<PlayerContract>()) input_ = p->InputComponent;
     if (!input_)
-        if (engine::GameObject* body = Body()) input_ = PreferredComponent<InputFlags>(*body);
+        if (engine::GameObject* body = Body()) input_ = body->GetComponent<InputFlags>();
     if (engine::GameObject* body = Body()) rotationX = body->transform().eulerAngles().y;
 }
 

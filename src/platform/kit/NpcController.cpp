@@ -10,7 +10,6 @@
 #include "platform/engine/media/NavMeshAgent.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/kit/HitZone.h"
-#include "platform/kit/KitLookup.h"
 #include "platform/kit/NpcHealth.h"
 #include "platform/kit/PlayerContract.h"
 #include "platform/kit/WeaponInventory.h"
@@ -97,7 +96,7 @@ bool NpcController::CanSee(const GameObject& other, const Vec3& point, bool anyD
 bool NpcController::TargetAlive() const {
     GameObject* t = target.get();
     if (!t || !t->activeInHierarchy()) return false;
-    if (PlayerContract* p = PreferredComponent<PlayerContract>(*t)) return p->hitPoints >= 1;
+    if (PlayerContract* p = t->GetComponent<PlayerContract>()) return p->hitPoints >= 1;
     if (NpcController* n = t->GetComponent<NpcController>()) return n->enabled() && n->npcHealth && n->npcHealth->hitPoints > 0;
     return true;
 }
@@ -230,7 +229,7 @@ void NpcController::Attack(GameObject& t, const Vec3& aimPoint) {
         }
         if (!struck) return;
     }
-    if (PlayerContract* p = PreferredInParents<PlayerContract>(struck)) {
+    if (PlayerContract* p = struck->GetComponentInParent<PlayerContract>()) {
         p->ApplyDamage(attackDamage, &transform(), meleeAttack);
         return;
     }

@@ -4,7 +4,6 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/media/AudioSource.h"
-#include "platform/kit/KitLookup.h"
 #include "platform/kit/PlayerContract.h"
 #include "platform/kit/WeaponInventory.h"
 #include "platform/kit/WeaponUnit.h"
@@ -12,7 +11,7 @@
 namespace kit {
 
 void PickupItem::PickUpItem(engine::GameObject* user) {
-    PlayerContract* player = user ? PreferredInParents<PlayerContract>(user) : nullptr;
+    PlayerContract* player = user ? user->GetComponentInParent<PlayerContract>() : nullptr;
     if (!player) player = FindPlayer();
     if (!player || !Give(*player)) return;
     if (!pickupSound.empty()) engine::AudioSource::PlayClipAtPoint(pickupSound, transform().position());

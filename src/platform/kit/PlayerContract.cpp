@@ -8,7 +8,6 @@
 #include "platform/kit/AimSights.h"
 #include "platform/kit/CameraRig.h"
 #include "platform/kit/InputFlags.h"
-#include "platform/kit/KitLookup.h"
 #include "platform/kit/LookController.h"
 #include "platform/kit/NpcController.h"
 #include "platform/kit/NpcRoster.h"
@@ -35,7 +34,7 @@ void PlayerContract::Awake() { FindKitLinks(); }
 void PlayerContract::FindKitLinks() {
     GameObject& me = gameObject();
     if (!myTransform) myTransform = &me;
-    if (!InputComponent) InputComponent = PreferredComponent<InputFlags>(me);
+    if (!InputComponent) InputComponent = me.GetComponent<InputFlags>();
     if (!MotorComponent) MotorComponent = me.GetComponent<PlayerMotor>();
     if (!AimSightsComponent) AimSightsComponent = me.GetComponent<AimSights>();
     if (!OriginShifterComponent) OriginShifterComponent = me.GetComponent<OriginShifter>();

@@ -6,7 +6,6 @@
 #include "platform/engine/media/AudioSource.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/kit/InputFlags.h"
-#include "platform/kit/KitLookup.h"
 #include "platform/kit/LookController.h"
 #include "platform/kit/PlayerContract.h"
 
@@ -16,9 +15,9 @@ using engine::Time;
 using engine::Vec3;
 
 void PlayerMotor::Start() {
-    player_ = PreferredComponent<PlayerContract>(gameObject());
+    player_ = gameObject().GetComponent<PlayerContract>();
     input_ = player_ && player_->InputComponent ? player_->InputComponent.get()
-                                                : PreferredComponent<InputFlags>(gameObject());
+                                                : gameObject().GetComponent<InputFlags>();
     controller_ = gameObject().GetComponent<engine::CharacterController>();
     if (player_ && player_->LookComponent) view_ = &player_->LookComponent->gameObject();
     if (view_) viewHeight_ = view_->transform().localPosition.y;

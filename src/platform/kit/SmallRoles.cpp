@@ -6,14 +6,13 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/media/ParticleSystem.h"
 #include "platform/kit/InputFlags.h"
-#include "platform/kit/KitLookup.h"
 #include "platform/kit/LookController.h"
 #include "platform/kit/PlayerContract.h"
 
 namespace kit {
 
 void WeaponPivotRig::Start() {
-    player_ = PreferredInParents<PlayerContract>(&gameObject());
+    player_ = gameObject().GetComponentInParent<PlayerContract>();
     if (!player_) player_ = FindPlayer();
 }
 

@@ -8,7 +8,6 @@
 #include "platform/engine/media/AudioSource.h"
 #include "platform/engine/media/Light.h"
 #include "platform/kit/InputFlags.h"
-#include "platform/kit/KitLookup.h"
 #include "platform/kit/Pickups.h"
 #include "platform/kit/PlayerMotor.h"
 #include "platform/kit/PlayerContract.h"
@@ -46,7 +45,7 @@ void WeaponInventory::FindSunLight() {
 }
 
 void WeaponInventory::KitSetup() {
-    player_ = PreferredInParents<PlayerContract>(&gameObject());
+    player_ = gameObject().GetComponentInParent<PlayerContract>();
     if (!player_) player_ = FindPlayer();
     if (player_) {
         input_ = player_->InputComponent;

@@ -5,14 +5,16 @@
 
 namespace touch {
 
-std::map<std::string, TouchInput::Button, std::less<>>& TouchInput::Buttons() {
-    static std::map<std::string, Button, std::less<>> buttons;
-    return buttons;
-}
+namespace {
+TouchState* g_bound = nullptr;
+}  // namespace
 
-std::map<std::string, float, std::less<>>& TouchInput::Axes() {
-    static std::map<std::string, float, std::less<>> axes;
-    return axes;
+void TouchInput::Use(TouchState* state) { g_bound = state; }
+
+TouchState& TouchInput::State() {
+    if (g_bound) return *g_bound;
+    static TouchState fallback;
+    return fallback;
 }
 
 float TouchInput::GetAxis(std::string_view action) { return GetAxisRaw(action); }

@@ -8,6 +8,21 @@
 
 namespace touch {
 
+// The buttons and axes as written. The application owns one and binds it with TouchInput::Use.
+class TouchState {
+private:
+    friend class TouchInput;
+    struct Button {
+        bool held = false;       // as written
+        bool frameHeld = false;  // as this frame sees it
+        bool down = false;
+        bool up = false;
+        bool tap = false;        // a press to release after one frame
+    };
+    std::map<std::string, Button, std::less<>> buttons;
+    std::map<std::string, float, std::less<>> axes;
+};
+
 class TouchInput {
 public:
     // Queries, as the game makes them.
@@ -27,16 +42,13 @@ public:
     static void BeginFrame();
     static void Reset();
 
+    static void Use(TouchState* state);  // null: back to the process-wide state
+
 private:
-    struct Button {
-        bool held = false;       // as written
-        bool frameHeld = false;  // as this frame sees it
-        bool down = false;
-        bool up = false;
-        bool tap = false;        // a press to release after one frame
-    };
-    static std::map<std::string, Button, std::less<>>& Buttons();
-    static std::map<std::string, float, std::less<>>& Axes();
+    using Button = TouchState::Button;
+    static TouchState& State();
+    static std::map<std::string, Button, std::less<>>& Buttons() { return State().buttons; }
+    static std::map<std::string, float, std::less<>>& Axes() { return State().axes; }
 };
 
 }  // namespace touch

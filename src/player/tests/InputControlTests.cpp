@@ -7,6 +7,7 @@
 #include "platform/touch/TouchInput.h"
 #include "player/FPSPlayer.h"
 #include "player/InputControl.h"
+#include "support/Services.h"
 
 using namespace engine;
 using touch::TouchInput;
@@ -41,6 +42,7 @@ constexpr double kFrame = 1.0 / 60.0;
 
 // The player with its input mapping, a camera looking down +z and a body tagged "Flesh" ahead.
 struct InputFixture : ::testing::Test {
+    testsupport::BoundServices services;
     Engine engine;
     InputControl* input = nullptr;
     FPSPlayer* player = nullptr;
@@ -49,7 +51,6 @@ struct InputFixture : ::testing::Test {
     GameObject* indicator = nullptr;
 
     void SetUp() override {
-        TouchInput::Reset();
         GameObject& p = engine.CreateObject("Player");
         player = &p.AddComponent<FPSPlayer>();
         input = &p.AddComponent<InputControl>();
@@ -68,7 +69,6 @@ struct InputFixture : ::testing::Test {
         wall->SetActive(false);
         Frame();
     }
-    void TearDown() override { TouchInput::Reset(); }
     void Frame() {
         TouchInput::BeginFrame();
         engine.Frame(kFrame);
@@ -188,7 +188,7 @@ TEST_F(InputFixture, AutoFireButtonSwapsItsPictureBackAndForth) {
 }
 
 TEST(InputGuard, AKitContractWithoutTheGamesPlayerPublishesNothing) {
-    TouchInput::Reset();
+    testsupport::BoundServices services;
     Engine engine;
     GameObject& p = engine.CreateObject("Player");
     p.AddComponent<kit::PlayerContract>();
@@ -202,5 +202,4 @@ TEST(InputGuard, AKitContractWithoutTheGamesPlayerPublishesNothing) {
     engine.Frame(kFrame);
     EXPECT_FALSE(input.fireHold);
     EXPECT_FLOAT_EQ(input.moveX, 0);
-    TouchInput::Reset();
 }

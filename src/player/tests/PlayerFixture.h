@@ -23,6 +23,7 @@
 #include "player/FPSPlayer.h"
 #include "player/InputControl.h"
 #include "support/TestSupport.h"
+#include "support/Services.h"
 
 namespace playertest {
 
@@ -81,8 +82,6 @@ class PlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         game::RegisterAllTypes();
-        engine::Random::Seed(3);
-        touch::TouchInput::Reset();
         engine::AudioJournal::Clear();
         engine::Log::ClearCapture();
         std::string error;
@@ -94,7 +93,6 @@ protected:
     }
     void TearDown() override {
         engine_.reset();
-        touch::TouchInput::Reset();
         scene::SceneLoader::SetCurrent(nullptr);
         store::Prefs::Use(nullptr);
     }
@@ -144,6 +142,7 @@ protected:
     std::unique_ptr<engine::Engine> engine_;
 
 private:
+    testsupport::BoundServices services_{3};
     testsupport::TempDir dir_;
     std::unique_ptr<store::Store> save_;
     std::unique_ptr<scene::SceneLoader> loader_;

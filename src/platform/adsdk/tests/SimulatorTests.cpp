@@ -13,21 +13,26 @@ namespace {
 
 const std::string kUnit = "app-pub-1234567890123456/1234567890";
 
-class Network : public ::testing::Test {
+// Each test has a network and an application state of its own, bound for the test's length.
+class SimNetwork : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetSettings();
-        Reset();
+        engine::Application::Use(&app_);
+        Use(&network_);
         SetDeterministic(true);
     }
     void TearDown() override {
-        Reset();
-        ResetSettings();
-        engine::Application::Reset();
+        Shutdown();
+        Use(nullptr);
+        engine::Application::Use(nullptr);
     }
     static void Steps(int n) {
         for (int i = 0; i < n; ++i) Step();
     }
+
+private:
+    engine::AppState app_;
+    adsdk::Network network_;
 };
 
 struct LoadResult {
@@ -57,7 +62,7 @@ std::shared_ptr<RewardedAd> LoadedRewarded() {
 
 }  // namespace
 
-TEST_F(Network, SettingsParseAndReportBadPairs) {
+TEST_F(SimNetwork, SettingsParseAndReportBadPairs) {
     std::string error;
     ASSERT_TRUE(Configure("fill=0,latency=0.25,reward_type=gems,reward_amount=2.5,consent=3,error=", &error)) << error;
     Settings s = CurrentSettings();
@@ -89,7 +94,7 @@ TEST_F(Network, SettingsParseAndReportBadPairs) {
     EXPECT_TRUE(CurrentSettings().fillInterstitial);
 }
 
-TEST_F(Network, LoadLatencyCountsFramesAndCallsBackOnTheSdkThread) {
+TEST_F(SimNetwork, LoadLatencyCountsFramesAndCallsBackOnTheSdkThread) {
     LoadResult r;
     LoadInterstitial(r);
     Steps(29);
@@ -109,7 +114,7 @@ TEST_F(Network, LoadLatencyCountsFramesAndCallsBackOnTheSdkThread) {
     EXPECT_EQ(loads[0].keywords, std::vector<std::string>{"game"});
 }
 
-TEST_F(Network, LoadsThatDoNotFill) {
+TEST_F(SimNetwork, LoadsThatDoNotFill) {
     struct Case {
         const char* settings;
         bool errorObject;
@@ -138,7 +143,7 @@ TEST_F(Network, LoadsThatDoNotFill) {
     EXPECT_NE(bad.error->GetMessage().find("not-a-unit"), std::string::npos);
 }
 
-TEST_F(Network, ShownAdvertReportsItsEventsAndStaysOpenUntilClosed) {
+TEST_F(SimNetwork, ShownAdvertReportsItsEventsAndStaysOpenUntilClosed) {
     LoadResult r;
     LoadInterstitial(r);
     Steps(30);
@@ -172,7 +177,7 @@ TEST_F(Network, ShownAdvertReportsItsEventsAndStaysOpenUntilClosed) {
     EXPECT_EQ(events.back(), "failed The ad is not ready to be shown.");
 }
 
-TEST_F(Network, ShowFailureReportsTheErrorAndOpensNothing) {
+TEST_F(SimNetwork, ShowFailureReportsTheErrorAndOpensNothing) {
     ASSERT_TRUE(Configure("show_fail=1,show_error=Screen busy", nullptr));
     LoadResult r;
     LoadInterstitial(r);
@@ -187,7 +192,7 @@ TEST_F(Network, ShowFailureReportsTheErrorAndOpensNothing) {
     EXPECT_TRUE(ShownAds().empty());
 }
 
-TEST_F(Network, RewardIsPaidOnceUnlessTheNetworkMisbehaves) {
+TEST_F(SimNetwork, RewardIsPaidOnceUnlessTheNetworkMisbehaves) {
     auto ad = LoadedRewarded();
     ASSERT_TRUE(ad);
     std::vector<Reward> rewards;
@@ -213,7 +218,7 @@ TEST_F(Network, RewardIsPaidOnceUnlessTheNetworkMisbehaves) {
     EXPECT_EQ(paid, 2);
 }
 
-TEST_F(Network, BannersLiveFromCreationUntilDestroyed) {
+TEST_F(SimNetwork, BannersLiveFromCreationUntilDestroyed) {
     auto a = BannerView::Create(kUnit, kBannerSize, AdPosition::TopRight);
     auto b = BannerView::Create(kUnit, kMediumRectangle, AdPosition::BottomRight);
     a->LoadAd(AdRequest{});
@@ -230,7 +235,7 @@ TEST_F(Network, BannersLiveFromCreationUntilDestroyed) {
     EXPECT_EQ(LiveBanners()[0].id, b->id());
 }
 
-TEST_F(Network, ApplicationStateReachesSubscribersOnTheSdkThread) {
+TEST_F(SimNetwork, ApplicationStateReachesSubscribersOnTheSdkThread) {
     std::vector<AppState> states;
     std::thread::id thread;
     const int id = AppStateEvents::Subscribe([&](AppState s) {
@@ -250,7 +255,7 @@ TEST_F(Network, ApplicationStateReachesSubscribersOnTheSdkThread) {
     EXPECT_EQ(states.size(), 2u);
 }
 
-TEST_F(Network, ConsentUpdateFormLoadShowAndDismiss) {
+TEST_F(SimNetwork, ConsentUpdateFormLoadShowAndDismiss) {
     ConsentRequestParameters p;
     p.debugSettings.debugGeography = DebugGeography::Eea;
     p.debugSettings.testDeviceHashedIds = {"ABC"};
@@ -292,7 +297,7 @@ TEST_F(Network, ConsentUpdateFormLoadShowAndDismiss) {
     EXPECT_FALSE(ConsentFormShown());
 }
 
-TEST_F(Network, ConsentErrors) {
+TEST_F(SimNetwork, ConsentErrors) {
     ASSERT_TRUE(Configure("consent_error=No connection,latency=0", nullptr));
     Error error;
     ConsentInformation::Update({}, [&](Error e) { error = e; });
@@ -315,7 +320,7 @@ TEST_F(Network, ConsentErrors) {
     EXPECT_EQ(formError->GetMessage(), "Form broken");
 }
 
-TEST_F(Network, CallbacksCausedByACallbackArriveInTheSameFrame) {
+TEST_F(SimNetwork, CallbacksCausedByACallbackArriveInTheSameFrame) {
     ASSERT_TRUE(Configure("latency=0", nullptr));
     int stage = 0;
     ConsentInformation::Update({}, [&](Error) {
@@ -326,7 +331,7 @@ TEST_F(Network, CallbacksCausedByACallbackArriveInTheSameFrame) {
     EXPECT_EQ(stage, 2);
 }
 
-TEST_F(Network, OutsideDeterministicModeTheSdkThreadKeepsItsOwnClock) {
+TEST_F(SimNetwork, OutsideDeterministicModeTheSdkThreadKeepsItsOwnClock) {
     SetDeterministic(false);
     ASSERT_TRUE(Configure("latency=0.01", nullptr));
     std::mutex m;
@@ -342,7 +347,7 @@ TEST_F(Network, OutsideDeterministicModeTheSdkThreadKeepsItsOwnClock) {
     EXPECT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return delivered; }));
 }
 
-TEST_F(Network, ResetDropsWhatIsPending) {
+TEST_F(SimNetwork, ResetDropsWhatIsPending) {
     LoadResult r;
     LoadInterstitial(r);
     Reset();

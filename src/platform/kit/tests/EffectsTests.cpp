@@ -45,27 +45,39 @@ class Effects : public KitTest {};
 
 }  // namespace
 
-TEST_F(Effects, GamesPlayerBesideTheKitsDefaultReceivesTheHits) {
-    engine::Registry::Get().Add<GamePlayer, kit::PlayerContract>("TestGamePlayer");
-    Boot(std::string(kFloor) + ", " +
-         PlayerRig(R"(, "overrides": { "Player": { "components": [ { "type": "TestGamePlayer" } ] } })") + ", " +
-         Npc("enemy_soldier", "E1", 0, 12, 180));
+// The game replaces a kit role by standing in for it at load: the rig names the kit's type and gets
+// the game's class, the only one of its role on the object, and the kit reaches it through its contract.
+TEST_F(Effects, GamesPlayerStandingInForTheKitsReceivesTheHits) {
+    auto& r = engine::Registry::Get();
+    r.Add<GamePlayer, kit::PlayerContract>("TestGamePlayer");
+    r.StandsInFor<GamePlayer, kit::PlayerContract>("PlayerContract");
+    Boot(std::string(kFloor) + ", " + PlayerRig() + ", " + Npc("enemy_soldier", "E1", 0, 12, 180));
     Seconds(0.5);
     auto& game = Get<GamePlayer>("//Player");
+    std::vector<kit::PlayerContract*> players;
+    At("//Player").GetComponents(players);
+    EXPECT_EQ(players.size(), 1u) << "no kit default beside the game's player";
     EXPECT_EQ(kit::FindPlayer(), &game);
     EXPECT_EQ(game.damageCalls, 1);
     EXPECT_EQ(game.attacker, &At("//E1"));
-    EXPECT_EQ(At("//Player").GetComponent<kit::PlayerContract>()->hitsTaken(), 0) << "the kit's default hears nothing";
     EXPECT_EQ(Get<kit::WeaponInventory>("//Weapons").player(), &game);
     EXPECT_EQ(game.WeaponUnitComponent.get(), &Get<kit::WeaponUnit>("//Weapon1")) << "the inventory writes the game's";
+    EXPECT_EQ(game.jumpfx.name, "clip:kit_jump") << "the rig's settings for the kit's type reach the game's class";
 }
 
-TEST_F(Effects, GamesInputMappingDrivesTheKit) {
-    engine::Registry::Get().Add<GameInput, kit::InputFlags>("TestGameInput");
+TEST_F(Effects, GamesInputMappingStandingInForTheKitsDrivesTheKit) {
+    auto& r = engine::Registry::Get();
+    r.Add<GameInput, kit::InputFlags>("TestGameInput");
+    r.StandsInFor<GameInput, kit::InputFlags>("InputFlags");
+    // The game's own name reaches the same component (a scene's override may name either).
     Boot(std::string(kFloor) + ", " +
-         PlayerRig(R"(, "overrides": { "Player": { "components": [ { "type": "TestGameInput" } ] } })"));
-    EXPECT_EQ(Player().InputComponent.get(), &Get<GameInput>("//Player"));
-    EXPECT_FALSE(At("//Player").GetComponent<kit::InputFlags>()->enabled()) << "the kit's mapping stands aside";
+         PlayerRig(R"(, "overrides": { "Player": { "components": [ { "type": "TestGameInput", "deadzone": 0.3 } ] } })"));
+    auto& game = Get<GameInput>("//Player");
+    std::vector<kit::InputFlags*> inputs;
+    At("//Player").GetComponents(inputs);
+    EXPECT_EQ(inputs.size(), 1u) << "one input mapping on the player";
+    EXPECT_FLOAT_EQ(game.deadzone, 0.3f);
+    EXPECT_EQ(Player().InputComponent.get(), &game);
     const float z0 = At("//Player").transform().position().z;
     Seconds(0.5);
     EXPECT_NEAR(At("//Player").transform().position().z - z0, 2.0f, 0.15f);

@@ -20,6 +20,7 @@
 #include "platform/scene/Paths.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/touch/TouchInput.h"
+#include "support/Services.h"
 #include "support/TestSupport.h"
 
 namespace kittest {
@@ -38,17 +39,12 @@ public:
         engine::RegisterMediaTypes();
         engine::RegisterUiTypes();
         kit::RegisterKitTypes();
-        engine::Random::Seed(7);
-        touch::TouchInput::Reset();
         engine::AudioJournal::Clear();
         engine::Log::ClearCapture();
         loader_ = std::make_unique<scene::SceneLoader>(testsupport::DataDir());
         scene::SceneLoader::SetCurrent(loader_.get());
     }
-    virtual ~KitWorld() {
-        touch::TouchInput::Reset();
-        scene::SceneLoader::SetCurrent(nullptr);
-    }
+    virtual ~KitWorld() { scene::SceneLoader::SetCurrent(nullptr); }
     KitWorld(const KitWorld&) = delete;
     KitWorld& operator=(const KitWorld&) = delete;
 
@@ -90,6 +86,10 @@ public:
     }
     void Aim(const engine::Vec3& point) { Get<kit::LookController>("//CameraParent").LookAt(point); }
 
+private:
+    testsupport::BoundServices services_{7};  // first: the types register into its registry
+
+public:
     engine::Engine engine;
 
 private:

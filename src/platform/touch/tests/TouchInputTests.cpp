@@ -7,6 +7,7 @@
 
 #include "platform/touch/Actions.h"
 #include "platform/touch/TouchInput.h"
+#include "support/Services.h"
 
 using touch::TouchInput;
 
@@ -23,8 +24,7 @@ FrameState Read(const char* action) {
 
 class TouchInputTest : public ::testing::Test {
 protected:
-    void SetUp() override { TouchInput::Reset(); }
-    void TearDown() override { TouchInput::Reset(); }
+    testsupport::BoundServices services;
 };
 
 }  // namespace

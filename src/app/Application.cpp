@@ -1,0 +1,81 @@
+#include "app/Application.h"
+
+#include <stdexcept>
+
+#include "game/TypeList.h"
+#include "platform/engine/media/AudioSource.h"
+#include "platform/engine/media/MeshRenderer.h"
+#include "platform/store/Prefs.h"
+
+namespace app {
+
+std::unique_ptr<store::Store> Application::OpenStore(const Options& options) {
+    const std::filesystem::path saveDir = options.saveDir.empty() ? store::Store::DefaultSaveDir() : options.saveDir;
+    std::string error;
+    auto opened = store::Store::Open(saveDir, &error);
+    if (!opened) throw std::runtime_error(error);
+    return opened;
+}
+
+Application::Application(const Options& options)
+    : options_(options), store_(OpenStore(options_)), loader_(options_.dataDir) {
+    Bind();
+    try {
+        adsdk::SetDeterministic(options_.deterministicAds);
+        if (!options_.adsSettings.empty()) {
+            std::string adsError;
+            if (!adsdk::Configure(options_.adsSettings, &adsError)) throw std::runtime_error("--ads: " + adsError);
+        }
+        engine::Random::Seed(options_.seed);
+        game::RegisterAllTypes();
+        engine_ = std::make_unique<engine::Engine>();
+        engine_->SetBuildList({kStartScene, "MainMenu", "GamePlay"});
+        engine_->SetSceneBuilder(loader_.Builder());
+    } catch (...) {
+        Unbind();
+        throw;
+    }
+}
+
+Application::~Application() {
+    engine_.reset();
+    adsdk::Shutdown();  // no SDK callback may run once the network is unbound
+    Unbind();
+}
+
+// The one place where the facades learn of this application's services...
+void Application::Bind() {
+    engine::Registry::Use(&registry_);
+    engine::Random::Use(&random_);
+    engine::Application::Use(&state_);
+    touch::TouchInput::Use(&touch_);
+    adsdk::Use(&ads_);
+    store::Prefs::Use(store_.get());
+    scene::SceneLoader::SetCurrent(&loader_);
+}
+
+// ...and the one place where they forget them. Class-wide values of the game (counters, instance
+// slots) and what the media layer remembers of the run go with the application.
+void Application::Unbind() {
+    engine::ProcessValues::ResetAll();
+    engine::AudioJournal::Clear();
+    engine::Materials::Reset();
+    scene::SceneLoader::SetCurrent(nullptr);
+    store::Prefs::Use(nullptr);
+    adsdk::Use(nullptr);
+    touch::TouchInput::Use(nullptr);
+    engine::Application::Use(nullptr);
+    engine::Random::Use(nullptr);
+    engine::Registry::Use(nullptr);
+}
+
+void Application::Start() { engine_->LoadSceneNow(engine_->buildList().front()); }
+
+void Application::Frame(double realSeconds) {
+    touch::TouchInput::BeginFrame();
+    // A frame-stepped advert network delivers what it owes for this frame before the frame runs.
+    adsdk::Step();
+    engine_->Frame(realSeconds);
+}
+
+}  // namespace app

@@ -1,0 +1,38 @@
+#pragma once
+// What a running application owns, owned by one test instead: a registry, a random generator, the
+// application state and the touch input, bound to the static facades for the test's length. Each
+// test starts from fresh ones and leaves nothing behind, so no test resets a facade by hand.
+// (Tests that boot the whole game use app::Application itself.)
+#include <cstdint>
+
+#include "platform/engine/Application.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Registry.h"
+#include "platform/touch/TouchInput.h"
+
+namespace testsupport {
+
+struct BoundServices {
+    engine::Registry registry;
+    engine::RandomGenerator random;
+    engine::AppState app;
+    touch::TouchState touch;
+
+    explicit BoundServices(uint64_t seed = 1) {
+        engine::Registry::Use(&registry);
+        engine::Random::Use(&random);
+        engine::Application::Use(&app);
+        touch::TouchInput::Use(&touch);
+        engine::Random::Seed(seed);
+    }
+    ~BoundServices() {
+        touch::TouchInput::Use(nullptr);
+        engine::Application::Use(nullptr);
+        engine::Random::Use(nullptr);
+        engine::Registry::Use(nullptr);
+    }
+    BoundServices(const BoundServices&) = delete;
+    BoundServices& operator=(const BoundServices&) = delete;
+};
+
+}  // namespace testsupport
