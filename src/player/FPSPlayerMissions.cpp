@@ -116,8 +116,8 @@ void FPSPlayer::LevelCompletion() {
     if (Istime) return;
     // Only a win of the newest playable level opens a new one. Replaying an older level leaves the
     // count alone, so replays never unlock levels that were not reached.
-    const int level = Prefs::GetInt(keys::Level);
-    const int unlocked = Prefs::GetInt(keys::UnlockedLevel);
+    const long long level = Prefs::GetInt(keys::Level);
+    const long long unlocked = Prefs::GetInt(keys::UnlockedLevel);  // wide: a damaged save may hold the minimum
     if (level >= unlocked - 1) Prefs::AddInt(keys::UnlockedLevel, 1);
     StartRoutine(CompleteFun());
     Istime = true;
