@@ -25,8 +25,6 @@ void CharactersMove::Start() {
 }
 
 void CharactersMove::OnTriggerEnter(engine::Collider& other) {
-    // A character still waiting for its group has not set off, so it cannot have arrived.
-    if (!enabled()) return;
     if (other.gameObject().tag == "finish") gameObject().SetActive(false);
 }
 
