@@ -21,8 +21,8 @@ void BuildField(Engine& engine, std::mt19937& rng) {
     std::uniform_real_distribution<float> x(-100, 100), y(0, 20), size(0.5f, 4), angle(0, 360);
     for (int i = 0; i < kColliders; ++i) {
         GameObject& g = engine.CreateObject("C" + std::to_string(i));
-        g.transform().localPosition = {x(rng), y(rng), x(rng)};
-        g.transform().localRotation = EulerDegrees({0, angle(rng), 0});
+        g.transform().SetLocalPosition({x(rng), y(rng), x(rng)});
+        g.transform().SetLocalRotation(EulerDegrees({0, angle(rng), 0}));
         g.layer = i % 4 == 0 ? 8 : 0;
         switch (i % 3) {
             case 0: g.AddComponent<BoxCollider>().size = {size(rng), size(rng), size(rng)}; break;
@@ -82,7 +82,7 @@ void Raycasts1000AfterEverythingMoved(benchmark::State& state) {
     float t = 0;
     for (auto _ : state) {
         t += 0.01f;
-        for (GameObject* g : objects) g->transform().localPosition.x += (t > 0.5f ? -0.01f : 0.01f);
+        for (GameObject* g : objects) g->transform().Translate({t > 0.5f ? -0.01f : 0.01f, 0, 0});
         Physics::SyncTransforms();
         RaycastHit hit;
         int hits = 0;
@@ -114,12 +114,12 @@ void FixedStepWith100Bodies(benchmark::State& state) {
     std::mt19937 rng(7);
     BuildField(engine, rng);
     GameObject& floor = engine.CreateObject("Floor");
-    floor.transform().localPosition = {0, -0.5f, 0};
+    floor.transform().SetLocalPosition({0, -0.5f, 0});
     floor.AddComponent<BoxCollider>().size = {400, 1, 400};
     std::uniform_real_distribution<float> x(-100, 100), y(5, 25);
     for (int i = 0; i < 100; ++i) {
         GameObject& g = engine.CreateObject("Body" + std::to_string(i));
-        g.transform().localPosition = {x(rng), y(rng), x(rng)};
+        g.transform().SetLocalPosition({x(rng), y(rng), x(rng)});
         g.AddComponent<Rigidbody>();
         g.AddComponent<SphereCollider>().radius = 0.3f;
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/TypeList.h"
+#include "platform/engine/Registry.h"
 #include "platform/scene/SceneLoader.h"
 
 namespace {
@@ -90,7 +91,7 @@ void LoadTenLevels(benchmark::State& state) {
 // A cold load, as the first time a session enters the level: a fresh loader reads the asset list and
 // every prefab the scene names.
 void LoadGamePlay(benchmark::State& state) {
-    game::RegisterAllTypes();
+    game::RegisterAllTypes(engine::Registry::Get());
     engine::Engine engine;
     size_t objects = 0;
     for (auto _ : state) {
@@ -107,7 +108,7 @@ void LoadGamePlay(benchmark::State& state) {
 
 // The same with the loader kept (prefabs already read), as when the level is replayed.
 void ReloadScene(benchmark::State& state, const char* name) {
-    game::RegisterAllTypes();
+    game::RegisterAllTypes(engine::Registry::Get());
     engine::Engine engine;
     const scene::SceneLoader loader(MS_DATA_DIR);
     for (auto _ : state) {

@@ -21,4 +21,4 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 echo "== ThreadSanitizer: the advert SDK's thread and what it hands to the main thread"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs" --target platform_adsdk_tests game_tests platform_engine_tests
-TSAN_OPTIONS=halt_on_error=1 ctest --preset tsan -j "$jobs" --timeout 900 -R '^(Network|Ad[A-Za-z]*|Scenes)\.'
+TSAN_OPTIONS=halt_on_error=1 ctest --preset tsan -j "$jobs" --timeout 900 -R '^(SimNetwork|Ad[A-Za-z]*|Scenes)\.'

@@ -247,6 +247,12 @@ engine::Routine AdsManager::loading_Screen() {
 }
 
 void RegisterAdsManager(engine::Registry& r) {
+    // The service's class-wide instance goes with the application that ran it.
+    static const bool resetRegistered = [] {
+        engine::ProcessValues::OnReset([] { AdsManager::instance = nullptr; });
+        return true;
+    }();
+    (void)resetRegistered;
     r.Add<AdsManager>("AdsManager")
         .Field("isTest", &AdsManager::isTest)
         .Field("Banner_ID", &AdsManager::Banner_ID)

@@ -27,6 +27,10 @@ class InterstitialAd;
 class RewardedAd;
 }  // namespace adsdk
 
+namespace engine {
+class Registry;
+}
+
 namespace game {
 
 class AdsManager : public engine::Component {
@@ -94,5 +98,7 @@ private:
 
     std::shared_ptr<SdkLink<AdsManager>> link_;
 };
+
+void RegisterAdsManager(engine::Registry& r);
 
 }  // namespace game

@@ -15,6 +15,10 @@ class ConsentForm;
 struct AdError;
 }  // namespace adsdk
 
+namespace engine {
+class Registry;
+}
+
 namespace game {
 
 class GDPRScript : public engine::Component {
@@ -43,5 +47,7 @@ private:
     std::shared_ptr<SdkLink<GDPRScript>> link_;
     bool started_ = false;
 };
+
+void RegisterGDPRScript(engine::Registry& r);
 
 }  // namespace game

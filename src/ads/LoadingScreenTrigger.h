@@ -8,6 +8,10 @@
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
 
+namespace engine {
+class Registry;
+}
+
 namespace game {
 
 class LoadingScreenTrigger : public engine::Component {
@@ -22,5 +26,7 @@ private:
     engine::Routine HandOver();
     bool fired_ = false;
 };
+
+void RegisterLoadingScreenTrigger(engine::Registry& r);
 
 }  // namespace game

@@ -3,6 +3,10 @@
 // back to the start scene. Does nothing while there is no advert service.
 #include "platform/engine/Component.h"
 
+namespace engine {
+class Registry;
+}
+
 namespace game {
 
 class MenuManager_1 : public engine::Component {
@@ -12,5 +16,7 @@ public:
     void GiveReward();
     void ReloadAds();
 };
+
+void RegisterMenuManager_1(engine::Registry& r);
 
 }  // namespace game

@@ -2,6 +2,10 @@
 // Shows the advert service's big banner for as long as its object is active.
 #include "platform/engine/Component.h"
 
+namespace engine {
+class Registry;
+}
+
 namespace game {
 
 class ShowBigBanner : public engine::Component {
@@ -9,5 +13,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 };
+
+void RegisterShowBigBanner(engine::Registry& r);
 
 }  // namespace game

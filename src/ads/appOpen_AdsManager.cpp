@@ -111,6 +111,11 @@ void appOpen_AdsManager::ShowAppOpenAd() {
 }
 
 void RegisterappOpen_AdsManager(engine::Registry& r) {
+    static const bool resetRegistered = [] {
+        engine::ProcessValues::OnReset([] { appOpen_AdsManager::instance = nullptr; });
+        return true;
+    }();
+    (void)resetRegistered;
     r.Add<appOpen_AdsManager>("appOpen_AdsManager")
         .Field("_adUnitId", &appOpen_AdsManager::_adUnitId)
         .Field("isTest", &appOpen_AdsManager::isTest)

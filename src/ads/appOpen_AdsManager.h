@@ -14,6 +14,10 @@ class AppOpenAd;
 enum class AppState;
 }  // namespace adsdk
 
+namespace engine {
+class Registry;
+}
+
 namespace game {
 
 class appOpen_AdsManager : public engine::Component {
@@ -49,5 +53,7 @@ private:
     std::shared_ptr<Link> link_;
     int appStateSubscription_ = 0;
 };
+
+void RegisterappOpen_AdsManager(engine::Registry& r);
 
 }  // namespace game

@@ -27,7 +27,7 @@ Application::Application(const Options& options)
             if (!adsdk::Configure(options_.adsSettings, &adsError)) throw std::runtime_error("--ads: " + adsError);
         }
         engine::Random::Seed(options_.seed);
-        game::RegisterAllTypes();
+        game::RegisterAllTypes(registry_);
         engine_ = std::make_unique<engine::Engine>();
         engine_->SetBuildList({kStartScene, "MainMenu", "GamePlay"});
         engine_->SetSceneBuilder(loader_.Builder());

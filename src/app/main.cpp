@@ -4,12 +4,15 @@
 //   mission-shooter --headless --script FILE ...     run scenario scripts (exit 0 passed, 1 failed, 2 bad)
 //   mission-shooter --headless                       run the start scene and the menu for a few seconds
 //   mission-shooter --script FILE                    set the game up with a script, then play on in a window
+//   mission-shooter --describe TYPE                  list a component type's fields, defaults and help
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
 #include <iostream>
 
 #include "app/Application.h"
+#include "app/Describe.h"
+#include "game/TypeList.h"
 #include "harness/Runner.h"
 #include "platform/engine/Log.h"
 
@@ -42,6 +45,7 @@ int main(int argc, char** argv) {
     uint64_t seed = 1;
     int frames = 0;
     double demoSeconds = 5;
+    std::string describe;
     app.add_flag("--headless", headless, "Run without a window");
     app.add_option("--script", scripts, "Run a scenario script (repeatable); in a window it sets the game up first");
     app.add_option("--save-dir", saveDir, "Folder of the save file (default: the user's data folder)");
@@ -53,7 +57,14 @@ int main(int argc, char** argv) {
     app.add_option("--screenshot", screenshot, "After --frames, write the window's image to this PNG file");
     app.add_option("--seconds", demoSeconds, "Headless run without scripts: game seconds to run")
         ->check(CLI::PositiveNumber);
+    app.add_option("--describe", describe, "List a component type's fields with their kinds, defaults and help");
     CLI11_PARSE(app, argc, argv);
+
+    if (!describe.empty()) {
+        engine::Registry registry;
+        game::RegisterAllTypes(registry);
+        return app::DescribeType(registry, describe, std::cout, std::cerr) ? 0 : 2;
+    }
 
     if (!logFile.empty() && !engine::Log::SetFile(logFile)) {
         std::cerr << "cannot write the log file " << logFile << "\n";

@@ -1,32 +1,143 @@
 #include "game/TypeList.h"
 
-#include "ads/AdsTypes.h"
-#include "level/LevelTypes.h"
-#include "menu/MenuTypes.h"
-#include "player/PlayerTypes.h"
-#include "world/MissionPropTypes.h"
-#include "platform/engine/media/MediaTypes.h"
-#include "platform/kit/KitTypes.h"
-#include "platform/engine/physics/PhysicsTypes.h"
-#include "platform/engine/ui/UiTypes.h"
+#include "ads/AdsManager.h"
+#include "ads/GDPRScript.h"
+#include "ads/LoadingScreenTrigger.h"
+#include "ads/MenuManager_1.h"
+#include "ads/ShowBigBanner.h"
+#include "ads/appOpen_AdsManager.h"
+#include "armory/WeaponSelection.h"
+#include "level/GameController.h"
+#include "menu/LevelSelection.h"
+#include "menu/Main_Menu.h"
+#include "menu/RewardedButton.h"
+#include "platform/engine/media/Animator.h"
+#include "platform/engine/media/AudioSource.h"
+#include "platform/engine/media/Camera.h"
+#include "platform/engine/media/Light.h"
+#include "platform/engine/media/MeshRenderer.h"
+#include "platform/engine/media/NavMeshAgent.h"
+#include "platform/engine/media/ParticleSystem.h"
+#include "platform/engine/physics/Physics.h"
+#include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/Text.h"
+#include "platform/kit/AimSights.h"
+#include "platform/kit/CameraRig.h"
+#include "platform/kit/ClipPlayer.h"
+#include "platform/kit/ExplosiveProjectile.h"
+#include "platform/kit/ImpactEffects.h"
+#include "platform/kit/InputFlags.h"
+#include "platform/kit/KitMenu.h"
+#include "platform/kit/LookController.h"
+#include "platform/kit/NpcBodyZone.h"
+#include "platform/kit/NpcController.h"
+#include "platform/kit/NpcHealth.h"
+#include "platform/kit/NpcRoster.h"
+#include "platform/kit/OriginShifter.h"
+#include "platform/kit/Pickups.h"
+#include "platform/kit/PlayerContract.h"
+#include "platform/kit/PlayerMotor.h"
+#include "platform/kit/Readouts.h"
+#include "platform/kit/ScreenEffects.h"
+#include "platform/kit/WeaponInventory.h"
+#include "platform/kit/WeaponPivotRig.h"
+#include "platform/kit/WeaponUnit.h"
+#include "player/FPSPlayer.h"
+#include "player/GameWeaponUnit.h"
+#include "player/InputControl.h"
+#include "world/CharactersAnimation.h"
+#include "world/CharactersMove.h"
+#include "world/CheckPoints.h"
+#include "world/EdgeClimbTriggerActivate.h"
+#include "world/GateOpen.h"
+#include "world/GunRotation.h"
+#include "world/ObjectFinder.h"
+#include "world/Raycast.h"
+#include "world/Showtext.h"
+#include "world/Texttyper.h"
+#include "world/stairdoor.h"
 
-// Every registered component type is reached from here, module by module. Order matters in one way
-// only: a kit class must be registered before the game class that stands in for it.
+// Every registered component type, layer by layer from the engine up, one registration function a
+// line. Order matters in two ways only: a type is registered after the type it names as its base,
+// and a game class after the kit class it stands in for.
 
 namespace game {
 
-void RegisterAllTypes() {
-    // platform
-    engine::RegisterPhysicsTypes();
-    engine::RegisterUiTypes();
-    engine::RegisterMediaTypes();
-    kit::RegisterKitTypes();  // before the game classes that stand in for kit classes
-    // game
-    RegisterMenuTypes();
-    RegisterLevelTypes();
-    RegisterPlayerTypes();
-    RegisterMissionPropTypes();
-    RegisterAdsTypes();
+void RegisterAllTypes(engine::Registry& r) {
+    // engine: physics (Collider first: the box, sphere, capsule and character controller build on it)
+    engine::RegisterColliderTypes(r);
+    engine::RegisterRigidbodyType(r);
+    engine::RegisterCharacterControllerType(r);
+    // engine: UI
+    engine::RegisterCanvas(r);
+    engine::RegisterRectTransform(r);
+    engine::RegisterText(r);
+    engine::RegisterImage(r);
+    engine::RegisterButton(r);
+    // engine: media
+    engine::RegisterAudioSource(r);
+    engine::RegisterAnimator(r);
+    engine::RegisterNavMeshAgent(r);
+    engine::RegisterParticleSystem(r);
+    engine::RegisterCamera(r);
+    engine::RegisterLight(r);
+    engine::RegisterMeshRenderer(r);
+    // kit (before the game classes that stand in for kit classes)
+    kit::RegisterPlayerContract(r);
+    kit::RegisterInputFlags(r);
+    kit::RegisterPlayerMotor(r);
+    kit::RegisterLookController(r);
+    kit::RegisterCameraRig(r);
+    kit::RegisterAimSights(r);
+    kit::RegisterWeaponInventory(r);
+    kit::RegisterWeaponUnit(r);
+    kit::RegisterExplosiveProjectile(r);
+    kit::RegisterNpcController(r);
+    kit::RegisterNpcHealth(r);
+    kit::RegisterNpcBodyZone(r);
+    kit::RegisterNpcRoster(r);
+    kit::RegisterScreenEffects(r);
+    kit::RegisterClipPlayer(r);
+    kit::RegisterReadouts(r);
+    kit::RegisterWeaponPivotRig(r);
+    kit::RegisterImpactEffects(r);
+    kit::RegisterOriginShifter(r);
+    kit::RegisterKitMenu(r);
+    kit::RegisterPickups(r);
+    // game: menu
+    RegisterMain_Menu(r);
+    RegisterLevelSelection(r);
+    RegisterRewardedButton(r);
+    // game: level
+    RegisterGameController(r);
+    // game: player (stands in for the kit's player contract, input flags and weapon unit)
+    RegisterInputControl(r);
+    RegisterFPSPlayer(r);
+    RegisterGameWeaponUnit(r);
+    // game: world (mission props, story characters, aiming aids)
+    RegisterCheckPoints(r);
+    RegisterGateOpen(r);
+    Registerstairdoor(r);
+    RegisterShowtext(r);
+    RegisterTexttyper(r);
+    RegisterCharactersMove(r);
+    RegisterCharactersAnimation(r);
+    RegisterEdgeClimbTriggerActivate(r);
+    RegisterRaycast(r);
+    RegisterObjectFinder(r);
+    RegisterGunRotation(r);
+    // game: armory
+    RegisterWeaponSelection(r);
+    // game: adverts
+    RegisterAdsManager(r);
+    RegisterappOpen_AdsManager(r);
+    RegisterGDPRScript(r);
+    RegisterMenuManager_1(r);
+    RegisterShowBigBanner(r);
+    RegisterLoadingScreenTrigger(r);
 }
 
 }  // namespace game

@@ -251,7 +251,7 @@ app::Application& Runner::game() {
         opts.saveDir = saveDir_;
         opts.deterministicAds = true;
         game_ = std::make_unique<app::Application>(opts);
-        RegisterScriptProbe();
+        RegisterScriptProbe(game_->registry());
         // Scripts record web addresses instead of starting a browser.
         engine::Application::SetUrlOpener([](const std::string&) { return true; });
     }

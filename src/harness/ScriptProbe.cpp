@@ -7,12 +7,11 @@ namespace harness {
 
 void ScriptProbe::Say(const std::string& text) { engine::Log::Info(text); }
 
-void RegisterScriptProbe() {
-    engine::Registry::Get()
-        .Add<ScriptProbe>("ScriptProbe")
-        .Field("count", &ScriptProbe::count)
-        .Field("frames", &ScriptProbe::frames)
-        .Field("label", &ScriptProbe::label)
+void RegisterScriptProbe(engine::Registry& r) {
+    r.Add<ScriptProbe>("ScriptProbe")
+        .Field("count", &ScriptProbe::count, "raised by the Add handler")
+        .State("frames", &ScriptProbe::frames, "frames the probe has run")
+        .Field("label", &ScriptProbe::label, "a text for scripts to set and read")
         .Handler("Add", &ScriptProbe::Add)
         .Handler("Say", &ScriptProbe::Say);
 }

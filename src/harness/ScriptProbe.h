@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Registry.h"
 
 namespace harness {
 
@@ -18,6 +19,6 @@ public:
     void Say(const std::string& text);
 };
 
-void RegisterScriptProbe();
+void RegisterScriptProbe(engine::Registry& r);
 
 }  // namespace harness

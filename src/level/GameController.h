@@ -74,4 +74,4 @@ private:
     void SetUpLevel(int level);
 };
 
-void RegisterGameController();
+void RegisterGameController(engine::Registry& r);

@@ -15,13 +15,15 @@
 #include "platform/engine/ui/Text.h"
 #include "platform/kit/AimSights.h"
 #include "platform/kit/CameraRig.h"
+#include "platform/kit/ImpactEffects.h"
 #include "platform/kit/InputFlags.h"
+#include "platform/kit/KitMenu.h"
 #include "platform/kit/LookController.h"
 #include "platform/kit/NpcRoster.h"
+#include "platform/kit/OriginShifter.h"
 #include "platform/kit/PlayerMotor.h"
 #include "platform/kit/Readouts.h"
 #include "platform/kit/ScreenEffects.h"
-#include "platform/kit/SmallRoles.h"
 #include "platform/kit/WeaponInventory.h"
 #include "platform/store/Prefs.h"
 
@@ -53,14 +55,9 @@ void FPSPlayer::SetPhysicsStep(float step) {
 }
 
 bool FPSPlayer::Require(const void* ref, const char* field) {
-    if (ref) return true;
     // A level built without one of the player's scene objects still plays; the step that needs it is
     // skipped and the scene's author is told once.
-    if (std::find(reported_.begin(), reported_.end(), field) == reported_.end()) {
-        reported_.emplace_back(field);
-        engine::Log::Error(std::string("FPSPlayer: ") + field + " is not assigned; the step that uses it is skipped");
-    }
-    return false;
+    return missingRefs_.Check(*this, ref, field, "the step that uses it is skipped");
 }
 
 void FPSPlayer::Start() {
@@ -233,14 +230,13 @@ void FPSPlayer::SetUpReadouts() {
 
 // ---- registration ------------------------------------------------------------------------------
 
-void RegisterFPSPlayer() {
+void RegisterFPSPlayer(engine::Registry& r) {
     static const bool resetRegistered = [] {
         engine::ProcessValues::OnReset([] { FPSPlayer::StepMemory() = {}; });
         return true;
     }();
     (void)resetRegistered;
     using P = FPSPlayer;
-    engine::Registry& r = engine::Registry::Get();
     r.Add<P, kit::PlayerContract>("FPSPlayer")
         .Field("explosioncamera", &P::explosioncamera)
         .Field("explosionlev6", &P::explosionlev6)

@@ -13,6 +13,7 @@
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Registry.h"
+#include "platform/engine/SceneRefs.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/kit/PlayerContract.h"
 
@@ -233,7 +234,7 @@ private:
     void LevelCompletion();
 
     kit::InputFlags* input() const;
-    std::vector<std::string> reported_;
+    engine::MissingRefs missingRefs_;
 
 public:
     // The physics step outlives the scene, and bullet time scales it. A level reloaded in slow motion
@@ -248,4 +249,4 @@ public:
     void SetPhysicsStep(float step);
 };
 
-void RegisterFPSPlayer();
+void RegisterFPSPlayer(engine::Registry& r);

@@ -10,8 +10,9 @@
 #include "platform/engine/ui/Text.h"
 #include "platform/kit/AimSights.h"
 #include "platform/kit/InputFlags.h"
+#include "platform/kit/KitMenu.h"
 #include "platform/kit/PlayerMotor.h"
-#include "platform/kit/SmallRoles.h"
+
 #include "platform/kit/WeaponInventory.h"
 #include "platform/kit/WeaponUnit.h"
 #include "player/FPSPlayer.h"

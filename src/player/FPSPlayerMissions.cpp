@@ -7,6 +7,7 @@
 #include "menu/Keys.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/SceneRefs.h"
 #include "platform/engine/media/Animator.h"
 #include "platform/engine/media/AudioSource.h"
 #include "platform/engine/physics/Physics.h"
@@ -20,14 +21,6 @@ using engine::WaitSeconds;
 using store::Prefs;
 
 namespace {
-
-void Show(const FPSPlayer::ObjectRef& o, bool on) {
-    if (o) o->SetActive(on);
-}
-
-void ShowTextObject(const FPSPlayer::TextRef& t, bool on) {
-    if (t) t->gameObject().SetActive(on);
-}
 
 // Gates, doors and the security camera are still until their animation player is switched on.
 void StartAnimation(const FPSPlayer::ObjectRef& o, const char* field) {
@@ -50,40 +43,40 @@ void FPSPlayer::MissionTrigger(const std::string& tag) {
     if (tag == "checkpoint") {
         // The security room: the typing guard's cutscene, the lights turn green, the camera swings
         // round, and the level is won.
-        Show(checkpoint1, false);
-        Show(TypingPlayer, true);
-        Show(deadzonecharacter, false);
-        Show(Joystick, false);
-        Show(Panel, true);
-        Show(cutscenelevel1, true);
-        Show(Securitytext, true);
+        engine::SetShown(checkpoint1, false);
+        engine::SetShown(TypingPlayer, true);
+        engine::SetShown(deadzonecharacter, false);
+        engine::SetShown(Joystick, false);
+        engine::SetShown(Panel, true);
+        engine::SetShown(cutscenelevel1, true);
+        engine::SetShown(Securitytext, true);
         StartRoutine(Colorchange());
         LevelCompletion();
     } else if (tag == "checkpoint2") {
-        ShowTextObject(SecurityRoomtext, true);
+        engine::SetShown(SecurityRoomtext, true);
         StartRoutine(securityroomtext());
     } else if (tag == "checkpoint3") {
-        ShowTextObject(warehousetext, true);
+        engine::SetShown(warehousetext, true);
         StartAnimation(warehousegate, "warehousegate");
         StartRoutine(warehousetxt());
     } else if (tag == "checkpoint4") {
         timercounter = true;
         StartAnimation(Door, "Door");
-        Show(bombobject2, true);
-        Show(emergencytext, true);
-        ShowTextObject(timetext, true);
+        engine::SetShown(bombobject2, true);
+        engine::SetShown(emergencytext, true);
+        engine::SetShown(timetext, true);
     } else if (tag == "checkpoint5") {
-        Show(emergencytext, false);
+        engine::SetShown(emergencytext, false);
         LevelCompletion();
     } else if (tag == "restriction") {
         // Walking into the cordon fails the level; a win already counting down is not called off.
         if (!Istime) {
-            if (GameController* level = GameController::Instance.get()) Show(level->LevelComplete, false);
+            if (GameController* level = GameController::Instance.get()) engine::SetShown(level->LevelComplete, false);
             Istime = true;
         }
-        Show(LevelFailPanel, true);
-        ShowTextObject(timetext, false);
-        Show(emergencytext, false);
+        engine::SetShown(LevelFailPanel, true);
+        engine::SetShown(timetext, false);
+        engine::SetShown(emergencytext, false);
         if (auto* ads = game::AdsManager::instance.get()) ads->Show_Interstitial();
     } else if (tag == "sniperpick") {
         kit::WeaponInventory* inventory = WeaponInventoryComponent.get();
@@ -95,19 +88,19 @@ void FPSPlayer::MissionTrigger(const std::string& tag) {
         } else {
             engine::Log::Error("FPSPlayer: the weapon inventory has no slot 9 for the sniper rifle; the pick-up is skipped");
         }
-        Show(Snipertext, true);
+        engine::SetShown(Snipertext, true);
         StartRoutine(Snipercutscene());
     } else if (tag == "lev5cp2") {
-        Show(TypingPlayer2, true);
-        Show(Lev5Cam1, true);
-        Show(Lev5Grp3, true);
+        engine::SetShown(TypingPlayer2, true);
+        engine::SetShown(Lev5Cam1, true);
+        engine::SetShown(Lev5Grp3, true);
         StartRoutine(Lev5Cutscene());
     } else if (tag == "downsit") {
         if (BossCharacter) BossCharacter->SetBool("down", true);
         LevelCompletion();
     } else if (tag == "explosion") {
-        Show(explosionlev6, true);
-        Show(Lev6Grp2, true);
+        engine::SetShown(explosionlev6, true);
+        engine::SetShown(Lev6Grp2, true);
         if (!aSources.empty() && aSources.front()) aSources.front()->PlayOneShot(audi);
     }
 }
@@ -128,10 +121,10 @@ void FPSPlayer::Bombtimerfun() {
     if (timetext) timetext->text = std::to_string(static_cast<long long>(Timer));
     // Nothing stops the clock: past 10 s the explosion is shown again every frame, to no further effect.
     if (Timer >= kBombSeconds) {
-        Show(Explosion, true);
-        Show(explosioncamera, true);
-        ShowTextObject(timetext, false);
-        Show(restrictionarea, true);
+        engine::SetShown(Explosion, true);
+        engine::SetShown(explosioncamera, true);
+        engine::SetShown(timetext, false);
+        engine::SetShown(restrictionarea, true);
         LevelCompletion();
     }
 }
@@ -148,34 +141,34 @@ engine::Routine FPSPlayer::CompleteFun() {
 
 engine::Routine FPSPlayer::Colorchange() {
     co_await WaitSeconds{3.3};
-    Show(RedObjct, false);
-    Show(GreenObject, true);
+    engine::SetShown(RedObjct, false);
+    engine::SetShown(GreenObject, true);
     co_await WaitSeconds{1};
     StartAnimation(CCtvCamera, "CCtvCamera");
     co_await WaitSeconds{8};
-    Show(Securitytext, false);
+    engine::SetShown(Securitytext, false);
 }
 
 engine::Routine FPSPlayer::securityroomtext() {
     co_await WaitSeconds{2};
-    ShowTextObject(SecurityRoomtext, false);
+    engine::SetShown(SecurityRoomtext, false);
 }
 
 engine::Routine FPSPlayer::warehousetxt() {
     co_await WaitSeconds{2};
-    ShowTextObject(warehousetext, false);
+    engine::SetShown(warehousetext, false);
 }
 
 engine::Routine FPSPlayer::Snipercutscene() {
     co_await WaitSeconds{2};
-    Show(snipercutscne, true);
+    engine::SetShown(snipercutscne, true);
     co_await WaitSeconds{6};
-    Show(snipercutscne, false);
-    Show(Snipertext, false);
+    engine::SetShown(snipercutscne, false);
+    engine::SetShown(Snipertext, false);
 }
 
 engine::Routine FPSPlayer::Lev5Cutscene() {
     co_await WaitSeconds{13.2};
-    Show(TypingPlayer2, false);
-    Show(Lev5Cam1, false);
+    engine::SetShown(TypingPlayer2, false);
+    engine::SetShown(Lev5Cam1, false);
 }

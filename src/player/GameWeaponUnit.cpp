@@ -25,17 +25,17 @@ void GameWeaponUnit::ScopeViewStep() {
 
     const bool scoped = player->zoomed && !zoomIsBlock;
     if (scoped && weaponMesh) {
-        engine::Vec3& pos = weaponMesh->transform().localPosition;
+        const engine::Vec3 pos = weaponMesh->transform().localPosition();
         const engine::Vec3 rest = meshRestPosition();
         const engine::Vec3 to = rest - pos;
         const float maxStep = 0.05f * Time::smoothDeltaTime();
         const float dist = glm::length(to);
-        pos = dist <= maxStep || dist == 0 ? rest : pos + to / dist * maxStep;
+        weaponMesh->transform().SetLocalPosition(dist <= maxStep || dist == 0 ? rest : pos + to / dist * maxStep);
     }
     input->ApplyScopeView(scoped);
 }
 
-void RegisterGameWeaponUnit() {
+void RegisterGameWeaponUnit(engine::Registry& r) {
     // Scenes naming the kit's "WeaponUnit" get the game's weapon, with the kit's fields and handlers.
-    engine::Registry::Get().StandsInFor<GameWeaponUnit, kit::WeaponUnit>("WeaponUnit");
+    r.StandsInFor<GameWeaponUnit, kit::WeaponUnit>("WeaponUnit");
 }

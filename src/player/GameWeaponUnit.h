@@ -12,4 +12,4 @@ public:
     void ScopeViewStep();
 };
 
-void RegisterGameWeaponUnit();
+void RegisterGameWeaponUnit(engine::Registry& r);

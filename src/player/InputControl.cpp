@@ -26,14 +26,9 @@ bool InputControl::CrosshairRay(engine::RaycastHit& hit) const {
 }
 
 void InputControl::UpdateEnemyIndicator() {
-    if (!MainCamra || !AimCrossshare) {
-        // The indicator needs both; say so once rather than every frame.
-        if (!warnedMissingCamera_) {
-            engine::Log::Error("InputControl: MainCamra or AimCrossshare is not assigned; no enemy indicator");
-            warnedMissingCamera_ = true;
-        }
-        return;
-    }
+    // The indicator needs both; each missing one is told once rather than every frame.
+    const bool camera = missingRefs_.Check(*this, MainCamra.get(), "MainCamra", "no enemy indicator");
+    if (!missingRefs_.Check(*this, AimCrossshare.get(), "AimCrossshare", "no enemy indicator") || !camera) return;
     engine::RaycastHit hit;
     if (CrosshairRay(hit) && hit.collider)
         AimCrossshare->gameObject().SetActive(hit.collider->gameObject().tag == "Flesh");
@@ -151,10 +146,7 @@ void InputControl::UpdateDpad(float axis, bool& negHold, bool& posHold, bool& ne
 
 void InputControl::OnOffMehtod() {
     onoff = !onoff;
-    if (!Sourcebutton) {
-        engine::Log::Error("InputControl: Sourcebutton is not assigned; the auto-fire picture stays as it is");
-        return;
-    }
+    if (!missingRefs_.Check(*this, Sourcebutton.get(), "Sourcebutton", "the auto-fire picture stays as it is")) return;
     auto* image = Sourcebutton->gameObject().GetComponent<engine::Image>();
     if (!image) {
         engine::Log::Error("InputControl: the auto-fire button has no image");
@@ -164,21 +156,18 @@ void InputControl::OnOffMehtod() {
 }
 
 void InputControl::ApplyScopeView(bool scoped) const {
-    auto show = [](const ObjectRef& o, bool on) {
-        if (o) o->SetActive(on);
-    };
-    show(ScopeImage1, scoped);
-    show(ScopeImage2, scoped);
-    show(Sniper_Anim, !scoped);
-    show(ArmMesh1, !scoped);
-    show(ArmMesh2, !scoped);
-    show(Sniper_Anim2, !scoped);
+    using engine::SetShown;
+    SetShown(ScopeImage1, scoped);
+    SetShown(ScopeImage2, scoped);
+    SetShown(Sniper_Anim, !scoped);
+    SetShown(ArmMesh1, !scoped);
+    SetShown(ArmMesh2, !scoped);
+    SetShown(Sniper_Anim2, !scoped);
 }
 
-void RegisterInputControl() {
+void RegisterInputControl(engine::Registry& r) {
     using C = InputControl;
-    engine::Registry::Get()
-        .Add<C, kit::InputFlags>("InputControl")
+    r.Add<C, kit::InputFlags>("InputControl")
         .Field("MainCamra", &C::MainCamra)
         .Field("Sniper_Anim", &C::Sniper_Anim)
         .Field("ArmMesh1", &C::ArmMesh1)
@@ -192,4 +181,6 @@ void RegisterInputControl() {
         .Field("onoff", &C::onoff)
         .Field("AimCrossshare", &C::AimCrossshare)
         .Handler("OnOffMehtod", &C::OnOffMehtod);
+    // The kit's player rig names the kit's plain input flags; in the game it carries the game's mapping.
+    r.StandsInFor<C, kit::InputFlags>("InputFlags");
 }

@@ -5,6 +5,7 @@
 // auto-fire is on, swaps the auto-fire button's picture, and owns the six objects that the sniper
 // scope view switches.
 #include "platform/engine/Ref.h"
+#include "platform/engine/SceneRefs.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/kit/InputFlags.h"
@@ -62,7 +63,7 @@ private:
     engine::Vec2 moveInput{0, 0};
     engine::Vec2 lookInput{0, 0};
     bool xbdpLstate = false, xbdpRstate = false, xbdpUstate = false, xbdpDstate = false;
-    bool warnedMissingCamera_ = false;
+    engine::MissingRefs missingRefs_;
 };
 
-void RegisterInputControl();
+void RegisterInputControl(engine::Registry& r);

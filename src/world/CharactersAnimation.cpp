@@ -18,8 +18,8 @@ void CharactersAnimation::OnTriggerEnter(engine::Collider& other) {
     }
 }
 
-void RegisterCharactersAnimation() {
-    engine::Registry::Get()
+void RegisterCharactersAnimation(engine::Registry& r) {
+    r
         .Add<CharactersAnimation>("CharactersAnimation")
         .Field("Characters", &CharactersAnimation::Characters);
 }

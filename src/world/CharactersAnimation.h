@@ -7,6 +7,10 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
 
+namespace engine {
+class Registry;
+}
+
 class CharactersAnimation : public engine::Component {
 public:
     std::vector<engine::Ref<engine::GameObject>> Characters;
@@ -14,4 +18,4 @@ public:
     void OnTriggerEnter(engine::Collider& other) override;
 };
 
-void RegisterCharactersAnimation();
+void RegisterCharactersAnimation(engine::Registry& r);

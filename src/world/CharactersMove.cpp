@@ -1,5 +1,6 @@
 #include "world/CharactersMove.h"
 
+#include "platform/engine/SceneRefs.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/media/Animator.h"
@@ -11,10 +12,7 @@ void CharactersMove::Start() {
         animator->SetBool("isRunning", true);
     else
         engine::Log::Error("CharactersMove: " + gameObject().Path() + " has no Animator to run with");
-    if (!target) {
-        engine::Log::Error("CharactersMove: " + gameObject().Path() + " has no target; it stays where it is");
-        return;
-    }
+    if (!missingRefs_.Check(*this, target.get(), "target", "the character runs nowhere")) return;
     // The destination is taken once: a target that moves later is not followed.
     const engine::Vec3 destination = target->transform().position();
     if (auto* agent = gameObject().GetComponent<engine::NavMeshAgent>())
@@ -28,6 +26,6 @@ void CharactersMove::OnTriggerEnter(engine::Collider& other) {
     if (other.gameObject().tag == "finish") gameObject().SetActive(false);
 }
 
-void RegisterCharactersMove() {
-    engine::Registry::Get().Add<CharactersMove>("CharactersMove").Field("target", &CharactersMove::target);
+void RegisterCharactersMove(engine::Registry& r) {
+    r.Add<CharactersMove>("CharactersMove").Field("target", &CharactersMove::target);
 }

@@ -4,8 +4,13 @@
 // own trigger zone meets a zone tagged "finish". The component is disabled in the scene, so the
 // character waits until CharactersAnimation switches it on.
 #include "platform/engine/Component.h"
+#include "platform/engine/SceneRefs.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
+
+namespace engine {
+class Registry;
+}
 
 class CharactersMove : public engine::Component {
 public:
@@ -13,6 +18,9 @@ public:
 
     void Start() override;
     void OnTriggerEnter(engine::Collider& other) override;
+
+private:
+    engine::MissingRefs missingRefs_;
 };
 
-void RegisterCharactersMove();
+void RegisterCharactersMove(engine::Registry& r);

@@ -1,5 +1,6 @@
 #include "world/CheckPoints.h"
 
+#include "platform/engine/SceneRefs.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/physics/Physics.h"
@@ -7,10 +8,10 @@
 
 void CheckPoints::OnTriggerEnter(engine::Collider& other) {
     if (!world::IsPlayerBody(other)) return;
-    if (nextCheckpoints) nextCheckpoints->SetActive(true);
+    engine::Show(nextCheckpoints);
     engine::Destroy(&gameObject());
 }
 
-void RegisterCheckPoints() {
-    engine::Registry::Get().Add<CheckPoints>("CheckPoints").Field("nextCheckpoints", &CheckPoints::nextCheckpoints);
+void RegisterCheckPoints(engine::Registry& r) {
+    r.Add<CheckPoints>("CheckPoints").Field("nextCheckpoints", &CheckPoints::nextCheckpoints);
 }

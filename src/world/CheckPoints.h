@@ -5,6 +5,10 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
 
+namespace engine {
+class Registry;
+}
+
 class CheckPoints : public engine::Component {
 public:
     engine::Ref<engine::GameObject> nextCheckpoints;  // none: the end of the chain
@@ -12,4 +16,4 @@ public:
     void OnTriggerEnter(engine::Collider& other) override;
 };
 
-void RegisterCheckPoints();
+void RegisterCheckPoints(engine::Registry& r);

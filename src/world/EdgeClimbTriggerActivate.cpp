@@ -1,19 +1,17 @@
 #include "world/EdgeClimbTriggerActivate.h"
 
+#include "platform/engine/SceneRefs.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
 
 void EdgeClimbTriggerActivate::OnTriggerEnter(engine::Collider&) {
-    if (!triggerToActivate) {
-        engine::Log::Error("EdgeClimbTriggerActivate: " + gameObject().Path() + " has no triggerToActivate");
-        return;
-    }
+    if (!missingRefs_.Check(*this, triggerToActivate.get(), "triggerToActivate", "the climbing zone stays off")) return;
     triggerToActivate->SetEnabled(true);
 }
 
-void RegisterEdgeClimbTriggerActivate() {
-    engine::Registry::Get()
+void RegisterEdgeClimbTriggerActivate(engine::Registry& r) {
+    r
         .Add<EdgeClimbTriggerActivate>("EdgeClimbTriggerActivate")
         .Field("triggerToActivate", &EdgeClimbTriggerActivate::triggerToActivate);
 }

@@ -1,5 +1,6 @@
 #include "world/GateOpen.h"
 
+#include "platform/engine/SceneRefs.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/media/Animator.h"
@@ -7,13 +8,13 @@
 
 void GateOpen::OnTriggerEnter(engine::Collider& other) {
     if (!world::IsPlayerBody(other)) return;
-    if (checkPoint) checkPoint->SetActive(false);
+    engine::Hide(checkPoint);
     if (auto* animator = gameObject().GetComponent<engine::Animator>())
         animator->SetEnabled(true);
     else
         engine::Log::Error("GateOpen: " + gameObject().Path() + " has no Animator to open");
 }
 
-void RegisterGateOpen() {
-    engine::Registry::Get().Add<GateOpen>("GateOpen").Field("checkPoint", &GateOpen::checkPoint);
+void RegisterGateOpen(engine::Registry& r) {
+    r.Add<GateOpen>("GateOpen").Field("checkPoint", &GateOpen::checkPoint);
 }

@@ -5,6 +5,10 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
 
+namespace engine {
+class Registry;
+}
+
 class GateOpen : public engine::Component {
 public:
     engine::Ref<engine::GameObject> checkPoint;
@@ -12,4 +16,4 @@ public:
     void OnTriggerEnter(engine::Collider& other) override;
 };
 
-void RegisterGateOpen();
+void RegisterGateOpen(engine::Registry& r);

@@ -10,4 +10,4 @@ void GunRotation::Update() {
     transform().Rotate({0, -Yspeed, 0});
 }
 
-void RegisterGunRotation() { engine::Registry::Get().Add<GunRotation>("GunRotation").Field("Yspeed", &GunRotation::Yspeed); }
+void RegisterGunRotation(engine::Registry& r) { r.Add<GunRotation>("GunRotation").Field("Yspeed", &GunRotation::Yspeed); }

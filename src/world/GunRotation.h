@@ -3,6 +3,10 @@
 // degrees, about the object's own down axis.
 #include "platform/engine/Component.h"
 
+namespace engine {
+class Registry;
+}
+
 class GunRotation : public engine::Component {
 public:
     float Yspeed = 0;
@@ -10,4 +14,4 @@ public:
     void Update() override;
 };
 
-void RegisterGunRotation();
+void RegisterGunRotation(engine::Registry& r);

@@ -16,8 +16,8 @@ void ObjectFinder::Update() {
     distancetext->text = shown;
 }
 
-void RegisterObjectFinder() {
-    engine::Registry::Get()
+void RegisterObjectFinder(engine::Registry& r) {
+    r
         .Add<ObjectFinder>("ObjectFinder")
         .Field("FinderObject", &ObjectFinder::FinderObject)
         .Field("Player", &ObjectFinder::Player)

@@ -6,6 +6,7 @@
 #include "platform/engine/Ref.h"
 
 namespace engine {
+class Registry;
 class Text;
 }
 
@@ -18,4 +19,4 @@ public:
     void Update() override;
 };
 
-void RegisterObjectFinder();
+void RegisterObjectFinder(engine::Registry& r);

@@ -1,5 +1,6 @@
 #include "world/Raycast.h"
 
+#include "platform/engine/SceneRefs.h"
 #include "level/GameController.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/physics/Physics.h"
@@ -17,17 +18,17 @@ void Raycast::Update() {
     const float d = glm::distance(transform().position(), hit.gameObject()->transform().position());
     if (d <= kRevealDistance) {
         if (GameController* level = GameController::Instance.get()) {
-            if (level->joystick) level->joystick->SetActive(true);
-            if (level->RunButt) level->RunButt->SetActive(true);
+            engine::Show(level->joystick);
+            engine::Show(level->RunButt);
         }
-        if (Particle) Particle->SetActive(true);
-    } else if (Particle) {
-        Particle->SetActive(false);
+        engine::Show(Particle);
+    } else {
+        engine::Hide(Particle);
     }
 }
 
-void RegisterRaycast() {
-    engine::Registry::Get()
+void RegisterRaycast(engine::Registry& r) {
+    r
         .Add<Raycast>("Raycast")
         .Field("MainObect", &Raycast::MainObect)
         .Field("Particle", &Raycast::Particle);

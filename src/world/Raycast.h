@@ -7,6 +7,10 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
 
+namespace engine {
+class Registry;
+}
+
 class Raycast : public engine::Component {
 public:
     engine::Ref<engine::GameObject> MainObect;
@@ -15,4 +19,4 @@ public:
     void Update() override;
 };
 
-void RegisterRaycast();
+void RegisterRaycast(engine::Registry& r);

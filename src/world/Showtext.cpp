@@ -1,17 +1,18 @@
 #include "world/Showtext.h"
 
+#include "platform/engine/SceneRefs.h"
 #include "platform/engine/Registry.h"
 #include "world/PlayerBody.h"
 
 void Showtext::OnTriggerEnter(engine::Collider& other) {
     if (!world::IsPlayerBody(other)) return;
-    if (goback) goback->SetActive(true);
+    engine::Show(goback);
     StartRoutine(HideAfterWhile());
 }
 
 engine::Routine Showtext::HideAfterWhile() {
     co_await engine::WaitSeconds{3};
-    if (goback) goback->SetActive(false);
+    engine::Hide(goback);
 }
 
-void RegisterShowtext() { engine::Registry::Get().Add<Showtext>("Showtext").Field("goback", &Showtext::goback); }
+void RegisterShowtext(engine::Registry& r) { r.Add<Showtext>("Showtext").Field("goback", &Showtext::goback); }

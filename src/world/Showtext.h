@@ -5,6 +5,10 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
 
+namespace engine {
+class Registry;
+}
+
 class Showtext : public engine::Component {
 public:
     engine::Ref<engine::GameObject> goback;
@@ -13,4 +17,4 @@ public:
     engine::Routine HideAfterWhile();
 };
 
-void RegisterShowtext();
+void RegisterShowtext(engine::Registry& r);

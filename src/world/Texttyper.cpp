@@ -18,8 +18,8 @@ engine::Routine Texttyper::ShowText() {
     }
 }
 
-void RegisterTexttyper() {
-    engine::Registry::Get()
+void RegisterTexttyper(engine::Registry& r) {
+    r
         .Add<Texttyper>("Texttyper")
         .Field("delay", &Texttyper::delay)
         .Field("CompleteText", &Texttyper::CompleteText);

@@ -6,6 +6,10 @@
 
 #include "platform/engine/Component.h"
 
+namespace engine {
+class Registry;
+}
+
 class Texttyper : public engine::Component {
 public:
     float delay = 0.1f;
@@ -18,4 +22,4 @@ private:
     std::string Currenttext;
 };
 
-void RegisterTexttyper();
+void RegisterTexttyper(engine::Registry& r);

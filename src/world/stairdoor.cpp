@@ -14,4 +14,4 @@ void stairdoor::OnTriggerEnter(engine::Collider& other) {
         engine::Log::Error("stairdoor: " + gameObject().Path() + " has no Animator to open");
 }
 
-void Registerstairdoor() { engine::Registry::Get().Add<stairdoor>("stairdoor"); }
+void Registerstairdoor(engine::Registry& r) { r.Add<stairdoor>("stairdoor"); }

@@ -3,9 +3,13 @@
 // in the scene, is switched on.
 #include "platform/engine/Component.h"
 
+namespace engine {
+class Registry;
+}
+
 class stairdoor : public engine::Component {
 public:
     void OnTriggerEnter(engine::Collider& other) override;
 };
 
-void Registerstairdoor();
+void Registerstairdoor(engine::Registry& r);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/TypeList.h"
+#include "platform/engine/Registry.h"
 #include "ads/GDPRScript.h"
 #include "ads/appOpen_AdsManager.h"
 #include "ads/LoadingScreenTrigger.h"
@@ -211,7 +212,7 @@ TEST_F(AdHooks, BigBannerLivesExactlyWhileItsObjectIsActive) {
 // ---- the start scene ----------------------------------------------------------------------------
 
 TEST_F(AdHooks, TheStartSceneHandsOverToTheMenuThreeSecondsAfterStarting) {
-    game::RegisterAllTypes();
+    game::RegisterAllTypes(engine::Registry::Get());
     scene::SceneLoader loader(testsupport::DataDir());
     eng->SetBuildList({"Start", "MainMenu", "GamePlay"});
     eng->SetSceneBuilder([&loader](engine::Scene& s) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/TypeList.h"
+#include "platform/engine/Registry.h"
 #include "menu/Keys.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -28,7 +29,7 @@ struct ShopFixture : ::testing::Test {
     GameObject* select = nullptr;
 
     void SetUp() override {
-        game::RegisterAllTypes();
+        game::RegisterAllTypes(engine::Registry::Get());
         std::string error;
         dir = std::make_unique<testsupport::TempDir>();
         save = store::Store::Open(dir->path(), &error);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "game/TypeList.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Engine.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/store/Prefs.h"
@@ -24,7 +25,7 @@ struct GameDataFixture : ::testing::Test {
     std::unique_ptr<engine::Engine> engine;
 
     void SetUp() override {
-        game::RegisterAllTypes();
+        game::RegisterAllTypes(engine::Registry::Get());
         std::string error;
         save = store::Store::Open(dir.path(), &error);
         ASSERT_TRUE(save) << error;

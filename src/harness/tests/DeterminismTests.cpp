@@ -15,8 +15,8 @@ namespace {
 struct Wanderer : Component {
     float speed = 1;
     void Update() override {
-        transform().localPosition += Vec3(Random::Range(-1.0f, 1.0f), 0, Random::Range(-1.0f, 1.0f)) * speed *
-                                     Time::deltaTime();
+        const Vec3 step(Random::Range(-1.0f, 1.0f), 0, Random::Range(-1.0f, 1.0f));
+        transform().Translate(step * speed * Time::deltaTime());
     }
 };
 
@@ -24,7 +24,7 @@ struct Wanderer : Component {
 struct Steered : Component {
     float speed = 2;
     void Update() override {
-        transform().localPosition.x += touch::TouchInput::GetAxis("Horizontal") * speed * Time::deltaTime();
+        transform().Translate({touch::TouchInput::GetAxis("Horizontal") * speed * Time::deltaTime(), 0, 0});
     }
 };
 

@@ -53,7 +53,7 @@ struct LevelFixture : ::testing::Test {
         gc->mainPlayer = player;
         for (int i = 0; i < levels; ++i) {
             GameObject& start = Make("startPosition" + std::to_string(i));
-            start.transform().localPosition = {10.0f * i, 0, 5};
+            start.transform().SetLocalPosition({10.0f * i, 0, 5});
             start.transform().SetEulerAngles({0, 30.0f * i, 0});
             gc->startPosition.push_back(&start);
             gc->Levels.push_back(&Make("Levels" + std::to_string(i), false));

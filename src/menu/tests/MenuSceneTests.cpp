@@ -5,6 +5,7 @@
 #include "armory/WeaponSelection.h"
 #include "game/tests/GameDataFixture.h"
 #include "game/TypeList.h"
+#include "platform/engine/Registry.h"
 #include "menu/LevelSelection.h"
 #include "menu/SceneRefs.h"
 #include "platform/engine/Engine.h"
@@ -72,7 +73,7 @@ TEST_F(MenuScene, LeavingAPausedLevelForTheMenuStillStartsTheChosenLevel) {
 }
 
 TEST(SceneRefs, UnassignedReferencesAreNamedOnePerLine) {
-    game::RegisterAllTypes();
+    game::RegisterAllTypes(engine::Registry::Get());
     Engine e;
     e.CreateScene("MainMenu");
     GameObject& panel = e.CreateObject("LevelSelection");

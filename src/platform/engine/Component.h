@@ -1,5 +1,8 @@
 #pragma once
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <variant>
 
 #include "platform/engine/Ref.h"
@@ -53,9 +56,17 @@ public:
     // Registry name of the component's type, or "" when the type is not registered.
     const std::string& TypeName() const;
 
+    // Which per-frame hooks the component's class has of its own, so the frame loop visits only
+    // those. Components made through MakeComponent know; any other is visited for both.
+    enum FrameHooks : std::uint8_t { kUpdates = 1, kLateUpdates = 2 };
+    std::uint8_t frameHooks() const { return frameHooks_; }
+
 private:
+    template <class T, class... Args>
+    friend std::unique_ptr<T> MakeComponent(Args&&... args);
     friend class GameObject;
     friend class Engine;
+    std::uint8_t frameHooks_ = kUpdates | kLateUpdates;
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
@@ -64,5 +75,17 @@ private:
     bool pendingDestroy_ = false;
     bool startQueued_ = false;
 };
+
+// Creates a component of class T that knows which per-frame hooks T overrides.
+template <class T, class... Args>
+std::unique_ptr<T> MakeComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    const bool updates = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+    const bool lateUpdates = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+    c->frameHooks_ = static_cast<std::uint8_t>((updates ? Component::kUpdates : 0) |
+                                               (lateUpdates ? Component::kLateUpdates : 0));
+    return c;
+}
 
 }  // namespace engine

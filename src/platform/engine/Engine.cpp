@@ -138,11 +138,11 @@ void Engine::Frame(double realSeconds) {
 
     // 5. Update
     if (orderDirty_) RebuildOrder();
-    // Iterate a copy: hooks may add components, which only marks the order for rebuilding.
-    frameOrder_.assign(order_.begin(), order_.end());
-    const std::vector<Component*>& order = frameOrder_;
+    // Iterate copies: hooks may add components, which only marks the order for rebuilding.
+    frameUpdates_.assign(updateOrder_.begin(), updateOrder_.end());
+    frameLateUpdates_.assign(lateOrder_.begin(), lateOrder_.end());
     auto live = [](Component* c) { return c->started_ && c->inWorld_ && !c->pendingDestroy_; };
-    for (Component* c : order) {
+    for (Component* c : frameUpdates_) {
         if (!live(c)) continue;
         try {
             c->Update();
@@ -155,7 +155,7 @@ void Engine::Frame(double realSeconds) {
     ResumeRoutines();
 
     // 7. LateUpdate
-    for (Component* c : order) {
+    for (Component* c : frameLateUpdates_) {
         if (!live(c)) continue;
         try {
             c->LateUpdate();
@@ -178,7 +178,11 @@ void Engine::QueueStart(Component& c) {
 
 void Engine::ForgetComponent(Component& c) {
     if (c.startQueued_) std::erase(pendingStarts_, &c);
-    if (!orderDirty_) std::erase(order_, &c);
+    if (!orderDirty_) {
+        std::erase(order_, &c);
+        std::erase(updateOrder_, &c);
+        std::erase(lateOrder_, &c);
+    }
     for (auto& s : subsystems_) s->OnComponentDestroyed(c);
 }
 
@@ -210,6 +214,12 @@ void Engine::RebuildOrder() {
     };
     for (Scene* s : loadedScenes())
         for (auto& r : s->roots_) walk(*r);
+    updateOrder_.clear();
+    lateOrder_.clear();
+    for (Component* c : order_) {
+        if (c->frameHooks_ & Component::kUpdates) updateOrder_.push_back(c);
+        if (c->frameHooks_ & Component::kLateUpdates) lateOrder_.push_back(c);
+    }
     orderDirty_ = false;
 }
 
@@ -298,6 +308,8 @@ void RunDestroyHooks(GameObject& g, Engine& e) {
 
 void Engine::DestroyNow(GameObject& object) {
     order_.clear();
+    updateOrder_.clear();
+    lateOrder_.clear();
     orderDirty_ = true;
     object.pendingDestroy_ = true;
     RunDestroyHooks(object, *this);
@@ -333,6 +345,8 @@ void Engine::ProcessDestroys() {
             StopRoutines(*c);
             c->OnDestroy();
             order_.clear();
+            updateOrder_.clear();
+            lateOrder_.clear();
             orderDirty_ = true;
             auto& list = owner.components_;
             auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
@@ -421,6 +435,8 @@ bool Engine::BuildAndActivate(std::string_view name) {
 void Engine::UnloadScene(std::unique_ptr<Scene> scene) {
     if (!scene) return;
     order_.clear();
+    updateOrder_.clear();
+    lateOrder_.clear();
     orderDirty_ = true;
     for (size_t i = 0; i < scene->roots_.size(); ++i) RunDestroyHooks(*scene->roots_[i], *this);
     scene->live_ = false;

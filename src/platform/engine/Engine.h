@@ -156,7 +156,12 @@ public:
     size_t runningRoutineCount() const;
 
     // Bookkeeping called by GameObject and Component.
-    void NoteHierarchyChanged() { orderDirty_ = true; }
+    void NoteHierarchyChanged() {
+        orderDirty_ = true;
+        ++hierarchyVersion_;
+    }
+    // Changes whenever an object is created, reparented or given a component.
+    std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
     void QueueStart(Component& c);
     void ForgetComponent(Component& c);
 
@@ -185,8 +190,14 @@ private:
 
     std::vector<Component*> pendingStarts_;
     std::vector<Component*> order_;
-    std::vector<Component*> frameOrder_;
+    // The components of order_ whose classes have an Update (a LateUpdate) of their own, and this
+    // frame's copies of those lists.
+    std::vector<Component*> updateOrder_;
+    std::vector<Component*> lateOrder_;
+    std::vector<Component*> frameUpdates_;
+    std::vector<Component*> frameLateUpdates_;
     bool orderDirty_ = true;
+    std::uint64_t hierarchyVersion_ = 0;
     std::vector<GameObject*> destroyObjects_;
     std::vector<Component*> destroyComponents_;
     std::vector<std::function<void()>> inputQueue_;

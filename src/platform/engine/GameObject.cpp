@@ -35,43 +35,73 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
-Vec3 Transform::position() const {
-    const Transform* p = parent();
-    return p ? p->TransformPoint(localPosition) : localPosition;
+// Writing the value a transform already has changes nothing, so it keeps its version: characters
+// that face or place themselves every frame cost nothing downstream while they stand still.
+void Transform::SetLocalPosition(const Vec3& local) {
+    if (local == localPosition_) return;
+    localPosition_ = local;
+    Invalidate();
+}
+
+void Transform::SetLocalRotation(const Quat& local) {
+    if (local == localRotation_) return;
+    localRotation_ = local;
+    Invalidate();
+}
+
+void Transform::SetLocalScale(float local) {
+    if (local == localScale_) return;
+    localScale_ = local;
+    Invalidate();
+}
+
+void Transform::Invalidate() {
+    ++version_;
+    if (worldStale_) return;
+    worldStale_ = true;
+    for (size_t i = 0; i < owner_.childCount(); ++i) owner_.child(i)->transform_.Invalidate();
+}
+
+void Transform::Recompute() const {
+    if (const Transform* p = parent()) {
+        const Placement& pw = p->World();
+        world_.position = pw.position + pw.rotation * (localPosition_ * pw.scale);
+        world_.rotation = pw.rotation * localRotation_;
+        world_.scale = pw.scale * localScale_;
+    } else {
+        world_.position = localPosition_;
+        world_.rotation = localRotation_;
+        world_.scale = localScale_;
+    }
+    worldStale_ = false;
 }
 
 void Transform::SetPosition(const Vec3& world) {
+    if (world == position()) return;
     const Transform* p = parent();
-    localPosition = p ? p->InverseTransformPoint(world) : world;
-}
-
-Quat Transform::rotation() const {
-    const Transform* p = parent();
-    return p ? p->rotation() * localRotation : localRotation;
+    SetLocalPosition(p ? p->InverseTransformPoint(world) : world);
 }
 
 void Transform::SetRotation(const Quat& world) {
+    if (world == rotation()) return;
     const Transform* p = parent();
-    localRotation = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
-}
-
-float Transform::lossyScale() const {
-    const Transform* p = parent();
-    return p ? p->lossyScale() * localScale : localScale;
+    SetLocalRotation(glm::normalize(p ? glm::inverse(p->rotation()) * world : world));
 }
 
 Vec3 Transform::eulerAngles() const { return ToEulerDegrees(rotation()); }
 void Transform::SetEulerAngles(const Vec3& degrees) { SetRotation(EulerDegrees(degrees)); }
-Vec3 Transform::localEulerAngles() const { return ToEulerDegrees(localRotation); }
-void Transform::SetLocalEulerAngles(const Vec3& degrees) { localRotation = EulerDegrees(degrees); }
+Vec3 Transform::localEulerAngles() const { return ToEulerDegrees(localRotation_); }
+void Transform::SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(EulerDegrees(degrees)); }
 
 Vec3 Transform::TransformPoint(const Vec3& local) const {
-    return position() + rotation() * (local * lossyScale());
+    const Placement& w = World();
+    return w.position + w.rotation * (local * w.scale);
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
-    const float s = lossyScale();
-    const Vec3 d = glm::inverse(rotation()) * (world - position());
+    const Placement& w = World();
+    const float s = w.scale;
+    const Vec3 d = glm::inverse(w.rotation) * (world - w.position);
     return s != 0 ? d / s : d;
 }
 
@@ -105,6 +135,12 @@ std::string GameObject::Path() const {
     std::string path;
     for (const GameObject* g = this; g; g = g->parent_) path = "/" + g->name_ + path;
     return path;
+}
+
+void GameObject::AppendPath(std::string& out) const {
+    if (parent_) parent_->AppendPath(out);
+    out += '/';
+    out += name_;
 }
 
 GameObject* GameObject::Find(std::string_view relativePath) const {
@@ -204,11 +240,12 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorldPosition) {
         scene_ = oldScene;
         oldScene->roots_.push_back(std::move(self));
     }
+    transform_.Invalidate();  // the placement now follows another parent
     if (keepWorldPosition) {
         transform_.SetPosition(worldPos);
         transform_.SetRotation(worldRot);
         const float ps = newParent ? newParent->transform_.lossyScale() : 1.0f;
-        transform_.localScale = ps != 0 ? worldScale / ps : worldScale;
+        transform_.SetLocalScale(ps != 0 ? worldScale / ps : worldScale);
     }
     if (Engine::HasCurrent()) Engine::Current().NoteHierarchyChanged();
     RefreshActive();

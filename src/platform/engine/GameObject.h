@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,23 +13,29 @@ namespace engine {
 class Scene;
 class GameObject;
 
-// Position, rotation and uniform scale relative to the parent object.
+// Position, rotation and uniform scale relative to the parent object. The world placement is worked
+// out once and kept until this transform or one of its ancestors changes (or the object is moved to
+// another parent); version() then changes too, so a system that keeps something derived from the
+// placement (the physics world's shapes) can tell whether it must look again.
 class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
 
-    Vec3 localPosition{0, 0, 0};
-    Quat localRotation{1, 0, 0, 0};
-    float localScale = 1;
+    const Vec3& localPosition() const { return localPosition_; }
+    void SetLocalPosition(const Vec3& local);
+    const Quat& localRotation() const { return localRotation_; }
+    void SetLocalRotation(const Quat& local);
+    float localScale() const { return localScale_; }
+    void SetLocalScale(float local);
 
     GameObject& gameObject() const { return owner_; }
     Transform* parent() const;
 
-    Vec3 position() const;
+    Vec3 position() const { return World().position; }
     void SetPosition(const Vec3& world);
-    Quat rotation() const;
+    Quat rotation() const { return World().rotation; }
     void SetRotation(const Quat& world);
-    float lossyScale() const;
+    float lossyScale() const { return World().scale; }
     Vec3 eulerAngles() const;
     void SetEulerAngles(const Vec3& degrees);
     Vec3 localEulerAngles() const;
@@ -44,13 +51,39 @@ public:
     Vec3 InverseTransformDirection(const Vec3& world) const { return glm::inverse(rotation()) * world; }
 
     void Translate(const Vec3& worldDelta) { SetPosition(position() + worldDelta); }
-    void Rotate(const Vec3& eulerDegrees) { localRotation = localRotation * EulerDegrees(eulerDegrees); }
+    void Rotate(const Vec3& eulerDegrees) { SetLocalRotation(localRotation_ * EulerDegrees(eulerDegrees)); }
     void LookAt(const Vec3& worldTarget);
 
     void SetParent(Transform* parent, bool keepWorldPosition = true);
 
+    // Changes whenever the world placement may have changed: a local change here or on an ancestor,
+    // or a new parent. Equal versions mean an equal placement.
+    std::uint64_t version() const { return version_; }
+
 private:
+    friend class GameObject;
+
+    struct Placement {
+        Vec3 position{0, 0, 0};
+        Quat rotation{1, 0, 0, 0};
+        float scale = 1;
+    };
+    const Placement& World() const {
+        if (worldStale_) Recompute();
+        return world_;
+    }
+    void Recompute() const;
+    // This transform and every descendant: their world placement must be worked out again.
+    void Invalidate();
+
     GameObject& owner_;
+    Vec3 localPosition_{0, 0, 0};
+    Quat localRotation_{1, 0, 0, 0};
+    float localScale_ = 1;
+    mutable Placement world_;
+    // A stale transform's descendants are all stale too, so invalidating stops at the first stale one.
+    mutable bool worldStale_ = true;
+    std::uint64_t version_ = 1;
 };
 
 class GameObject final : public Object {
@@ -77,6 +110,8 @@ public:
     GameObject* Find(std::string_view relativePath) const;
     // "/Root/Child/Grandchild"
     std::string Path() const;
+    // The same, appended to out (no allocation when out has room).
+    void AppendPath(std::string& out) const;
     Scene* scene() const;
 
     // Moves this object under another parent (null: a root of its scene).
@@ -84,7 +119,7 @@ public:
 
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
-        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        auto c = MakeComponent<T>(std::forward<Args>(args)...);
         T& ref = *c;
         AddComponent(std::move(c));
         return ref;

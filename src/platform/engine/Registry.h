@@ -79,6 +79,10 @@ struct FieldInfo {
     std::string name;
     std::string kind;  // "int", "float", "object", "Text", "int[]" ... for messages
     bool isArray = false;
+    // Runtime state: the game sets it while it runs (a kill counter, a flag of the win sequence).
+    // Scene data that sets it is a load error naming the field; scripts still read and set it.
+    bool runtime = false;
+    std::string help;  // one line for --describe; may be empty
     std::function<void(Component&, const Json&, RefResolver&)> set;
     std::function<Json(const Component&)> get;
     // Arrays: write one element (the scripts' FIELD[INDEX]); false when the index is out of range.
@@ -111,11 +115,36 @@ class TypeBuilder {
 public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
+    // A field the scene sets (and scripts read and set), with an optional one-line help text.
     template <class T>
-    TypeBuilder& Field(std::string name, T C::*member) {
+    TypeBuilder& Field(std::string name, T C::*member, std::string help = {}) {
+        return AddMember(std::move(name), member, std::move(help), false);
+    }
+    // Runtime state: read and set by scripts, never by scene data.
+    template <class T>
+    TypeBuilder& State(std::string name, T C::*member, std::string help = {}) {
+        return AddMember(std::move(name), member, std::move(help), true);
+    }
+
+    // A field with its own conversion (enumerations written as names, for example).
+    TypeBuilder& Field(std::string name, std::string kind, std::function<void(C&, const Json&)> set,
+                       std::function<Json(const C&)> get, std::string help = {}) {
+        return AddCustom(std::move(name), std::move(kind), std::move(set), std::move(get), std::move(help), false);
+    }
+    // Runtime state with its own conversion (a class-wide counter, for example).
+    TypeBuilder& State(std::string name, std::string kind, std::function<void(C&, const Json&)> set,
+                       std::function<Json(const C&)> get, std::string help = {}) {
+        return AddCustom(std::move(name), std::move(kind), std::move(set), std::move(get), std::move(help), true);
+    }
+
+private:
+    template <class T>
+    TypeBuilder& AddMember(std::string name, T C::*member, std::string help, bool runtime) {
         using Codec = FieldCodec<T>;
         FieldInfo f;
         f.name = std::move(name);
+        f.help = std::move(help);
+        f.runtime = runtime;
         f.kind = Codec::Kind();
         f.isArray = Codec::kIsArray;
         f.set = [member](Component& c, const Json& j, RefResolver& r) {
@@ -133,22 +162,24 @@ public:
         info_.fields.push_back(std::move(f));
         return *this;
     }
-
-    // A field with its own conversion (enumerations written as names, for example).
-    TypeBuilder& Field(std::string name, std::string kind, std::function<void(C&, const Json&)> set,
-                       std::function<Json(const C&)> get) {
+    TypeBuilder& AddCustom(std::string name, std::string kind, std::function<void(C&, const Json&)> set,
+                           std::function<Json(const C&)> get, std::string help, bool runtime) {
         FieldInfo f;
         f.name = std::move(name);
         f.kind = std::move(kind);
+        f.help = std::move(help);
+        f.runtime = runtime;
         f.set = [set](Component& c, const Json& j, RefResolver&) { set(static_cast<C&>(c), j); };
         f.get = [get](const Component& c) { return get(static_cast<const C&>(c)); };
         info_.fields.push_back(std::move(f));
         return *this;
     }
 
+public:
     // An enumeration stored as an int and written in scene data by name (or by number).
     template <class E>
-    TypeBuilder& Enum(std::string name, E C::*member, std::vector<std::pair<std::string, E>> names) {
+    TypeBuilder& Enum(std::string name, E C::*member, std::vector<std::pair<std::string, E>> names,
+                      std::string help = {}) {
         return Field(
             name, "enum",
             [member, names](C& c, const Json& j) {
@@ -170,7 +201,8 @@ public:
                 for (auto& [n, v] : names)
                     if (v == c.*member) return n;
                 return static_cast<int>(c.*member);
-            });
+            },
+            std::move(help));
     }
 
     TypeBuilder& Handler(std::string name, void (C::*fn)()) {
@@ -246,7 +278,7 @@ public:
     TypeBuilder<C> Add(std::string name) {
         TypeInfo& info = Insert(name, typeid(C));
         if constexpr (std::is_default_constructible_v<C> && !std::is_abstract_v<C>)
-            info.create = [] { return std::make_unique<C>(); };
+            info.create = [] { return MakeComponent<C>(); };
         if constexpr (!std::is_void_v<Base>) info.base = Find(typeid(Base));
         return TypeBuilder<C>(info);
     }
@@ -260,7 +292,7 @@ public:
         if (Find(typeid(C))) return TypeBuilder<C>(Substitute(kitName, typeid(Kit), typeid(C)));
         const TypeInfo* kit = Find(typeid(Kit));
         TypeInfo& info = Insert(kitName, typeid(C));
-        info.create = [] { return std::make_unique<C>(); };
+        info.create = [] { return MakeComponent<C>(); };
         info.base = kit;
         return TypeBuilder<C>(info);
     }

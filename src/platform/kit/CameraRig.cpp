@@ -11,7 +11,7 @@ namespace kit {
 
 void CameraRig::Start() {
     if (PlayerContract* p = gameObject().GetComponentInParent<PlayerContract>()) input_ = p->InputComponent;
-    baseZ_ = transform().localPosition.z;
+    baseZ_ = transform().localPosition().z;
 }
 
 void CameraRig::Update() {
@@ -23,7 +23,9 @@ void CameraRig::Update() {
         currentDistance = goal;
     else
         currentDistance += goal > currentDistance ? step : -step;
-    transform().localPosition.z = baseZ_ - currentDistance - (thirdPersonActive ? zoomDistance : 0.0f);
+    engine::Vec3 local = transform().localPosition();
+    local.z = baseZ_ - currentDistance - (thirdPersonActive ? zoomDistance : 0.0f);
+    transform().SetLocalPosition(local);
 }
 
 void RegisterCameraRig(engine::Registry& r) {

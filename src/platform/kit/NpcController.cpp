@@ -56,6 +56,8 @@ void NpcController::OnEnable() {
 void NpcController::OnDestroy() { Forget(this); }
 
 void NpcController::Awake() {
+    static unsigned brainsWoken = 0;
+    phase_ = static_cast<float>(brainsWoken++ % 6) / 6.0f;
     agent_ = gameObject().GetComponent<engine::NavMeshAgent>();
     if (!npcHealth) npcHealth = gameObject().GetComponent<NpcHealth>();
 }
@@ -85,17 +87,16 @@ bool NpcController::CanSee(const GameObject& other, const Vec3& point, bool anyD
         if (glm::dot(glm::normalize(flatFwd), dir) < cosHalf) return false;
     }
     // The first thing along the line that is not part of this NPC must be the target.
-    for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(eye, dir, dist + 0.5f)) {
-        const GameObject* g = hit.collider ? &hit.collider->gameObject() : nullptr;
-        if (IsWithin(g, gameObject())) continue;
-        return IsWithin(g, other);
-    }
-    return false;
+    engine::RaycastHit hit;
+    if (!engine::Physics::RaycastPast(gameObject(), eye, dir, dist + 0.5f, hit)) return false;
+    return IsWithin(&hit.collider->gameObject(), other);
 }
 
 bool NpcController::TargetAlive() const {
     GameObject* t = target.get();
     if (!t || !t->activeInHierarchy()) return false;
+    // The player it already knows is the usual target: no search through the object's components.
+    if (PlayerContract* p = playerContract.get(); p && &p->gameObject() == t) return p->hitPoints >= 1;
     if (PlayerContract* p = t->GetComponent<PlayerContract>()) return p->hitPoints >= 1;
     if (NpcController* n = t->GetComponent<NpcController>()) return n->enabled() && n->npcHealth && n->npcHealth->hitPoints > 0;
     return true;
@@ -104,6 +105,16 @@ bool NpcController::TargetAlive() const {
 Vec3 NpcController::TargetAimPoint() const {
     GameObject* t = target.get();
     return t ? t->transform().position() + Vec3(0, targetEyeHeight, 0) : Vec3(0, 0, 0);
+}
+
+bool NpcController::TargetInSight(GameObject& t, const Vec3& aimPoint, double now) {
+    const bool fresh = sightTarget_.get() != &t;
+    if (fresh || now >= nextSight_ || !(sightCheckInterval > 0)) {
+        sightClear_ = CanSee(t, aimPoint, true);
+        sightTarget_ = &t;
+        nextSight_ = now + sightCheckInterval * (fresh ? phase_ + 1.0f / 6.0f : 1.0f);
+    }
+    return sightClear_;
 }
 
 void NpcController::TargetPlayer(float aimEyeHeight) {
@@ -187,7 +198,7 @@ void NpcController::Update() {
         const Vec3 aim = TargetAimPoint();
         const float dist = glm::length(t->transform().position() - transform().position());
         const float reach = meleeAttack ? meleeRange : attackRange;
-        if (dist <= reach && CanSee(*t, aim, true)) {
+        if (dist <= reach && TargetInSight(*t, aim, now)) {
             Stand();
             Face(t->transform().position());
             if (now >= lastAttackTime + attackInterval) {
@@ -220,14 +231,9 @@ void NpcController::Attack(GameObject& t, const Vec3& aimPoint) {
     GameObject* struck = &t;
     if (!meleeAttack) {
         // The shot lands on whatever is first along the line.
-        struck = nullptr;
-        for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(eye, dir, attackRange)) {
-            GameObject* g = hit.collider ? &hit.collider->gameObject() : nullptr;
-            if (IsWithin(g, gameObject())) continue;
-            struck = g;
-            break;
-        }
-        if (!struck) return;
+        engine::RaycastHit hit;
+        if (!engine::Physics::RaycastPast(gameObject(), eye, dir, attackRange, hit)) return;
+        struck = &hit.collider->gameObject();
     }
     if (PlayerContract* p = struck->GetComponentInParent<PlayerContract>()) {
         p->ApplyDamage(attackDamage, &transform(), meleeAttack);
@@ -284,6 +290,7 @@ void RegisterNpcController(engine::Registry& r) {
         .Field("followDistance", &NpcController::followDistance)
         .Field("behindAngle", &NpcController::behindAngle)
         .Field("thinkInterval", &NpcController::thinkInterval)
+        .Field("sightCheckInterval", &NpcController::sightCheckInterval)
         .Field("fireSound", &NpcController::fireSound)
         .Field("alertSound", &NpcController::alertSound)
         .Field("followSound", &NpcController::followSound)

@@ -61,6 +61,9 @@ public:
     engine::Ref<WeaponInventory> playerInventory;
 
     float thinkInterval = 0.25f;  // seconds between looks around for a new enemy
+    // Seconds between checks of the line to the target while fighting (0: every frame). In between
+    // it keeps to what it last saw, as a soldier does between glances; its shots still test the line.
+    float sightCheckInterval = 0.1f;
 
     void Awake() override;
     void OnEnable() override;
@@ -97,8 +100,16 @@ private:
     void Walk(const engine::Vec3& destination, float speed, float stopWithin);
     void Stand();
 
+    bool TargetInSight(engine::GameObject& target, const engine::Vec3& aimPoint, double now);
+
     engine::Ref<engine::NavMeshAgent> agent_;
     double nextLook_ = 0;
+    // The last look at the target: which one, what it showed, when to look again. Brains look at
+    // staggered moments (phase_), so a crowd that spots the player at once does not look as one.
+    engine::Ref<engine::GameObject> sightTarget_;
+    bool sightClear_ = false;
+    double nextSight_ = 0;
+    float phase_ = 0;
 };
 
 void RegisterNpcController(engine::Registry& r);

@@ -7,13 +7,16 @@
 #include "platform/engine/ui/Image.h"
 #include "platform/kit/AimSights.h"
 #include "platform/kit/CameraRig.h"
+#include "platform/kit/ImpactEffects.h"
 #include "platform/kit/InputFlags.h"
+#include "platform/kit/KitMenu.h"
 #include "platform/kit/LookController.h"
 #include "platform/kit/NpcController.h"
 #include "platform/kit/NpcRoster.h"
+#include "platform/kit/OriginShifter.h"
 #include "platform/kit/PlayerMotor.h"
-#include "platform/kit/SmallRoles.h"
 #include "platform/kit/WeaponInventory.h"
+#include "platform/kit/WeaponPivotRig.h"
 #include "platform/kit/WeaponUnit.h"
 
 namespace kit {

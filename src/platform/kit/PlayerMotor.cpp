@@ -20,7 +20,7 @@ void PlayerMotor::Start() {
                                                 : gameObject().GetComponent<InputFlags>();
     controller_ = gameObject().GetComponent<engine::CharacterController>();
     if (player_ && player_->LookComponent) view_ = &player_->LookComponent->gameObject();
-    if (view_) viewHeight_ = view_->transform().localPosition.y;
+    if (view_) viewHeight_ = view_->transform().localPosition().y;
 }
 
 void PlayerMotor::LateUpdate() {
@@ -88,9 +88,11 @@ void PlayerMotor::LateUpdate() {
     }
     if (engine::GameObject* view = view_.get()) {
         const float goal = viewHeight_ - (prone ? proneViewDrop : crouched ? crouchViewDrop : 0.0f);
-        float& y = view->transform().localPosition.y;
+        engine::Vec3 local = view->transform().localPosition();
         const float step = viewDropSpeed * dt;
-        y = std::fabs(goal - y) <= step ? goal : y + (goal > y ? step : -step);
+        const float y = local.y;
+        local.y = std::fabs(goal - y) <= step ? goal : y + (goal > y ? step : -step);
+        if (local.y != y) view->transform().SetLocalPosition(local);
     }
     if (grounded && fallSpeed_ > 0) {
         fallSpeed_ = 1.0f;  // keeps the controller pressed to the ground

@@ -7,11 +7,11 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/media/AudioSource.h"
 #include "platform/engine/media/Light.h"
+#include "platform/kit/ImpactEffects.h"
 #include "platform/kit/InputFlags.h"
 #include "platform/kit/Pickups.h"
-#include "platform/kit/PlayerMotor.h"
 #include "platform/kit/PlayerContract.h"
-#include "platform/kit/SmallRoles.h"
+#include "platform/kit/PlayerMotor.h"
 #include "platform/kit/WeaponUnit.h"
 #include "platform/scene/SceneLoader.h"
 

@@ -14,12 +14,12 @@
 #include "platform/kit/AimSights.h"
 #include "platform/kit/ExplosiveProjectile.h"
 #include "platform/kit/HitZone.h"
+#include "platform/kit/ImpactEffects.h"
 #include "platform/kit/InputFlags.h"
 #include "platform/kit/NpcController.h"
 #include "platform/kit/NpcHealth.h"
 #include "platform/kit/PlayerContract.h"
 #include "platform/kit/PlayerMotor.h"
-#include "platform/kit/SmallRoles.h"
 #include "platform/kit/WeaponInventory.h"
 
 namespace kit {
@@ -32,7 +32,7 @@ WeaponInventory* WeaponUnit::inventory() const { return gameObject().GetComponen
 
 void WeaponUnit::Awake() {
     audio_ = gameObject().GetComponent<engine::AudioSource>();
-    if (weaponMesh) meshRest_ = weaponMesh->transform().localPosition;
+    if (weaponMesh) meshRest_ = weaponMesh->transform().localPosition();
     bulletsLeft = std::min(bulletsLeft, bulletsPerClip);
 }
 

@@ -179,6 +179,10 @@ public:
                     continue;
                 }
                 if (!f) Fail(p.file, p.component->gameObject().Path(), "unknown field " + Quote(key) + " on " + typeName);
+                if (f->runtime)
+                    Fail(p.file, p.component->gameObject().Path(),
+                         "field " + Quote(key) + " on " + typeName +
+                             " is runtime state, which the game sets while it runs and scene data may not");
                 try {
                     f->set(*p.component, value, *this);
                 } catch (const LoadError&) {
@@ -308,12 +312,13 @@ private:
                 Fail(file, where, "'layer' must be an integer from 0 to 31");
             g.layer = v->get<int>();
         }
-        if (const Json* v = Key(e, "position")) g.transform().localPosition = ReadVec3(*v, "position", file, where);
+        if (const Json* v = Key(e, "position")) g.transform().SetLocalPosition(ReadVec3(*v, "position", file, where));
         if (const Json* v = Key(e, "rotation"))
-            g.transform().localRotation = engine::EulerDegrees(ReadVec3(*v, "rotation", file, where));
+            g.transform().SetLocalRotation(engine::EulerDegrees(ReadVec3(*v, "rotation", file, where)));
         if (const Json* v = Key(e, "scale")) {
-            if (!ReadFloat(*v, g.transform().localScale))
-                Fail(file, where, "'scale' must be one number (scale is uniform)");
+            float scale = 1;
+            if (!ReadFloat(*v, scale)) Fail(file, where, "'scale' must be one number (scale is uniform)");
+            g.transform().SetLocalScale(scale);
         }
         if (const Json* v = Key(e, "rect")) {
             if (!v->is_object()) Fail(file, where, "'rect' must be an object of RectTransform fields");
@@ -525,8 +530,8 @@ engine::GameObject& SceneLoader::Place(const std::string& prefab, engine::GameOb
     b.Object(entry, "Instantiate", nullptr, nullptr, 0, "", false);
     b.SetFields();
     std::unique_ptr<GameObject> root = b.TakeDetached();
-    if (position) root->transform().localPosition = *position;
-    if (rotation) root->transform().localRotation = *rotation;
+    if (position) root->transform().SetLocalPosition(*position);
+    if (rotation) root->transform().SetLocalRotation(*rotation);
     // Attached switched off, placed, then switched on: the hooks run once, where the copy ends up.
     const bool active = root->activeSelf();
     root->SetActive(false);

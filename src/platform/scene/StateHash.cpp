@@ -44,8 +44,8 @@ uint64_t StateHash(const engine::Engine& engine) {
         h.Text(g.tag);
         h.Int(g.layer);
         const engine::Transform& t = g.transform();
-        for (float f : {t.localPosition.x, t.localPosition.y, t.localPosition.z, t.localRotation.w,
-                        t.localRotation.x, t.localRotation.y, t.localRotation.z, t.localScale})
+        for (float f : {t.localPosition().x, t.localPosition().y, t.localPosition().z, t.localRotation().w,
+                        t.localRotation().x, t.localRotation().y, t.localRotation().z, t.localScale()})
             h.Float(f);
         h.Int(static_cast<int64_t>(g.componentCount()));
         for (size_t i = 0; i < g.componentCount(); ++i) {

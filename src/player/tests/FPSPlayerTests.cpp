@@ -7,8 +7,9 @@
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/kit/InputFlags.h"
+#include "platform/kit/KitMenu.h"
 #include "platform/kit/Readouts.h"
-#include "platform/kit/SmallRoles.h"
+
 #include "player/tests/PlayerFixture.h"
 
 using namespace engine;

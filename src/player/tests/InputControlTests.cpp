@@ -55,7 +55,7 @@ struct InputFixture : ::testing::Test {
         player = &p.AddComponent<FPSPlayer>();
         input = &p.AddComponent<InputControl>();
         GameObject& cam = engine.CreateObject("MainCamera");
-        cam.transform().localPosition = {0, 1, 0};
+        cam.transform().SetLocalPosition({0, 1, 0});
         input->MainCamra = &cam;
         GameObject& aim = engine.CreateObject("AimCrossshare");
         aim.SetActive(false);
@@ -73,7 +73,7 @@ struct InputFixture : ::testing::Test {
         TouchInput::BeginFrame();
         engine.Frame(kFrame);
     }
-    void PlaceEnemyAt(float z) { enemy->transform().localPosition = {0, 1, z}; }
+    void PlaceEnemyAt(float z) { enemy->transform().SetLocalPosition({0, 1, z}); }
 };
 
 }  // namespace
@@ -106,7 +106,7 @@ TEST_F(InputFixture, AutoFireOnCloseBodiesOnly) {
     Frame();
     EXPECT_TRUE(input->fireHold);  // beyond 20 units: last frame's value stays
     PlaceEnemyAt(15);
-    wall->transform().localPosition = {0, 1, 5};
+    wall->transform().SetLocalPosition({0, 1, 5});
     wall->SetActive(true);
     Frame();
     EXPECT_FALSE(input->fireHold);  // a wall under the crosshair

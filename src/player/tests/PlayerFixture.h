@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/TypeList.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/media/AudioSource.h"
@@ -81,7 +82,7 @@ inline std::string PlayerScene(const std::string& playerFields) {
 class PlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        game::RegisterAllTypes();
+        game::RegisterAllTypes(engine::Registry::Get());
         engine::AudioJournal::Clear();
         engine::Log::ClearCapture();
         std::string error;

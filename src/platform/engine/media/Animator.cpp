@@ -27,9 +27,9 @@ void Animator::ApplyPose() {
     const float t = duration > 0 ? std::clamp(clipTime_ / duration, 0.0f, 1.0f) : 1.0f;
     const Vec3 pose = from + (to - from) * t;
     if (motion == Motion::Move)
-        node->transform().localPosition = pose;
+        node->transform().SetLocalPosition(pose);
     else if (motion == Motion::Rotate)
-        node->transform().localRotation = EulerDegrees(pose);
+        node->transform().SetLocalRotation(EulerDegrees(pose));
 }
 
 void Animator::Step(float dt) {

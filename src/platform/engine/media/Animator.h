@@ -23,6 +23,8 @@
 
 namespace engine {
 
+class Registry;
+
 class Animator : public Component {
 public:
     enum class Motion { None, Move, Rotate };
@@ -64,5 +66,7 @@ private:
     bool clipPlaying_ = false;
     bool triggered_ = false;  // a trigger-started clip runs to its end
 };
+
+void RegisterAnimator(Registry& r);
 
 }  // namespace engine

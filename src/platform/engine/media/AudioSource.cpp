@@ -13,7 +13,11 @@ namespace {
 
 // The desktop may read the journal from its audio thread while the game writes it.
 std::mutex gMutex;
-std::deque<AudioPlay> gJournal;
+// A ring of plays: gCount entries from gHead on, oldest first. It grows to kCapacity slots and then
+// reuses them, strings and all.
+std::vector<AudioPlay> gRing;
+size_t gHead = 0;
+size_t gCount = 0;
 std::uint64_t gSeq = 0;
 std::uint64_t gVoice = 0;
 std::map<std::string, float> gLengths;
@@ -47,16 +51,43 @@ void AudioClips::Reset() {
 
 // ---- journal ------------------------------------------------------------------------------------
 
+namespace {
+
+template <class Visit>
+void ForEachPlay(Visit&& visit) {
+    for (size_t i = 0; i < gCount; ++i) visit(gRing[(gHead + i) % gRing.size()]);
+}
+
+// The slot the next play goes to (the lock is held).
+AudioPlay& NextSlot() {
+    if (gCount == AudioJournal::kCapacity) {
+        AudioPlay& oldest = gRing[gHead];
+        gHead = (gHead + 1) % gRing.size();
+        return oldest;
+    }
+    if (gCount == gRing.size()) {
+        // Never wrapped since it last grew or was cleared: the ring grows at its end.
+        gRing.emplace_back();
+        return gRing[gCount++];
+    }
+    return gRing[(gHead + gCount++) % gRing.size()];
+}
+
+}  // namespace
+
 std::vector<AudioPlay> AudioJournal::All() {
     std::lock_guard lock(gMutex);
-    return {gJournal.begin(), gJournal.end()};
+    std::vector<AudioPlay> out;
+    ForEachPlay([&](const AudioPlay& p) { out.push_back(p); });
+    return out;
 }
 
 std::vector<AudioPlay> AudioJournal::Since(std::uint64_t seq) {
     std::lock_guard lock(gMutex);
     std::vector<AudioPlay> out;
-    for (const auto& p : gJournal)
+    ForEachPlay([&](const AudioPlay& p) {
         if (p.seq > seq) out.push_back(p);
+    });
     return out;
 }
 
@@ -68,23 +99,48 @@ std::uint64_t AudioJournal::lastSeq() {
 std::vector<AudioPlay> AudioJournal::PlaysOf(const std::string& clipName) {
     std::lock_guard lock(gMutex);
     std::vector<AudioPlay> out;
-    for (const auto& p : gJournal)
+    ForEachPlay([&](const AudioPlay& p) {
         if (p.kind != AudioPlay::Kind::Stop && p.clip == clipName) out.push_back(p);
+    });
     return out;
 }
 
 void AudioJournal::Clear() {
     std::lock_guard lock(gMutex);
-    gJournal.clear();
+    // The slots stay for reuse; a cleared ring starts again at its first slot.
+    gHead = 0;
+    gCount = 0;
 }
 
 void AudioJournal::Record(AudioPlay play) {
-    play.frame = CurrentFrame();
-    std::lock_guard lock(gMutex);
-    play.seq = ++gSeq;
-    gJournal.push_back(std::move(play));
-    while (gJournal.size() > kCapacity) gJournal.pop_front();
+    Slot slot;
+    const std::uint64_t seq = slot->seq;
+    const long long frame = slot->frame;
+    *slot.operator->() = std::move(play);
+    slot->seq = seq;
+    slot->frame = frame;
 }
+
+AudioJournal::Slot::Slot() {
+    const long long frame = CurrentFrame();
+    gMutex.lock();
+    AudioPlay& p = NextSlot();
+    p.seq = ++gSeq;
+    p.kind = AudioPlay::Kind::Play;
+    p.clip.clear();
+    p.volume = 1;
+    p.pitch = 1;
+    p.spatialBlend = 0;
+    p.loop = false;
+    p.muted = false;
+    p.position = Vec3(0, 0, 0);
+    p.sourcePath.clear();
+    p.voice = 0;
+    p.frame = frame;
+    play_ = &p;
+}
+
+AudioJournal::Slot::~Slot() { gMutex.unlock(); }
 
 // ---- source -------------------------------------------------------------------------------------
 
@@ -112,57 +168,55 @@ void AudioSource::Play() {
     voice_ = NewVoice();
     playing_ = true;
     elapsed_ = 0;
-    AudioPlay p;
-    p.kind = AudioPlay::Kind::Play;
-    p.clip = clip.name;
-    p.volume = volume;
-    p.pitch = pitch;
-    p.spatialBlend = spatialBlend;
-    p.loop = loop;
-    p.muted = mute;
-    p.position = transform().position();
-    p.sourcePath = gameObject().Path();
-    p.voice = voice_;
-    AudioJournal::Record(std::move(p));
+    AudioJournal::Slot p;
+    p->kind = AudioPlay::Kind::Play;
+    p->clip = clip.name;
+    p->volume = volume;
+    p->pitch = pitch;
+    p->spatialBlend = spatialBlend;
+    p->loop = loop;
+    p->muted = mute;
+    p->position = transform().position();
+    gameObject().AppendPath(p->sourcePath);
+    p->voice = voice_;
 }
 
 void AudioSource::PlayOneShot(const AudioClip& oneShot, float volumeScale) {
     if (!isActiveAndEnabled() || oneShot.empty()) return;
-    AudioPlay p;
-    p.kind = AudioPlay::Kind::OneShot;
-    p.clip = oneShot.name;
-    p.volume = volume * volumeScale;
-    p.pitch = pitch;
-    p.spatialBlend = spatialBlend;
-    p.muted = mute;
-    p.position = transform().position();
-    p.sourcePath = gameObject().Path();
-    p.voice = NewVoice();
-    AudioJournal::Record(std::move(p));
+    const std::uint64_t voice = NewVoice();
+    AudioJournal::Slot p;
+    p->kind = AudioPlay::Kind::OneShot;
+    p->clip = oneShot.name;
+    p->volume = volume * volumeScale;
+    p->pitch = pitch;
+    p->spatialBlend = spatialBlend;
+    p->muted = mute;
+    p->position = transform().position();
+    gameObject().AppendPath(p->sourcePath);
+    p->voice = voice;
 }
 
 void AudioSource::Stop() {
     if (!playing_) return;
     playing_ = false;
     elapsed_ = 0;
-    AudioPlay p;
-    p.kind = AudioPlay::Kind::Stop;
-    p.clip = clip.name;
-    p.sourcePath = gameObject().Path();
-    p.voice = voice_;
-    AudioJournal::Record(std::move(p));
+    AudioJournal::Slot p;
+    p->kind = AudioPlay::Kind::Stop;
+    p->clip = clip.name;
+    gameObject().AppendPath(p->sourcePath);
+    p->voice = voice_;
 }
 
 void AudioSource::PlayClipAtPoint(const AudioClip& atPoint, const Vec3& position, float volume) {
     if (atPoint.empty()) return;
-    AudioPlay p;
-    p.kind = AudioPlay::Kind::AtPoint;
-    p.clip = atPoint.name;
-    p.volume = volume;
-    p.spatialBlend = 1;
-    p.position = position;
-    p.voice = NewVoice();
-    AudioJournal::Record(std::move(p));
+    const std::uint64_t voice = NewVoice();
+    AudioJournal::Slot p;
+    p->kind = AudioPlay::Kind::AtPoint;
+    p->clip = atPoint.name;
+    p->volume = volume;
+    p->spatialBlend = 1;
+    p->position = position;
+    p->voice = voice;
 }
 
 void AudioSource::OnEnable() {

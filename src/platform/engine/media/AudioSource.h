@@ -56,6 +56,21 @@ public:
     static std::vector<AudioPlay> PlaysOf(const std::string& clipName);
     static void Clear();
     static void Record(AudioPlay play);  // fills seq and frame
+
+    // A play written straight into the journal's own storage, which is reused once the journal is
+    // full, so a game that plays sounds all the time does not allocate for them. The journal stays
+    // locked while the slot lives: fill it and let it go (and take no voice meanwhile).
+    class Slot {
+    public:
+        Slot();
+        ~Slot();
+        Slot(const Slot&) = delete;
+        Slot& operator=(const Slot&) = delete;
+        AudioPlay* operator->() { return play_; }
+
+    private:
+        AudioPlay* play_;
+    };
 };
 
 class AudioSource : public Component {
@@ -98,5 +113,7 @@ private:
     float elapsed_ = 0;
     std::uint64_t voice_ = 0;
 };
+
+void RegisterAudioSource(Registry& r);
 
 }  // namespace engine

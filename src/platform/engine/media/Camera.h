@@ -13,6 +13,8 @@
 
 namespace engine {
 
+class Registry;
+
 struct CameraRay {
     Vec3 origin;
     Vec3 direction;  // unit length
@@ -43,5 +45,7 @@ public:
     CameraRay ViewportPointToRay(const Vec3& viewport) const;
     CameraRay ScreenPointToRay(const Vec3& screen) const;
 };
+
+void RegisterCamera(Registry& r);
 
 }  // namespace engine

@@ -5,6 +5,8 @@
 
 namespace engine {
 
+class Registry;
+
 class Light : public Component {
 public:
     enum class Type { Directional, Point, Spot };
@@ -14,5 +16,7 @@ public:
     float range = 10;      // point and spot lights
     float spotAngle = 30;  // degrees
 };
+
+void RegisterLight(Registry& r);
 
 }  // namespace engine

@@ -39,4 +39,6 @@ public:
     static void Reset();
 };
 
+void RegisterMeshRenderer(Registry& r);
+
 }  // namespace engine

@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class Registry;
+
 class NavMeshAgent : public Component {
 public:
     float speed = 3.5f;
@@ -35,5 +37,7 @@ private:
     Vec3 velocity_{0, 0, 0};
     bool hasPath_ = false;
 };
+
+void RegisterNavMeshAgent(Registry& r);
 
 }  // namespace engine

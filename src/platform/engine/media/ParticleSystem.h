@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class Registry;
+
 class ParticleSystem : public Component {
 public:
     float rateOverTime = 10;  // the emission rate's constant
@@ -50,5 +52,7 @@ private:
     double emitDebt_ = 0;
     unsigned spawnIndex_ = 0;
 };
+
+void RegisterParticleSystem(Registry& r);
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "platform/engine/physics/Bvh.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace engine::phys {
 
@@ -13,10 +14,23 @@ void Bvh::Build(const std::vector<Bounds>& boxes) {
     nodes_.clear();
     items_.resize(boxes.size());
     for (size_t i = 0; i < boxes.size(); ++i) items_[i] = static_cast<int>(i);
+    parentOf_.clear();
+    leafOf_.assign(boxes.size(), -1);
     if (boxes.empty()) return;
     nodes_.reserve(boxes.size() * 2);
     nodes_.emplace_back();
     BuildRange(boxes, 0, 0, static_cast<int>(boxes.size()), 0);
+    parentOf_.assign(nodes_.size(), -1);
+    for (int i = 0; i < static_cast<int>(nodes_.size()); ++i) {
+        const Node& n = nodes_[i];
+        if (n.count > 0) {
+            for (int k = 0; k < n.count; ++k) leafOf_[items_[n.first + k]] = i;
+        } else {
+            parentOf_[n.first] = i;
+            parentOf_[n.first + 1] = i;
+        }
+    }
+    marked_.assign(nodes_.size(), 0);
 }
 
 // Fills node `self` with the items [begin, end); inner nodes get their two children appended.
@@ -58,17 +72,48 @@ void Bvh::Refit(const std::vector<Bounds>& boxes) {
     RefitNode(0, boxes);
 }
 
+void Bvh::FitLeaf(Node& n, const std::vector<Bounds>& boxes) const {
+    Vec3 mn(kInfinity), mx(-kInfinity);
+    for (int i = 0; i < n.count; ++i) {
+        const Bounds& b = boxes[items_[n.first + i]];
+        mn = glm::min(mn, b.min());
+        mx = glm::max(mx, b.max());
+    }
+    n.mn = mn;
+    n.mx = mx;
+}
+
+void Bvh::RefitItems(const std::vector<int>& changed, const std::vector<Bounds>& boxes) {
+    if (nodes_.empty() || items_.size() != boxes.size()) {
+        Build(boxes);
+        return;
+    }
+    touched_.clear();
+    for (int item : changed) {
+        if (item < 0 || item >= static_cast<int>(leafOf_.size())) continue;
+        for (int node = leafOf_[item]; node >= 0 && !marked_[node]; node = parentOf_[node]) {
+            marked_[node] = 1;
+            touched_.push_back(node);
+        }
+    }
+    // Children always come after their parent in the node list: fit from the highest index down.
+    std::sort(touched_.begin(), touched_.end(), std::greater<int>());
+    for (int index : touched_) {
+        marked_[index] = 0;
+        Node& n = nodes_[index];
+        if (n.count > 0) {
+            FitLeaf(n, boxes);
+        } else {
+            n.mn = glm::min(nodes_[n.first].mn, nodes_[n.first + 1].mn);
+            n.mx = glm::max(nodes_[n.first].mx, nodes_[n.first + 1].mx);
+        }
+    }
+}
+
 void Bvh::RefitNode(int index, const std::vector<Bounds>& boxes) {
     Node& n = nodes_[index];
     if (n.count > 0) {
-        Vec3 mn(kInfinity), mx(-kInfinity);
-        for (int i = 0; i < n.count; ++i) {
-            const Bounds& b = boxes[items_[n.first + i]];
-            mn = glm::min(mn, b.min());
-            mx = glm::max(mx, b.max());
-        }
-        n.mn = mn;
-        n.mx = mx;
+        FitLeaf(n, boxes);
         return;
     }
     RefitNode(n.first, boxes);

@@ -12,6 +12,9 @@ public:
     void Build(const std::vector<Bounds>& boxes);
     // Same items, new boxes: the tree keeps its shape and its node boxes follow.
     void Refit(const std::vector<Bounds>& boxes);
+    // The same for a few items whose boxes changed: only their leaves and the nodes above them are
+    // fitted again. Repeated items are fine; items the tree does not hold are skipped.
+    void RefitItems(const std::vector<int>& changed, const std::vector<Bounds>& boxes);
     bool empty() const { return nodes_.empty(); }
 
     // visit(item, maxT) may lower maxT (the nearest hit so far) to prune farther nodes.
@@ -80,9 +83,14 @@ private:
     };
     void BuildRange(const std::vector<Bounds>& boxes, int self, int begin, int end, int depth);
     void RefitNode(int index, const std::vector<Bounds>& boxes);
+    void FitLeaf(Node& n, const std::vector<Bounds>& boxes) const;
 
     std::vector<Node> nodes_;
     std::vector<int> items_;
+    std::vector<int> parentOf_;  // per node; -1 for the root
+    std::vector<int> leafOf_;    // per item
+    std::vector<int> touched_;   // scratch for RefitItems
+    std::vector<char> marked_;   // per node, scratch for RefitItems
 };
 
 }  // namespace engine::phys

@@ -14,6 +14,11 @@ bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistan
     return PhysicsWorld::Get().Cast(origin, direction, maxDistance, layerMask, 0, nullptr);
 }
 
+bool Physics::RaycastPast(const GameObject& self, const Vec3& origin, const Vec3& direction, float maxDistance,
+                          RaycastHit& hit, int layerMask) {
+    return PhysicsWorld::Get().CastPast(self, origin, direction, maxDistance, layerMask, hit);
+}
+
 std::vector<RaycastHit> Physics::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
                                             int layerMask) {
     std::vector<RaycastHit> out;

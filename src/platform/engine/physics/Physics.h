@@ -32,6 +32,8 @@
 
 namespace engine {
 
+class Registry;
+
 inline constexpr int kIgnoreRaycastLayer = 2;
 inline constexpr int kAllLayers = -1;
 // Every layer but "Ignore Raycast" (2).
@@ -184,6 +186,7 @@ private:
     Vec3 pendingForce_{0, 0, 0};   // accumulated until the next fixed step (as acceleration x mass)
     Vec3 pendingTorque_{0, 0, 0};
     bool sleeping_ = false;
+    int stepIndex_ = -1;  // its place among the bodies moving in the current fixed step
     float restTime_ = 0;
     Vec3 sleepPosition_{0, 0, 0};  // where it fell asleep: moved by hand, it wakes
 };
@@ -237,6 +240,11 @@ public:
     }
     static bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
                         int layerMask = kDefaultRaycastLayers);
+    // The nearest non-trigger hit along the ray that is not part of `self` (the object or anything
+    // under it): what a character standing inside its own colliders sees first. The same hit as the
+    // first of RaycastAll that is not part of self, without gathering the others.
+    static bool RaycastPast(const GameObject& self, const Vec3& origin, const Vec3& direction, float maxDistance,
+                            RaycastHit& hit, int layerMask = kDefaultRaycastLayers);
     // Every non-trigger hit along the ray, nearest first.
     static std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction,
                                               float maxDistance = kInfinity,
@@ -275,5 +283,10 @@ public:
     static void SetAutoSyncTransforms(bool on);
     static bool autoSyncTransforms();
 };
+
+// Registration of the physics types (Collider first: the others build on it).
+void RegisterColliderTypes(Registry& r);
+void RegisterRigidbodyType(Registry& r);
+void RegisterCharacterControllerType(Registry& r);
 
 }  // namespace engine

@@ -92,17 +92,21 @@ void PhysicsWorld::Register(Collider& c) {
     Entry e;
     e.collider = &c;
     e.selfController = dynamic_cast<CharacterController*>(&c);
-    RefreshEntry(e, true);
+    RefreshAttachments(e);
     c.slot_ = static_cast<int>(entries_.size());
     entries_.push_back(e);
-    boxes_.push_back(e.shape.aabb);
+    boxes_.emplace_back();
+    RemakeShape(c.slot_);
     structureDirty_ = true;
     dirty_ = true;
+    // Colliders under a controller belong to its body from now on.
+    if (e.selfController) hierarchyDirty_ = true;
 }
 
 void PhysicsWorld::Unregister(Collider& c) {
     const int slot = c.slot_;
     if (slot < 0 || slot >= static_cast<int>(entries_.size()) || entries_[slot].collider != &c) return;
+    if (entries_[slot].selfController) hierarchyDirty_ = true;  // its colliders lose their body
     const int last = static_cast<int>(entries_.size()) - 1;
     if (slot != last) {
         entries_[slot] = entries_[last];
@@ -182,6 +186,8 @@ void PhysicsWorld::OnComponentDestroyed(Component& c) {
             entries_.pop_back();
             boxes_.pop_back();
             structureDirty_ = true;
+            hierarchyDirty_ = true;
+            dirty_ = true;
             break;
         }
     std::erase_if(bodies_, [&](Rigidbody* rb) { return static_cast<Component*>(rb) == &c; });
@@ -222,45 +228,90 @@ phys::WorldShape PhysicsWorld::ShapeOf(const Collider& c, const CharacterControl
     return phys::MakeCapsule(center, center, 0);
 }
 
-void PhysicsWorld::RefreshEntry(Entry& e, bool attachments) {
-    Collider& c = *e.collider;
-    if (attachments) {
-        e.rb = c.attachedRigidbody();
-        e.cc = c.attachedController();
-        e.body = e.rb ? &e.rb->gameObject() : (e.cc ? &e.cc->gameObject() : nullptr);
+PhysicsWorld::ShapeSettings PhysicsWorld::SettingsOf(const Collider& c, const CharacterController* asController) {
+    ShapeSettings s{c.center.x, c.center.y, c.center.z, 0, 0, 0, 0};
+    if (asController) {
+        s[3] = asController->radius;
+        s[4] = asController->height;
+        return s;
     }
-    e.layer = std::clamp(c.gameObject().layer, 0, 31);
-    e.trigger = c.isTrigger && !e.selfController;
-    e.shape = ShapeOf(c, e.selfController);
+    s[6] = static_cast<float>(c.shape());
+    switch (c.shape()) {
+        case ShapeKind::Box: {
+            const Vec3& size = static_cast<const BoxCollider&>(c).size;
+            s[3] = size.x;
+            s[4] = size.y;
+            s[5] = size.z;
+            break;
+        }
+        case ShapeKind::Sphere: s[3] = static_cast<const SphereCollider&>(c).radius; break;
+        case ShapeKind::Capsule: {
+            const auto& cap = static_cast<const CapsuleCollider&>(c);
+            s[3] = cap.radius;
+            s[4] = cap.height;
+            s[5] = static_cast<float>(cap.direction);
+            break;
+        }
+    }
+    return s;
 }
 
-void PhysicsWorld::UpdateEntryShape(int index) {
+void PhysicsWorld::RefreshAttachments(Entry& e) {
+    Collider& c = *e.collider;
+    e.rb = c.attachedRigidbody();
+    e.cc = c.attachedController();
+    e.body = e.rb ? &e.rb->gameObject() : (e.cc ? &e.cc->gameObject() : nullptr);
+}
+
+bool PhysicsWorld::RemakeShape(int index) {
     Entry& e = entries_[index];
-    e.shape = ShapeOf(*e.collider, e.selfController);
-    boxes_[index] = e.shape.aabb;
-    refitNeeded_ = true;
+    const Collider& c = *e.collider;
+    e.shape = ShapeOf(c, e.selfController);
+    e.placementVersion = c.transform().version();
+    e.settings = SettingsOf(c, e.selfController);
+    Bounds& box = boxes_[index];
+    if (box.center == e.shape.aabb.center && box.extents == e.shape.aabb.extents) return false;
+    box = e.shape.aabb;
+    pendingRefit_.push_back(index);
+    return true;
+}
+
+bool PhysicsWorld::UpdateEntryShape(int index) {
+    const Entry& e = entries_[index];
+    const Collider& c = *e.collider;
+    if (e.placementVersion == c.transform().version() && e.settings == SettingsOf(c, e.selfController))
+        return false;
+    return RemakeShape(index);
+}
+
+void PhysicsWorld::RefitPending() {
+    bvh_.RefitItems(pendingRefit_, boxes_);
+    pendingRefit_.clear();
+    ++refitsSinceBuild_;
 }
 
 void PhysicsWorld::SyncTransforms() {
-    bool moved = false;
+    if (Engine::HasCurrent() && Engine::Current().hierarchyVersion() != seenHierarchy_) {
+        seenHierarchy_ = Engine::Current().hierarchyVersion();
+        hierarchyDirty_ = true;
+    }
     for (size_t i = 0; i < entries_.size(); ++i) {
         Entry& e = entries_[i];
-        RefreshEntry(e, hierarchyDirty_);
-        const Bounds& b = e.shape.aabb;
-        if (b.center != boxes_[i].center || b.extents != boxes_[i].extents) {
-            boxes_[i] = b;
-            moved = true;
-        }
+        const Collider& c = *e.collider;
+        if (hierarchyDirty_) RefreshAttachments(e);
+        e.layer = std::clamp(c.gameObject().layer, 0, 31);
+        e.trigger = c.isTrigger && !e.selfController;
+        UpdateEntryShape(static_cast<int>(i));
     }
+    // A tree refitted many times over moving colliders loses its shape; it is rebuilt now and then.
     if (structureDirty_ || refitsSinceBuild_ > 120) {
         bvh_.Build(boxes_);
         refitsSinceBuild_ = 0;
-    } else if (moved || refitNeeded_) {
-        bvh_.Refit(boxes_);
-        ++refitsSinceBuild_;
+        pendingRefit_.clear();
+    } else if (!pendingRefit_.empty()) {
+        RefitPending();
     }
     structureDirty_ = false;
-    refitNeeded_ = false;
     dirty_ = false;
     hierarchyDirty_ = false;
 }
@@ -371,6 +422,34 @@ bool PhysicsWorld::Cast(const Vec3& origin, const Vec3& direction, float maxDist
     return true;
 }
 
+bool PhysicsWorld::CastPast(const GameObject& self, const Vec3& origin, const Vec3& direction, float maxDistance,
+                            int layerMask, RaycastHit& hit) {
+    const float len = glm::length(direction);
+    if (!(len > 1e-9f) || !(maxDistance >= 0) || std::isnan(origin.x + origin.y + origin.z)) return false;
+    const Vec3 dir = direction / len;
+    EnsureSynced();
+    int best = -1;
+    float bestT = maxDistance;
+    Vec3 bestNormal(0);
+    bvh_.QueryRay(origin, dir, bestT, [&](int i, float& maxT) {
+        const Entry& e = entries_[i];
+        if (e.trigger || !((layerMask >> e.layer) & 1)) return;
+        float t;
+        Vec3 n;
+        if (!phys::RayShape(e.shape, origin, dir, maxDistance, t, n) || t > bestT) return;
+        if (t == bestT && best >= 0 && entries_[best].collider->id_ < e.collider->id_) return;
+        if (IsAncestorOrSelf(&self, &e.collider->gameObject())) return;
+        best = i;
+        bestT = t;
+        bestNormal = n;
+        maxT = t;
+    });
+    if (best < 0) return false;
+    const Entry& e = entries_[best];
+    FillHit(hit, *e.collider, e.rb, origin + dir * bestT, bestNormal, bestT);
+    return true;
+}
+
 void PhysicsWorld::CastAll(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask,
                            std::vector<RaycastHit>& out) {
     const float len = glm::length(direction);
@@ -445,9 +524,10 @@ int PhysicsWorld::MoveController(CharacterController& cc, const Vec3& motion) {
     const Vec3 step = motion / static_cast<float>(steps);
 
     int flags = kCollisionNone;
-    std::vector<Vec3> blockers;  // walls and ceilings met so far: later sub-steps slide along them
+    std::vector<Vec3>& blockers = moveBlockers_;  // walls and ceilings met so far: later sub-steps slide along them
+    blockers.clear();
     bool grounded = false;
-    std::vector<int> candidates;
+    std::vector<int>& candidates = moveCandidates_;
 
     for (int k = 0; k < steps; ++k) {
         Vec3 d = step;
@@ -574,23 +654,28 @@ Vec3 PhysicsWorld::LimitBySweep(const std::vector<int>& own, const Vec3& motion)
 
 void PhysicsWorld::StepBodies(float dt, std::vector<PendingEvent>& events) {
     // Parents move first, so a child body set to its own new place afterwards stays there.
-    std::vector<Rigidbody*> order;
-    for (Rigidbody* rb : bodies_)
+    std::vector<Rigidbody*>& order = stepOrder_;
+    order.clear();
+    for (Rigidbody* rb : bodies_) {
+        rb->stepIndex_ = -1;
         if (rb->isActiveAndEnabled() && !rb->isKinematic) order.push_back(rb);
+    }
     std::stable_sort(order.begin(), order.end(), [](Rigidbody* a, Rigidbody* b) {
         return Depth(a->gameObject()) < Depth(b->gameObject());
     });
-    struct Start {
-        Vec3 pos;
-        Quat rot;
-    };
-    std::vector<Start> starts;
-    starts.reserve(order.size());
-    for (Rigidbody* rb : order) starts.push_back({rb->transform().position(), rb->transform().rotation()});
-
-    std::map<Rigidbody*, std::vector<int>> slotsOf;
-    for (int i = 0; i < static_cast<int>(entries_.size()); ++i)
-        if (entries_[i].rb && !entries_[i].trigger) slotsOf[entries_[i].rb].push_back(i);
+    std::vector<StepStart>& starts = stepStarts_;
+    starts.clear();
+    for (size_t bi = 0; bi < order.size(); ++bi) {
+        order[bi]->stepIndex_ = static_cast<int>(bi);
+        starts.push_back({order[bi]->transform().position(), order[bi]->transform().rotation()});
+    }
+    // Each moving body's own solid colliders, in the world's order.
+    if (stepSlots_.size() < order.size()) stepSlots_.resize(order.size());
+    for (size_t bi = 0; bi < order.size(); ++bi) stepSlots_[bi].clear();
+    for (int i = 0; i < static_cast<int>(entries_.size()); ++i) {
+        const Entry& e = entries_[i];
+        if (e.rb && !e.trigger && e.rb->stepIndex_ >= 0) stepSlots_[e.rb->stepIndex_].push_back(i);
+    }
 
     std::map<PairKey, ContactInfo> touching;
     for (auto& [key, info] : contacts_)
@@ -613,7 +698,7 @@ void PhysicsWorld::StepBodies(float dt, std::vector<PendingEvent>& events) {
         rb.velocity *= std::clamp(1.0f - rb.drag * dt, 0.0f, 1.0f);
         rb.angularVelocity *= std::clamp(1.0f - rb.angularDrag * dt, 0.0f, 1.0f);
 
-        const std::vector<int>& own = slotsOf[&rb];
+        const std::vector<int>& own = stepSlots_[bi];
         Vec3 motion = rb.velocity * dt;
         if (rb.detectCollisions) motion = LimitBySweep(own, motion);
         Vec3 pos = starts[bi].pos + motion;
@@ -685,10 +770,7 @@ void PhysicsWorld::StepBodies(float dt, std::vector<PendingEvent>& events) {
         }
     }
     contacts_ = std::move(touching);
-    if (refitNeeded_) {
-        bvh_.Refit(boxes_);
-        refitNeeded_ = false;
-    }
+    if (!pendingRefit_.empty()) RefitPending();
 }
 
 void PhysicsWorld::FindTriggerPairs(std::vector<PendingEvent>& events) {
@@ -732,9 +814,9 @@ void PhysicsWorld::FindTriggerPairs(std::vector<PendingEvent>& events) {
 }
 
 void PhysicsWorld::FixedStep(float dt) {
-    hierarchyDirty_ = true;
     SyncTransforms();
-    std::vector<PendingEvent> events;
+    std::vector<PendingEvent>& events = stepEvents_;
+    events.clear();
     StepBodies(dt, events);
     FindTriggerPairs(events);
     Deliver(events);

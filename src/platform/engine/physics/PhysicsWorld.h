@@ -3,6 +3,7 @@
 // cached world shapes and the tree over them, the collision matrix, trigger and contact bookkeeping,
 // and the fixed step. Created on first use (a collider enabling, a query, a matrix change) and owned by
 // the engine as a subsystem, so a new Engine starts with a fresh world.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -33,19 +34,22 @@ public:
     void UnregisterBody(Rigidbody& rb);
 
     void MarkDirty() { dirty_ = true; }
+    // Re-reads the colliders whose placement, shape settings or attachments changed since the last
+    // look, and brings the tree up to date. Colliders that did not move cost a version compare.
     void SyncTransforms();
     void EnsureSynced() {
-        if (dirty_ || hierarchyDirty_ || autoSync) {
+        if (dirty_ || hierarchyDirty_ || structureDirty_ || autoSync)
             SyncTransforms();
-        } else if (refitNeeded_) {
-            bvh_.Refit(boxes_);
-            refitNeeded_ = false;
-        }
+        else if (!pendingRefit_.empty())
+            RefitPending();
     }
 
     // radius > 0 sweeps a sphere instead of a ray.
     bool Cast(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask, float radius,
               RaycastHit* hit);
+    // The nearest hit that is not under `self`; ties go to the collider that joined the world first.
+    bool CastPast(const GameObject& self, const Vec3& origin, const Vec3& direction, float maxDistance,
+                  int layerMask, RaycastHit& hit);
     void CastAll(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask,
                  std::vector<RaycastHit>& out);
     // Colliders touching the shape; stops at the first when firstOnly.
@@ -78,6 +82,9 @@ public:
 private:
     using PairKey = std::pair<std::uint64_t, std::uint64_t>;
 
+    // What a collider's world shape is made of besides its placement: centre and size settings.
+    using ShapeSettings = std::array<float, 7>;
+
     struct Entry {
         Collider* collider = nullptr;
         CharacterController* selfController = nullptr;  // the collider is a controller
@@ -87,6 +94,8 @@ private:
         int layer = 0;
         bool trigger = false;
         phys::WorldShape shape;
+        std::uint64_t placementVersion = 0;  // the transform's version the shape was made at
+        ShapeSettings settings{};
     };
 
     struct Contact {
@@ -109,14 +118,16 @@ private:
         bool toldB = true;
     };
 
-    void MarkFrameSync() {
-        dirty_ = true;
-        hierarchyDirty_ = true;
-    }
+    void MarkFrameSync() { dirty_ = true; }
     std::uint64_t IdOf(Collider& c);
     static PairKey KeyOf(std::uint64_t a, std::uint64_t b) { return a < b ? PairKey{a, b} : PairKey{b, a}; }
-    void RefreshEntry(Entry& e, bool attachments);
-    void UpdateEntryShape(int index);
+    static ShapeSettings SettingsOf(const Collider& c, const CharacterController* asController);
+    void RefreshAttachments(Entry& e);
+    // Makes the entry's shape from the collider's current placement; true when its box moved.
+    bool RemakeShape(int index);
+    // The same, only when the placement or the settings changed since the shape was made.
+    bool UpdateEntryShape(int index);
+    void RefitPending();
     bool MayTouch(const Entry& a, const Entry& b) const;  // matrix, pair switch-off, same body
     bool CanTrigger(const Entry& a, const Entry& b) const;
     void FindContacts(int self, const std::vector<int>& ignoreSlots, std::vector<Contact>& out);
@@ -132,12 +143,24 @@ private:
     std::vector<Bounds> boxes_;  // entries_[i].shape.aabb, for the tree
     phys::Bvh bvh_;
     bool dirty_ = true;
-    bool hierarchyDirty_ = true;
+    bool hierarchyDirty_ = true;  // attachments (bodies, controllers) must be looked up again
+    std::uint64_t seenHierarchy_ = 0;  // the engine's hierarchy version they were looked up at
     bool structureDirty_ = true;
-    bool refitNeeded_ = false;
+    std::vector<int> pendingRefit_;  // entries whose box changed since the tree was last fitted
     int refitsSinceBuild_ = 0;
 
     std::vector<Rigidbody*> bodies_;
+    // Scratch of the fixed step, kept so a steady level steps without allocating.
+    struct StepStart {
+        Vec3 pos;
+        Quat rot;
+    };
+    std::vector<Rigidbody*> stepOrder_;
+    std::vector<StepStart> stepStarts_;
+    std::vector<std::vector<int>> stepSlots_;
+    std::vector<PendingEvent> stepEvents_;
+    std::vector<Vec3> moveBlockers_;  // scratch of MoveController
+    std::vector<int> moveCandidates_;
     std::uint32_t layerCollides_[32];
     std::set<PairKey> ignoredPairs_;
     struct TriggerPair {

@@ -141,19 +141,19 @@ TEST(Lifecycle, ChildrenFollowTheParentsActiveState) {
 TEST(TransformMath, ParentRotationAndScaleCarryToWorldAndBack) {
     Engine e;
     GameObject& parent = e.CreateObject("P");
-    parent.transform().localPosition = {10, 0, 0};
-    parent.transform().localRotation = EulerDegrees({0, 90, 0});
-    parent.transform().localScale = 2;
+    parent.transform().SetLocalPosition({10, 0, 0});
+    parent.transform().SetLocalRotation(EulerDegrees({0, 90, 0}));
+    parent.transform().SetLocalScale(2);
     GameObject& child = e.CreateObject("C", &parent);
-    child.transform().localPosition = {0, 0, 1};
+    child.transform().SetLocalPosition({0, 0, 1});
     const Vec3 w = child.transform().position();
     EXPECT_NEAR(w.x, 12, 1e-4);
     EXPECT_NEAR(w.z, 0, 1e-4);
     child.transform().SetPosition({10, 5, 0});
-    EXPECT_NEAR(child.transform().localPosition.y, 2.5f, 1e-4);
+    EXPECT_NEAR(child.transform().localPosition().y, 2.5f, 1e-4);
     child.SetParent(nullptr, true);
     EXPECT_NEAR(child.transform().position().y, 5, 1e-4);
-    EXPECT_NEAR(child.transform().localScale, 2, 1e-4);
+    EXPECT_NEAR(child.transform().localScale(), 2, 1e-4);
     const Vec3 eul = ToEulerDegrees(EulerDegrees({30, 45, 0}));
     EXPECT_NEAR(eul.x, 30, 1e-3);
     EXPECT_NEAR(eul.y, 45, 1e-3);

@@ -23,4 +23,6 @@ public:
     bool Click();
 };
 
+void RegisterButton(Registry& r);
+
 }  // namespace engine

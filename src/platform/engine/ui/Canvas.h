@@ -16,6 +16,8 @@
 
 namespace engine {
 
+class Registry;
+
 class Canvas : public Component {
 public:
     int sortingOrder = 0;
@@ -24,5 +26,7 @@ public:
 
     float ScaleFactor(Vec2 screenSize) const;
 };
+
+void RegisterCanvas(Registry& r);
 
 }  // namespace engine

@@ -34,4 +34,6 @@ public:
     UiRect FilledPart(const UiRect& rect) const;
 };
 
+void RegisterImage(Registry& r);
+
 }  // namespace engine

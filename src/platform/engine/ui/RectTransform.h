@@ -19,6 +19,8 @@
 
 namespace engine {
 
+class Registry;
+
 class GameObject;
 class Canvas;
 
@@ -61,5 +63,7 @@ UiRect LayoutRect(const GameObject& object);  // for the current Screen size
 Canvas* CanvasOf(const GameObject& object);
 // The pixel scale of an object's canvas for a screen size (1 without a canvas or reference size).
 float CanvasScale(const GameObject& object, Vec2 screenSize);
+
+void RegisterRectTransform(Registry& r);
 
 }  // namespace engine

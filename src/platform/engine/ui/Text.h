@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class Registry;
+
 enum class TextAnchor {
     UpperLeft, UpperCenter, UpperRight,
     MiddleLeft, MiddleCenter, MiddleRight,
@@ -25,5 +27,7 @@ public:
     // Whether the text catches clicks (and so shields what lies beneath it).
     bool raycastTarget = true;
 };
+
+void RegisterText(Registry& r);
 
 }  // namespace engine

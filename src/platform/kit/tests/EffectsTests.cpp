@@ -3,14 +3,15 @@
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/kit/AimSights.h"
+#include "platform/kit/CameraRig.h"
 #include "platform/kit/ClipPlayer.h"
 #include "platform/kit/InputFlags.h"
-#include "platform/kit/CameraRig.h"
+#include "platform/kit/KitMenu.h"
 #include "platform/kit/NpcController.h"
 #include "platform/kit/NpcHealth.h"
+#include "platform/kit/OriginShifter.h"
 #include "platform/kit/Readouts.h"
 #include "platform/kit/ScreenEffects.h"
-#include "platform/kit/SmallRoles.h"
 #include "platform/kit/WeaponInventory.h"
 #include "platform/kit/WeaponUnit.h"
 
@@ -199,7 +200,7 @@ TEST_F(Effects, ThirdPersonCameraPullsBackAndShotsStillLand) {
     Seconds(1);
     EXPECT_TRUE(rig.thirdPersonActive);
     EXPECT_FLOAT_EQ(rig.currentDistance, rig.thirdPersonDistance);
-    EXPECT_NEAR(At("//MainCamera").transform().localPosition.z, -rig.thirdPersonDistance, 1e-4);
+    EXPECT_NEAR(At("//MainCamera").transform().localPosition().z, -rig.thirdPersonDistance, 1e-4);
     Aim("//E1/Chest");
     TouchInput::Press("Fire");
     Frames(2);

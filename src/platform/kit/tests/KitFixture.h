@@ -11,12 +11,30 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/media/AudioSource.h"
-#include "platform/engine/media/MediaTypes.h"
-#include "platform/engine/physics/PhysicsTypes.h"
-#include "platform/engine/ui/UiTypes.h"
-#include "platform/kit/KitTypes.h"
+#include "platform/engine/media/tests/RegisterMedia.h"
+#include "platform/engine/physics/Physics.h"
+#include "platform/engine/ui/tests/MiniScene.h"
+#include "platform/kit/AimSights.h"
+#include "platform/kit/CameraRig.h"
+#include "platform/kit/ClipPlayer.h"
+#include "platform/kit/ExplosiveProjectile.h"
+#include "platform/kit/ImpactEffects.h"
+#include "platform/kit/InputFlags.h"
+#include "platform/kit/KitMenu.h"
 #include "platform/kit/LookController.h"
+#include "platform/kit/NpcBodyZone.h"
+#include "platform/kit/NpcController.h"
+#include "platform/kit/NpcHealth.h"
+#include "platform/kit/NpcRoster.h"
+#include "platform/kit/OriginShifter.h"
+#include "platform/kit/Pickups.h"
 #include "platform/kit/PlayerContract.h"
+#include "platform/kit/PlayerMotor.h"
+#include "platform/kit/Readouts.h"
+#include "platform/kit/ScreenEffects.h"
+#include "platform/kit/WeaponInventory.h"
+#include "platform/kit/WeaponPivotRig.h"
+#include "platform/kit/WeaponUnit.h"
 #include "platform/scene/Paths.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/touch/TouchInput.h"
@@ -32,13 +50,40 @@ inline const char* kFloor =
     R"({ "name": "Floor", "position": [0, -0.5, 0], "components": [ { "type": "BoxCollider", "size": [60, 1, 60] } ] })";
 
 // One engine with the kit's types and the project's prefabs.
+// The engine's and the kit's types, in the order of the game's type list, without the game's.
+inline void RegisterKitWorldTypes(engine::Registry& r) {
+    engine::RegisterColliderTypes(r);
+    engine::RegisterRigidbodyType(r);
+    engine::RegisterCharacterControllerType(r);
+    minis::RegisterUi(r);
+    mediatest::RegisterMedia(r);
+    kit::RegisterPlayerContract(r);
+    kit::RegisterInputFlags(r);
+    kit::RegisterPlayerMotor(r);
+    kit::RegisterLookController(r);
+    kit::RegisterCameraRig(r);
+    kit::RegisterAimSights(r);
+    kit::RegisterWeaponInventory(r);
+    kit::RegisterWeaponUnit(r);
+    kit::RegisterExplosiveProjectile(r);
+    kit::RegisterNpcController(r);
+    kit::RegisterNpcHealth(r);
+    kit::RegisterNpcBodyZone(r);
+    kit::RegisterNpcRoster(r);
+    kit::RegisterScreenEffects(r);
+    kit::RegisterClipPlayer(r);
+    kit::RegisterReadouts(r);
+    kit::RegisterWeaponPivotRig(r);
+    kit::RegisterImpactEffects(r);
+    kit::RegisterOriginShifter(r);
+    kit::RegisterKitMenu(r);
+    kit::RegisterPickups(r);
+}
+
 class KitWorld {
 public:
     KitWorld() {
-        engine::RegisterPhysicsTypes();
-        engine::RegisterMediaTypes();
-        engine::RegisterUiTypes();
-        kit::RegisterKitTypes();
+        RegisterKitWorldTypes(engine::Registry::Get());
         engine::AudioJournal::Clear();
         engine::Log::ClearCapture();
         loader_ = std::make_unique<scene::SceneLoader>(testsupport::DataDir());

@@ -98,17 +98,17 @@ TEST_F(Motor, SprintEndsWhenCancelledAndRecordsItsStop) {
 
 TEST_F(Motor, CrouchAndProneLowerTheView) {
     auto& view = At("//CameraParent").transform();
-    const float standing = view.localPosition.y;
+    const float standing = view.localPosition().y;
     TouchInput::SetButton("Crouch", true);
     Seconds(0.5);
-    EXPECT_NEAR(view.localPosition.y, standing - 0.6f, 1e-4);
+    EXPECT_NEAR(view.localPosition().y, standing - 0.6f, 1e-4);
     TouchInput::SetButton("Prone", true);
     Seconds(0.5);
-    EXPECT_NEAR(view.localPosition.y, standing - 1.2f, 1e-4);
+    EXPECT_NEAR(view.localPosition().y, standing - 1.2f, 1e-4);
     EXPECT_TRUE(Get<kit::PlayerMotor>("//Player").prone);
     TouchInput::Reset();
     Seconds(0.5);
-    EXPECT_NEAR(view.localPosition.y, standing, 1e-4);
+    EXPECT_NEAR(view.localPosition().y, standing, 1e-4);
 }
 
 TEST_F(Motor, JumpLeavesTheGroundAndLandsAgain) {

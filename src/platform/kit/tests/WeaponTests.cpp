@@ -6,11 +6,11 @@
 #include "platform/engine/physics/Physics.h"
 #include "platform/kit/AimSights.h"
 #include "platform/kit/ExplosiveProjectile.h"
+#include "platform/kit/ImpactEffects.h"
 #include "platform/kit/NpcController.h"
 #include "platform/kit/NpcHealth.h"
 #include "platform/kit/Pickups.h"
 #include "platform/kit/PlayerMotor.h"
-#include "platform/kit/SmallRoles.h"
 #include "platform/kit/WeaponInventory.h"
 #include "platform/kit/WeaponUnit.h"
 

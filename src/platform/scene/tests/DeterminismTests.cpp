@@ -14,7 +14,7 @@ struct Wanderer : engine::Component {
     float speed = 1;
     int pushes = 0;
     void Update() override {
-        transform().localPosition.x += engine::Random::Range(-1.0f, 1.0f) * speed * engine::Time::deltaTime();
+        transform().Translate({engine::Random::Range(-1.0f, 1.0f) * speed * engine::Time::deltaTime(), 0, 0});
     }
     void Push() { ++pushes; }
 };

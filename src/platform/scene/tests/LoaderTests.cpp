@@ -111,9 +111,9 @@ TEST_F(SceneData, ObjectKeysSetFlagsTransformAndRect) {
     EXPECT_FALSE(panel.activeSelf());
     EXPECT_EQ(panel.tag, "Menu");
     EXPECT_EQ(panel.layer, 5);
-    EXPECT_EQ(panel.transform().localPosition, engine::Vec3(1, 2, 3));
+    EXPECT_EQ(panel.transform().localPosition(), engine::Vec3(1, 2, 3));
     EXPECT_NEAR(panel.transform().localEulerAngles().y, 90, 1e-3);
-    EXPECT_EQ(panel.transform().localScale, 2);
+    EXPECT_EQ(panel.transform().localScale(), 2);
     EXPECT_EQ(Get<Rect>("/Panel").sizeDelta, engine::Vec2(300, 40));
     std::vector<Link*> links;
     panel.GetComponents(links);
@@ -153,7 +153,7 @@ TEST_F(SceneData, PrefabInstancesTakeOverridesAndRebaseTheirPaths) {
 
     GameObject& e1 = At("/Level/Group/E1");
     EXPECT_EQ(e1.tag, "Enemy");
-    EXPECT_EQ(e1.transform().localPosition, engine::Vec3(4, 0, 12));
+    EXPECT_EQ(e1.transform().localPosition(), engine::Vec3(4, 0, 12));
     // The instance's component merged into the prefab's: one Health with both values.
     std::vector<Health*> rootHealth;
     e1.GetComponents(rootHealth);
@@ -244,6 +244,8 @@ TEST_F(SceneData, EveryKindOfFaultIsOneExactLine) {
     } cases[] = {
         {scene(R"({ "name": "A", "components": [ { "type": "Nope" } ] })"), f + "/A: unknown component type 'Nope'"},
         {scene(R"({ "name": "A", "components": [ { "type": "Health", "hp": 1 } ] })"), f + "/A: unknown field 'hp' on Health"},
+        {scene(R"({ "name": "A", "components": [ { "type": "Health", "kills": 3 } ] })"),
+         f + "/A: field 'kills' on Health is runtime state, which the game sets while it runs and scene data may not"},
         {scene(R"({ "name": "A", "components": [ { "type": "Health", "hitPoints": "ten" } ] })"),
          f + "/A: field 'hitPoints' on Health: expected an integer"},
         {scene(R"({ "name": "A", "components": [ { "type": "Link", "counts": [1, "x"] } ] })"),
@@ -396,7 +398,7 @@ TEST_F(SceneData, StateHashFollowsEveryFieldFlagAndTransform) {
         {"reference", [&] { Get<Link>("/A").target = &c; }, [&] { Get<Link>("/A").target = &At("/B"); }},
         {"active", [&] { c.SetActive(false); }, [&] { c.SetActive(true); }},
         {"enabled", [&] { hp.SetEnabled(false); }, [&] { hp.SetEnabled(true); }},
-        {"position", [&] { c.transform().localPosition.x = 1e-6f; }, [&] { c.transform().localPosition.x = 0; }},
+        {"position", [&] { c.transform().SetLocalPosition({1e-6f, 0, 0}); }, [&] { c.transform().SetLocalPosition({0, 0, 0}); }},
         {"name", [&] { c.SetName("D"); }, [&] { c.SetName("C"); }},
     };
     ASSERT_NE(type, nullptr);

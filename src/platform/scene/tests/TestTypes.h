@@ -11,6 +11,7 @@ namespace scenetest {
 struct Health : engine::Component {
     int hitPoints = 0;
     float armour = 0;
+    int kills = 0;  // runtime state: counted while the game runs
 };
 
 enum class Faction { Player, Enemy, Neutral };
@@ -54,7 +55,10 @@ struct Rect : engine::Component {
 
 inline void RegisterTestTypes() {
     auto& r = engine::Registry::Get();
-    r.Add<Health>("Health").Field("hitPoints", &Health::hitPoints).Field("armour", &Health::armour);
+    r.Add<Health>("Health")
+        .Field("hitPoints", &Health::hitPoints)
+        .Field("armour", &Health::armour)
+        .State("kills", &Health::kills, "counted while the game runs");
     r.Add<Link>("Link")
         .Field("target", &Link::target)
         .Field("health", &Link::health)

@@ -2,7 +2,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/media/AudioSource.h"
-#include "platform/engine/media/MediaTypes.h"
+#include "platform/engine/media/tests/RegisterMedia.h"
 #include "platform/engine/ui/tests/MiniScene.h"
 
 using namespace engine;
@@ -21,7 +21,7 @@ struct AudioFixture : ::testing::Test {
     Engine engine;
     std::vector<AudioSource*> player;
     void SetUp() override {
-        RegisterMediaTypes();
+        mediatest::RegisterMedia();
         AudioJournal::Clear();
         AudioClips::Reset();
         minis::Build(engine, kLevel);

@@ -2,7 +2,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/media/Camera.h"
-#include "platform/engine/media/MediaTypes.h"
+#include "platform/engine/media/tests/RegisterMedia.h"
 #include "platform/engine/ui/Screen.h"
 #include "platform/engine/ui/tests/MiniScene.h"
 
@@ -14,7 +14,7 @@ struct CameraFixture : ::testing::Test {
     Engine engine;
     void SetUp() override {
         Screen::Reset();
-        RegisterMediaTypes();
+        mediatest::RegisterMedia();
     }
     void TearDown() override { Screen::Reset(); }
 };

@@ -3,7 +3,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/media/Animator.h"
-#include "platform/engine/media/MediaTypes.h"
+#include "platform/engine/media/tests/RegisterMedia.h"
 #include "platform/engine/media/NavMeshAgent.h"
 #include "platform/engine/media/ParticleSystem.h"
 #include "platform/engine/ui/tests/MiniScene.h"
@@ -17,7 +17,7 @@ constexpr double kFrame = 0.02;
 struct MotionFixture : ::testing::Test {
     Engine engine;
     void SetUp() override {
-        RegisterMediaTypes();
+        mediatest::RegisterMedia();
         Time::SetTimeScale(1);
     }
     void Run(double seconds) {
@@ -42,20 +42,20 @@ TEST_F(MotionFixture, GateOpensOverItsDurationOnceItsAnimatorIsEnabledAndFreezes
     GameObject& leaf = *engine.Find("/warehousegate/Leaf");
     auto& anim = *engine.Find("/warehousegate")->GetComponent<Animator>();
     Run(1);
-    ExpectNear(leaf.transform().localPosition, {0, 0, 0});  // disabled: the gate stays shut
+    ExpectNear(leaf.transform().localPosition(), {0, 0, 0});  // disabled: the gate stays shut
 
     anim.SetEnabled(true);
     Run(1);
-    ExpectNear(leaf.transform().localPosition, {0, 2, 0}, 0.05f);  // halfway
+    ExpectNear(leaf.transform().localPosition(), {0, 2, 0}, 0.05f);  // halfway
     EXPECT_TRUE(anim.clipPlaying());
 
     Time::SetTimeScale(0);
     Run(1);
-    ExpectNear(leaf.transform().localPosition, {0, 2, 0}, 0.05f);
+    ExpectNear(leaf.transform().localPosition(), {0, 2, 0}, 0.05f);
     Time::SetTimeScale(1);
 
     Run(3);
-    ExpectNear(leaf.transform().localPosition, {0, 4, 0});  // open, and it stays open
+    ExpectNear(leaf.transform().localPosition(), {0, 4, 0});  // open, and it stays open
     EXPECT_TRUE(anim.clipFinished());
     EXPECT_FALSE(anim.clipPlaying());
 }

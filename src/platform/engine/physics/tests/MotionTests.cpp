@@ -282,8 +282,8 @@ TEST_F(Walls, ControllerWalksUpGentleRampsOnly) {
         // A long slab tilted about z, rising toward +x from the floor at x = 1.
         auto& ramp = Box("Ramp", Vec3(0), {8, 0.2f, 2});
         const float a = glm::radians(c.degrees);
-        ramp.transform().localRotation = EulerDegrees({0, 0, c.degrees});
-        ramp.transform().localPosition = {1 + 4 * std::cos(a), 4 * std::sin(a) - 0.1f, z};
+        ramp.transform().SetLocalRotation(EulerDegrees({0, 0, c.degrees}));
+        ramp.transform().SetLocalPosition({1 + 4 * std::cos(a), 4 * std::sin(a) - 0.1f, z});
         player->transform().SetPosition({0, 1, z});
         Physics::SyncTransforms();
         Walk({0.05f, 0, 0}, 100);

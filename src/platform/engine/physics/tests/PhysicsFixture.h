@@ -32,7 +32,7 @@ protected:
 
     GameObject& Object(const std::string& name, Vec3 position = Vec3(0), GameObject* parent = nullptr) {
         GameObject& g = engine.CreateObject(name, parent);
-        g.transform().localPosition = position;
+        g.transform().SetLocalPosition(position);
         return g;
     }
     BoxCollider& Box(const std::string& name, Vec3 position, Vec3 size, bool trigger = false) {

@@ -17,15 +17,15 @@ protected:
 
         // A long box turned a quarter round the vertical: long along z, thin along x.
         auto& turned = Box("Turned", {10, 0, 0}, {4, 1, 1});
-        turned.transform().localRotation = EulerDegrees({0, 90, 0});
+        turned.transform().SetLocalRotation(EulerDegrees({0, 90, 0}));
 
         // Scale grows the radius: a 0.5 sphere at scale 4 is 2 across its radius.
-        Sphere("Scaled", {0, 10, 0}, 0.5f).transform().localScale = 4;
+        Sphere("Scaled", {0, 10, 0}, 0.5f).transform().SetLocalScale(4);
 
         // A child box offset from a scaled, rolled parent: the offset turns and grows with it.
         GameObject& parent = Object("Parent", {-10, 0, 0});
-        parent.transform().localScale = 2;
-        parent.transform().localRotation = EulerDegrees({0, 0, 90});
+        parent.transform().SetLocalScale(2);
+        parent.transform().SetLocalRotation(EulerDegrees({0, 0, 90}));
         auto& nested = Object("Nested", Vec3(0), &parent).AddComponent<BoxCollider>();
         nested.center = {1, 0, 0};
 
@@ -155,18 +155,18 @@ TEST_F(PhysicsTest, PlacementsAreReadAtSyncPoints) {
     auto& box = Box("Mover", {0, 0, 5}, Vec3(1));
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, kInfinity, hit));
-    box.transform().localPosition = {0, 0, 8};
+    box.transform().SetLocalPosition({0, 0, 8});
     Physics::SyncTransforms();
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, kInfinity, hit));
     EXPECT_NEAR(hit.distance, 7.5f, 1e-4f);
 
-    box.transform().localPosition = {0, 0, 3};
+    box.transform().SetLocalPosition({0, 0, 3});
     Run(1);  // a frame is a sync point too
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, kInfinity, hit));
     EXPECT_NEAR(hit.distance, 2.5f, 1e-4f);
 
     Physics::SetAutoSyncTransforms(true);
-    box.transform().localPosition = {0, 0, 6};
+    box.transform().SetLocalPosition({0, 0, 6});
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, kInfinity, hit));
     EXPECT_NEAR(hit.distance, 5.5f, 1e-4f);
 }

@@ -1,6 +1,6 @@
 #include "PhysicsFixture.h"
 #include "platform/engine/Registry.h"
-#include "platform/engine/physics/PhysicsTypes.h"
+#include "platform/engine/physics/Physics.h"
 
 using namespace physicstest;
 
@@ -12,9 +12,12 @@ struct NoRefs : RefResolver {
 
 // Scenes name the physics types and set their fields by name; a trigger set up that way works.
 TEST_F(PhysicsTest, ScenesBuildCollidersAndBodiesByName) {
-    RegisterPhysicsTypes();
-    RegisterPhysicsTypes();  // twice is harmless
     Registry& r = Registry::Get();
+    for (int twice = 0; twice < 2; ++twice) {  // registering again is harmless
+        RegisterColliderTypes(r);
+        RegisterRigidbodyType(r);
+        RegisterCharacterControllerType(r);
+    }
     NoRefs refs;
     auto make = [&](GameObject& g, const char* type, const Json& fields) -> Component& {
         const TypeInfo* info = r.Find(type);

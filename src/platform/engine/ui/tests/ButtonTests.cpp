@@ -8,7 +8,6 @@
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Screen.h"
 #include "platform/engine/ui/UiEvents.h"
-#include "platform/engine/ui/UiTypes.h"
 #include "platform/engine/ui/tests/MiniScene.h"
 
 using namespace engine;
@@ -24,7 +23,7 @@ struct ClickCounter : Component {
 };
 
 void RegisterTestTypes() {
-    RegisterUiTypes();
+    minis::RegisterUi();
     Registry::Get()
         .Add<ClickCounter>("ClickCounter")
         .Handler("Hit", &ClickCounter::Hit)

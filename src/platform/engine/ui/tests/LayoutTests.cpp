@@ -8,7 +8,6 @@
 #include "platform/engine/ui/Screen.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/UiEvents.h"
-#include "platform/engine/ui/UiTypes.h"
 #include "platform/engine/ui/tests/MiniScene.h"
 
 using namespace engine;
@@ -26,7 +25,7 @@ struct LayoutFixture : ::testing::Test {
     Engine engine;
     void SetUp() override {
         Screen::Reset();
-        RegisterUiTypes();
+        minis::RegisterUi();
     }
 };
 

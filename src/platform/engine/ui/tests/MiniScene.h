@@ -12,8 +12,22 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Registry.h"
+#include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/Text.h"
 
 namespace minis {
+
+// The UI types, registered as the game's type list does.
+inline void RegisterUi(engine::Registry& r = engine::Registry::Get()) {
+    engine::RegisterCanvas(r);
+    engine::RegisterRectTransform(r);
+    engine::RegisterText(r);
+    engine::RegisterImage(r);
+    engine::RegisterButton(r);
+}
 
 using engine::Json;
 
@@ -48,7 +62,7 @@ inline void Create(engine::Engine& e, const Json& o, engine::GameObject* parent,
     if (o.contains("tag")) g.tag = o["tag"].get<std::string>();
     Resolver r;
     if (o.contains("position"))
-        g.transform().localPosition = engine::FieldCodec<engine::Vec3>::Decode(o["position"], r);
+        g.transform().SetLocalPosition(engine::FieldCodec<engine::Vec3>::Decode(o["position"], r));
     if (o.contains("rotation"))
         g.transform().SetLocalEulerAngles(engine::FieldCodec<engine::Vec3>::Decode(o["rotation"], r));
     out.push_back({&g, o});

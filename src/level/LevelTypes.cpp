@@ -1,5 +1,0 @@
-#include "level/LevelTypes.h"
-
-#include "level/GameController.h"
-
-void RegisterLevelTypes() { RegisterGameController(); }

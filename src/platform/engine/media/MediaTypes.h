@@ -1,9 +1,0 @@
-#pragma once
-
-namespace engine {
-
-// Registers AudioSource, Animator, NavMeshAgent, ParticleSystem, Camera, Light and MeshRenderer.
-// Safe to call again.
-void RegisterMediaTypes();
-
-}  // namespace engine

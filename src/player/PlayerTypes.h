@@ -1,3 +1,0 @@
-#pragma once
-// Component types of the player.
-void RegisterPlayerTypes();

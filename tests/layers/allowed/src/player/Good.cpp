@@ -1,0 +1,2 @@
+// The game on the kit.
+#include "platform/kit/PlayerContract.h"

@@ -1,0 +1,3 @@
+// The window running scripts by itself.
+#include "desktop/Input.h"
+#include "harness/Runner.h"

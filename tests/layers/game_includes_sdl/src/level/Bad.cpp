@@ -1,0 +1,2 @@
+// A level drawing with SDL itself.
+  #  include <SDL.h>
