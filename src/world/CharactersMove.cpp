@@ -1,8 +1,8 @@
 #include "world/CharactersMove.h"
 
-#include "platform/engine/SceneRefs.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
+#include "platform/engine/SceneRefs.h"
 #include "platform/engine/media/Animator.h"
 #include "platform/engine/media/NavMeshAgent.h"
 #include "platform/engine/physics/Physics.h"

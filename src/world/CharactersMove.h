@@ -4,9 +4,9 @@
 // own trigger zone meets a zone tagged "finish". The component is disabled in the scene, so the
 // character waits until CharactersAnimation switches it on.
 #include "platform/engine/Component.h"
-#include "platform/engine/SceneRefs.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/SceneRefs.h"
 
 namespace engine {
 class Registry;

@@ -1,8 +1,8 @@
 #include "world/CheckPoints.h"
 
-#include "platform/engine/SceneRefs.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Registry.h"
+#include "platform/engine/SceneRefs.h"
 #include "platform/engine/physics/Physics.h"
 #include "world/PlayerBody.h"
 

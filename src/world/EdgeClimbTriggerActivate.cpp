@@ -1,9 +1,9 @@
 #include "world/EdgeClimbTriggerActivate.h"
 
-#include "platform/engine/SceneRefs.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
+#include "platform/engine/SceneRefs.h"
 
 void EdgeClimbTriggerActivate::OnTriggerEnter(engine::Collider&) {
     if (!missingRefs_.Check(*this, triggerToActivate.get(), "triggerToActivate", "the climbing zone stays off")) return;

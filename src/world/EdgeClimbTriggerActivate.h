@@ -1,8 +1,8 @@
 #pragma once
 // Arms an edge-climb zone: whatever body enters this trigger, the box zone it names is switched on.
 #include "platform/engine/Component.h"
-#include "platform/engine/SceneRefs.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/SceneRefs.h"
 #include "platform/engine/physics/Physics.h"
 
 namespace engine {

@@ -1,8 +1,8 @@
 #include "world/GateOpen.h"
 
-#include "platform/engine/SceneRefs.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
+#include "platform/engine/SceneRefs.h"
 #include "platform/engine/media/Animator.h"
 #include "world/PlayerBody.h"
 

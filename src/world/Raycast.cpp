@@ -1,8 +1,8 @@
 #include "world/Raycast.h"
 
-#include "platform/engine/SceneRefs.h"
 #include "level/GameController.h"
 #include "platform/engine/Registry.h"
+#include "platform/engine/SceneRefs.h"
 #include "platform/engine/physics/Physics.h"
 
 namespace {

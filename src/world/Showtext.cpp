@@ -1,7 +1,7 @@
 #include "world/Showtext.h"
 
-#include "platform/engine/SceneRefs.h"
 #include "platform/engine/Registry.h"
+#include "platform/engine/SceneRefs.h"
 #include "world/PlayerBody.h"
 
 void Showtext::OnTriggerEnter(engine::Collider& other) {
