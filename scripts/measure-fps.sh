@@ -1,32 +1,82 @@
 #!/usr/bin/env bash
 # Frames per second of the desktop front end at 1280x720 under Xvfb with Mesa's software renderer,
-# held to two cores, for the menu and for a level. Usage: scripts/measure-fps.sh [BUILD_DIR] [FRAMES]
-# The build folder must hold a desktop build (cmake -DMS_BUILD_DESKTOP=ON, target desktop-shot).
-# Targets: at least 120 frames per second in the menu, 60 in a level.
+# held to two cores, for the menu, for a level, and for level 9 with 100 enemy soldiers around the
+# start. The level is also measured against gl-bare, which replays one captured frame of it (the same
+# triangles, the same screen quads) with bare OpenGL: runs of the two alternate, and the medians of
+# ROUNDS runs each are compared.
+# Usage: scripts/measure-fps.sh [BUILD_DIR] [FRAMES] [ROUNDS]
+# The build folder must hold a desktop build (targets desktop-shot and gl-bare).
+# Targets: menu at least 120 fps, a level at least 60 fps and at least 0.9 times the bare program's
+# frame rate, the level with 100 enemies at least 60 fps.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
-BUILD="${1:-$ROOT/build/desktop}"
+BUILD="${1:-$ROOT/build/release}"
 FRAMES="${2:-1200}"
+ROUNDS="${3:-5}"
 SHOT="$BUILD/tests/desktop/desktop-shot"
-if [ ! -x "$SHOT" ]; then
-  echo "no $SHOT: build it first (cmake --build $BUILD --target desktop-shot)" >&2
-  exit 2
-fi
-export LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy
+BARE="$BUILD/tests/desktop/gl-bare"
+for tool in "$SHOT" "$BARE"; do
+  if [ ! -x "$tool" ]; then
+    echo "no $tool: build it first (cmake --build $BUILD --target desktop-shot gl-bare)" >&2
+    exit 2
+  fi
+done
+export LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy MS_VSYNC=0
+WORK="$(mktemp -d)"
+trap 'rm -rf "$WORK"' EXIT
 status=0
-measure() {  # name script target
-  local line fps
-  line="$(taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x720x24" \
-      "$SHOT" --ads consent=1 --script "$ROOT/tests/desktop/scripts/$2.script" --frames "$FRAMES" 2>/dev/null |
-      grep '^desktop: ')"
-  fps="$(echo "$line" | sed -E 's/.*: ([0-9.]+) frames per second/\1/')"
-  if awk -v f="$fps" -v t="$3" 'BEGIN { exit !(f >= t) }'; then
-    echo "$1: $fps fps (target $3) ok"
-  else
-    echo "$1: $fps fps (target $3) BELOW TARGET"
+
+fps_of() { sed -nE 's/^(desktop|bare): .* ([0-9.]+) frames per second$/\2/p'; }
+in_window() { taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x720x24" "$@" 2>/dev/null; }
+game() {  # script [more desktop-shot arguments]
+  local script="$1"
+  shift
+  in_window "$SHOT" --ads consent=1 --script "$ROOT/tests/desktop/scripts/$script.script" --frames "$FRAMES" "$@" | fps_of
+}
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+verdict() {  # name value target
+  if awk -v f="$2" -v t="$3" 'BEGIN { exit !(f >= t) }'; then echo "$1: $2 (target $3) ok"; else
+    echo "$1: $2 (target $3) BELOW TARGET"
     status=1
   fi
 }
-measure menu menu 120
-measure level level 60
+
+# A copy of the data with 100 soldiers from the prefab in rings around level 9's start, facing it.
+CROWD="$WORK/data"
+cp -r "$ROOT/data" "$CROWD"
+python3 - "$CROWD/scenes/GamePlay.json" <<'PY'
+import json, math, re, sys
+path = sys.argv[1]
+text = re.sub(r'^\s*//.*$', '', open(path).read(), flags=re.M)
+scene = json.loads(text)
+sx, sz = -21.0, -21.0  # startPosition9
+for i in range(100):
+    ring, k = divmod(i, 25)
+    radius = 8 + 3.5 * ring
+    a = (k + 0.5 * ring) * 2 * math.pi / 25
+    x, z = sx + math.sin(a) * radius, sz + math.cos(a) * radius
+    yaw = math.degrees(math.atan2(sx - x, sz - z))
+    scene["objects"].append({"prefab": "enemy_soldier", "name": f"Crowd{i}", "position": [x, 0, z],
+                             "rotation": [0, yaw, 0]})
+json.dump(scene, open(path, "w"))
+PY
+printf 'store set Level 9\nstart\nwait 4\nclick //Policyone_Close\nload GamePlay\nwait 3\n' > "$WORK/crowd.script"
+
+game level --frames 60 --capture "$WORK/level.cap" >/dev/null
+menu=() level=() bare=() crowd=()
+for ((r = 0; r < ROUNDS; ++r)); do
+  menu+=("$(game menu)")
+  level+=("$(game level)")
+  bare+=("$(in_window "$BARE" "$WORK/level.cap" --frames "$FRAMES" | fps_of)")
+  crowd+=("$(in_window "$SHOT" --data "$CROWD" --ads consent=1 --script "$WORK/crowd.script" --frames "$FRAMES" | fps_of)")
+done
+m_menu=$(printf '%s\n' "${menu[@]}" | median)
+m_level=$(printf '%s\n' "${level[@]}" | median)
+m_bare=$(printf '%s\n' "${bare[@]}" | median)
+m_crowd=$(printf '%s\n' "${crowd[@]}" | median)
+echo "medians of $ROUNDS runs of $FRAMES frames: menu ${menu[*]}; level ${level[*]}; bare ${bare[*]}; 100 enemies ${crowd[*]}"
+verdict "menu fps" "$m_menu" 120
+verdict "level fps" "$m_level" 60
+verdict "level / bare OpenGL ($m_bare fps)" "$(awk -v a="$m_level" -v b="$m_bare" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')" 0.9
+verdict "level 9 with 100 enemies fps" "$m_crowd" 60
 exit $status

@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "desktop/Assets.h"
+#include "desktop/CaptureFile.h"
 #include "desktop/Input.h"
 #include "desktop/Overlays.h"
 #include "desktop/Renderer.h"
@@ -277,6 +278,7 @@ int Frontend::Loop(const Inspector& inspect) {
         game_.Frame(dt);
         ads_.Update(dt);
         sound_.Update();
+        renderer_.SetCapturing(fixedFrames && !options_.capture.empty() && frame + 1 >= options_.frames);
         Draw();
         ++frame;
         if (fixedFrames && frame >= options_.frames) break;
@@ -288,6 +290,13 @@ int Frontend::Loop(const Inspector& inspect) {
         std::printf("desktop: %d frames at %dx%d in %.2f s: %.1f frames per second\n", frame, width_, height_,
                     seconds, seconds > 0 ? frame / seconds : 0.0);
         std::fflush(stdout);
+        if (!options_.capture.empty()) {
+            std::string error;
+            if (!WriteCapture(options_.capture, renderer_.lastCapture(), &error)) {
+                std::cerr << "mission-shooter: " << error << "\n";
+                code = 2;
+            }
+        }
         if (!options_.screenshot.empty() || inspect) {
             const Rgba picture = renderer_.ReadPixels(width_, height_);
             if (!options_.screenshot.empty()) {

@@ -14,6 +14,7 @@ struct Options {
     int width = 1280, height = 720;
     int frames = 0;          // 0: run until the window is closed; N: run N frames of 1/60 s, then exit
     std::string screenshot;  // with frames: the window's picture after the last frame, as PNG
+    std::string capture;     // with frames: what the last frame drew, for the bare-OpenGL comparison
     std::string keymap;      // empty: <data>/keymap.json
     bool vsync = true;       // follow the display's rate (MS_VSYNC=0 in the environment turns it off)
     // Called with the frame's number before its events are read (tests push SDL events here).

@@ -156,6 +156,11 @@ TTF_Font* Renderer::Font(int pixelSize) {
 void Renderer::DrawScene(int width, int height) {
     stats_ = {};
     ++frame_;
+    if (capturing_) {
+        capture_ = {};
+        capture_.width = width;
+        capture_.height = height;
+    }
     glViewport(0, 0, width, height);
     DrawWorld(width, height);
     DrawUi(width, height);
@@ -243,6 +248,7 @@ void Renderer::DrawWorld(int width, int height) {
     // Shapes wholly outside the view are skipped, and small ones on screen get the coarse meshes:
     // the software renderer pays for every triangle it sets up.
     const glm::mat4 viewProj = proj * view;
+    if (capturing_) capture_.viewProj = viewProj;
     const float pixelsPerUnit = static_cast<float>(height) * 0.5f / std::tan(glm::radians(fov) * 0.5f);
     auto visible = [&](const glm::mat4& model, float radius, float* screenSize, float* depth) {
         const glm::vec4 c = viewProj * model * glm::vec4(0, 0, 0, 1);
@@ -356,6 +362,10 @@ void Renderer::AddToBatch(const glm::mat4& m, const std::vector<float>& mesh, co
 
 void Renderer::FlushBatch() {
     if (batchPos_.empty()) return;
+    if (capturing_) {
+        capture_.positions.insert(capture_.positions.end(), batchPos_.begin(), batchPos_.end());
+        capture_.colours.insert(capture_.colours.end(), batchColour_.begin(), batchColour_.end());
+    }
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
@@ -384,25 +394,60 @@ void Renderer::Begin2D(int width, int height) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
+void Renderer::UseTexture(unsigned id) {
+    if (id == quadTexture_) return;
+    FlushQuads();
+    quadTexture_ = id;
+}
+
+void Renderer::SetColour(const Color& c) {
+    auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
+    colour_[0] = byte(c.r);
+    colour_[1] = byte(c.g);
+    colour_[2] = byte(c.b);
+    colour_[3] = byte(c.a);
+}
+
 void Renderer::Quad(const UiRect& r, float u0, float v0, float u1, float v1, float angleDeg, Vec2 pivot) {
-    const bool rotated = std::fabs(angleDeg) > 0.01f;
-    if (rotated) {
-        glPushMatrix();
-        glTranslatef(pivot.x, pivot.y, 0);
-        glRotatef(angleDeg, 0, 0, 1);
-        glTranslatef(-pivot.x, -pivot.y, 0);
+    if (capturing_) capture_.quads.push_back({r, quadTexture_ != 0});
+    Vec2 corners[4] = {{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
+    if (std::fabs(angleDeg) > 0.01f) {
+        const float a = glm::radians(angleDeg), c = std::cos(a), s = std::sin(a);
+        for (Vec2& p : corners) {
+            const Vec2 d = p - pivot;
+            p = pivot + Vec2(d.x * c - d.y * s, d.x * s + d.y * c);
+        }
     }
-    glBegin(GL_QUADS);
-    glTexCoord2f(u0, v1);
-    glVertex2f(r.x, r.y);
-    glTexCoord2f(u1, v1);
-    glVertex2f(r.x + r.width, r.y);
-    glTexCoord2f(u1, v0);
-    glVertex2f(r.x + r.width, r.y + r.height);
-    glTexCoord2f(u0, v0);
-    glVertex2f(r.x, r.y + r.height);
-    glEnd();
-    if (rotated) glPopMatrix();
+    const float uv[4][2] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
+    for (int k : {0, 1, 2, 0, 2, 3}) {
+        quadVerts_.insert(quadVerts_.end(), {corners[k].x, corners[k].y, uv[k][0], uv[k][1]});
+        quadColours_.insert(quadColours_.end(), colour_, colour_ + 4);
+    }
+}
+
+void Renderer::FlushQuads() {
+    if (quadVerts_.empty()) return;
+    if (quadTexture_) {
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, quadTexture_);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glTexCoordPointer(2, GL_FLOAT, 4 * sizeof(float), quadVerts_.data() + 2);
+    } else {
+        glDisable(GL_TEXTURE_2D);
+    }
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 4 * sizeof(float), quadVerts_.data());
+    glColorPointer(4, GL_UNSIGNED_BYTE, 0, quadColours_.data());
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quadVerts_.size() / 4));
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    if (quadTexture_) {
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glDisable(GL_TEXTURE_2D);
+    }
+    quadVerts_.clear();
+    quadColours_.clear();
 }
 
 const Renderer::Texture* Renderer::PictureTexture(const std::string& assetName) {
@@ -492,16 +537,15 @@ void Renderer::DrawUi(int width, int height) {
             const UiRect part = img.FilledPart(e.rect);
             if (part.width > 0 && part.height > 0 && img.color.a > 0.001f) {
                 const Texture* tex = PictureTexture(img.activeSprite().name);
-                glColor4f(img.color.r, img.color.g, img.color.b, img.color.a);
+                SetColour(img.color);
                 if (tex) {
-                    glEnable(GL_TEXTURE_2D);
-                    glBindTexture(GL_TEXTURE_2D, tex->id);
+                    UseTexture(tex->id);
                     const float w = std::max(e.rect.width, 1e-3f), h = std::max(e.rect.height, 1e-3f);
                     const float u0 = (part.x - e.rect.x) / w, u1 = (part.x + part.width - e.rect.x) / w;
                     const float v1 = 1 - (part.y - e.rect.y) / h, v0 = 1 - (part.y + part.height - e.rect.y) / h;
                     Quad(part, u0, v0, u1, v1, angle, pivot);
-                    glDisable(GL_TEXTURE_2D);
                 } else {
+                    UseTexture(0);
                     Quad(part, 0, 0, 1, 1, angle, pivot);
                 }
             }
@@ -522,18 +566,16 @@ void Renderer::DrawUi(int width, int height) {
             else if (col == 2) x += e.rect.width - tw;
             if (row == 0) y += e.rect.height - th;
             else if (row == 1) y += (e.rect.height - th) * 0.5f;
-            glColor4f(c.r, c.g, c.b, c.a);
-            glEnable(GL_TEXTURE_2D);
-            glBindTexture(GL_TEXTURE_2D, entry->tex.id);
+            SetColour(c);
+            UseTexture(entry->tex.id);
             Quad({std::round(x), std::round(y), tw, th}, 0, 0, 1, 1, angle, pivot);
-            glDisable(GL_TEXTURE_2D);
         }
     }
 }
 
 void Renderer::Rect(const UiRect& r, const Color& c) {
-    glDisable(GL_TEXTURE_2D);
-    glColor4f(c.r, c.g, c.b, c.a);
+    SetColour(c);
+    UseTexture(0);
     Quad(r, 0, 0, 1, 1, 0, {});
 }
 
@@ -543,11 +585,9 @@ void Renderer::Sprite(const std::string& assetName, const UiRect& r, const Color
         Rect(r, c);
         return;
     }
-    glColor4f(c.r, c.g, c.b, c.a);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, tex->id);
+    SetColour(c);
+    UseTexture(tex->id);
     Quad(r, 0, 0, 1, 1, 0, {});
-    glDisable(GL_TEXTURE_2D);
 }
 
 void Renderer::Label(const std::string& text, int pixelSize, const UiRect& r, const Color& c, int align) {
@@ -561,14 +601,13 @@ void Renderer::Label(const std::string& text, int pixelSize, const UiRect& r, co
     else if (col == 2) x += r.width - tw;
     if (row == 0) y += r.height - th;
     else if (row == 1) y += (r.height - th) * 0.5f;
-    glColor4f(c.r, c.g, c.b, c.a);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, entry->tex.id);
+    SetColour(c);
+    UseTexture(entry->tex.id);
     Quad({std::round(x), std::round(y), tw, th}, 0, 0, 1, 1, 0, {});
-    glDisable(GL_TEXTURE_2D);
 }
 
-Rgba Renderer::ReadPixels(int width, int height) const {
+Rgba Renderer::ReadPixels(int width, int height) {
+    FlushQuads();
     Rgba out;
     out.width = width;
     out.height = height;
@@ -585,6 +624,7 @@ Rgba Renderer::ReadPixels(int width, int height) const {
 }
 
 void Renderer::EndFrame() {
+    FlushQuads();
     // Texts that change every frame (timers, counters) must not pile up textures.
     if (frame_ % 60 != 0) return;
     for (auto it = texts_.begin(); it != texts_.end();) {

@@ -44,15 +44,33 @@ public:
     void Label(const std::string& text, int pixelSize, const engine::UiRect& r, const engine::Color& c,
                int align = 4 /*0..8 as TextAnchor*/);
     // Reads the back buffer: rows top to bottom.
-    Rgba ReadPixels(int width, int height) const;
+    Rgba ReadPixels(int width, int height);
 
-    // Frame bookkeeping for the text cache.
+    // Draws what is still queued, and frame bookkeeping for the text cache.
     void EndFrame();
 
     struct Stats {
         int meshes = 0, elements = 0, texts = 0, textUploads = 0;
     };
     const Stats& stats() const { return stats_; }
+
+    // What one frame put on screen, for the bare-OpenGL comparison of the frame-rate run: the world's
+    // triangles as drawn (world positions, colours, the camera's view-projection) and every screen
+    // quad in order, textured or not.
+    struct FrameCapture {
+        int width = 0, height = 0;
+        glm::mat4 viewProj{1};
+        std::vector<float> positions;  // x, y, z of each vertex, three vertices a triangle
+        std::vector<uint8_t> colours;  // r, g, b, a of each vertex
+        struct ScreenQuad {
+            engine::UiRect rect;
+            bool textured = false;
+        };
+        std::vector<ScreenQuad> quads;
+    };
+    // While on, each frame drawn replaces lastCapture().
+    void SetCapturing(bool on) { capturing_ = on; }
+    const FrameCapture& lastCapture() const { return capture_; }
 
 private:
     struct Texture {
@@ -69,7 +87,12 @@ private:
     const Texture* PictureTexture(const std::string& assetName);
     const TextEntry* TextTexture(const std::string& text, int pixelSize, int wrapWidth);
     TTF_Font* Font(int pixelSize);
+    // Queues a screen quad in the current colour and texture (0: none); quads go out in runs that
+    // share a texture, one draw a run.
     void Quad(const engine::UiRect& r, float u0, float v0, float u1, float v1, float angleDeg, engine::Vec2 pivot);
+    void UseTexture(unsigned id);
+    void SetColour(const engine::Color& c);
+    void FlushQuads();
     void BuildMeshes();
     void AddToBatch(const glm::mat4& model, const std::vector<float>& mesh, const uint8_t rgba[4]);
     void FlushBatch();
@@ -91,8 +114,14 @@ private:
     };
     std::vector<Instance> instances_;
     std::vector<engine::MeshRenderer*> meshScratch_;
+    std::vector<float> quadVerts_;  // x, y, u, v per vertex, six vertices a quad
+    std::vector<uint8_t> quadColours_;
+    unsigned quadTexture_ = 0;
+    uint8_t colour_[4] = {255, 255, 255, 255};
     long long frame_ = 0;
     Stats stats_;
+    bool capturing_ = false;
+    FrameCapture capture_;
 };
 
 }  // namespace desktop

@@ -52,8 +52,10 @@
 #include "world/CharactersMove.h"
 #include "world/CheckPoints.h"
 #include "world/EdgeClimbTriggerActivate.h"
+#include "world/GameNpcHealth.h"
 #include "world/GateOpen.h"
 #include "world/GunRotation.h"
+#include "world/LocationDamage.h"
 #include "world/ObjectFinder.h"
 #include "world/Raycast.h"
 #include "world/Showtext.h"
@@ -117,6 +119,9 @@ void RegisterAllTypes(engine::Registry& r) {
     RegisterInputControl(r);
     RegisterFPSPlayer(r);
     RegisterGameWeaponUnit(r);
+    // game: world (stands in for the kit's hit zone and enemy health)
+    RegisterLocationDamage(r);
+    RegisterGameNpcHealth(r);
     // game: world (mission props, story characters, aiming aids)
     RegisterCheckPoints(r);
     RegisterGateOpen(r);

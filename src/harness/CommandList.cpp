@@ -1,4 +1,5 @@
 #include "harness/AdsCommands.h"
+#include "harness/CombatCommands.h"
 #include "harness/MissionCommands.h"
 #include "harness/PlayerCommands.h"
 #include "harness/Runner.h"
@@ -12,6 +13,7 @@ void RegisterAllCommands() {
     RegisterCoreCommands();
     RegisterAdsCommands();
     RegisterPlayerCommands();
+    RegisterCombatCommands();
     RegisterMissionCommands();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The level controller of the gameplay scene: builds the level named by the saved "Level" when the
 // scene starts (start point, level group, kill target, touch-control restrictions, environment, sound)
-// and runs the opening cutscene sequences.
+// and runs the opening cutscene sequences. Each frame it runs the level's objectives: the enemies text
+// and the kill thresholds that open checkpoints, release enemy groups and start the win.
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -65,13 +66,22 @@ public:
     // scene runs its start step.
     void Awake() override;
     void Start() override;
+    // The objective loop (GameControllerObjectives.cpp).
+    void Update() override;
 
     engine::Routine CutsceneLevel0();
     engine::Routine CutsceneLevel2();
     engine::Routine CutsceneLevel4();
 
+    // Winning (GameControllerOutcome.cpp).
+    void Unlock_Level();
+    engine::Routine LevelCompleteFunction();
+    void LevelComplete_Panel();
+
 private:
     void SetUpLevel(int level);
+    void ApplyLevelRules(int kills);
+    void WinStep();
 };
 
 void RegisterGameController(engine::Registry& r);

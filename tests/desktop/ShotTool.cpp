@@ -1,5 +1,6 @@
 // desktop-shot: the window front end driven by scenario scripts, for screenshots and frame-rate runs.
 //   desktop-shot [--data DIR] [--save-dir DIR] [--ads K=V,...] [--script FILE]... --frames N [--screenshot FILE.png]
+//                [--capture FILE]
 // The scripts set the game up headless (load a scene, click through the menu); the window then runs N
 // frames and writes its picture. The frame rate of those N frames is printed.
 #include <cstdio>
@@ -21,10 +22,11 @@ int main(int argc, char** argv) {
         else if (a == "--script" && hasValue) o.scripts.emplace_back(argv[++i]);
         else if (a == "--frames" && hasValue) o.frames = std::atoi(argv[++i]);
         else if (a == "--screenshot" && hasValue) o.screenshot = argv[++i];
+        else if (a == "--capture" && hasValue) o.capture = argv[++i];
         else if (a == "--size" && hasValue) std::sscanf(argv[++i], "%dx%d", &o.width, &o.height);
         else {
             std::fprintf(stderr, "usage: desktop-shot [--data DIR] [--save-dir DIR] [--ads K=V,...] [--script FILE]... "
-                                 "[--size WxH] --frames N [--screenshot FILE.png]\n");
+                                 "[--size WxH] --frames N [--screenshot FILE.png] [--capture FILE]\n");
             return 2;
         }
     }

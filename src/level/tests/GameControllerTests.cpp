@@ -105,7 +105,8 @@ TEST_F(LevelFixture, LevelPastTheArraysStopsTheSetUpWithAnErrorLine) {
     EXPECT_TRUE(Log::Contains("GameController: no startPosition for level 3; the level set-up stops here"));
     EXPECT_EQ(GameController::Instance.get(), gc);  // the steps before the set-up still ran
     EXPECT_EQ(gc->EnemyCounter, 0);
-    EXPECT_TRUE(gc->joystick->activeSelf());  // later steps did not run
+    // Later steps did not run (the objective loop of level 3 still hides the joystick every frame).
+    EXPECT_TRUE(gc->RunButt->activeSelf());
     for (auto& g : gc->Levels) EXPECT_FALSE(g->activeSelf());
 }
 

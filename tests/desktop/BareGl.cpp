@@ -1,0 +1,153 @@
+// gl-bare: the frame-rate run's yardstick. It replays one frame that the game drew (a capture from
+// `desktop-shot --capture FILE`): the same world triangles under the same camera, with depth test and
+// back-face culling, in one draw from a vertex buffer, then the same screen quads, blended, textured
+// where the game's were. No game, no state changes between draws: what bare OpenGL costs for that
+// picture on this machine.
+//   gl-bare FILE [--frames N]
+#include <SDL.h>
+#include <SDL_opengl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "desktop/CaptureFile.h"
+
+namespace {
+
+using Capture = desktop::Renderer::FrameCapture;
+
+void DrawWorld(const Capture& c) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(&c.viewProj[0][0]);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    glDisable(GL_BLEND);
+    glDisable(GL_TEXTURE_2D);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, c.positions.data());
+    glColorPointer(4, GL_UNSIGNED_BYTE, 0, c.colours.data());
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(c.positions.size() / 3));
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+void DrawQuads(const Capture& c, const std::vector<float>& plain, const std::vector<float>& textured,
+               GLuint texture) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, c.width, 0, c.height, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(0.8f, 0.8f, 0.8f, 0.5f);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    if (!plain.empty()) {
+        glVertexPointer(2, GL_FLOAT, 4 * sizeof(float), plain.data());
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(plain.size() / 4));
+    }
+    if (!textured.empty()) {
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glVertexPointer(2, GL_FLOAT, 4 * sizeof(float), textured.data());
+        glTexCoordPointer(2, GL_FLOAT, 4 * sizeof(float), textured.data() + 2);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(textured.size() / 4));
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glDisable(GL_TEXTURE_2D);
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+// Two triangles a quad: x, y, u, v per vertex.
+void AddQuad(std::vector<float>& out, const engine::UiRect& r) {
+    const float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
+    const float v[6][4] = {{x0, y0, 0, 1}, {x1, y0, 1, 1}, {x1, y1, 1, 0}, {x0, y0, 0, 1}, {x1, y1, 1, 0}, {x0, y1, 0, 0}};
+    for (const auto& p : v) out.insert(out.end(), p, p + 4);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string file;
+    int frames = 600;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--frames" && i + 1 < argc) frames = std::atoi(argv[++i]);
+        else if (file.empty() && a.rfind("--", 0) != 0) file = a;
+        else {
+            std::fprintf(stderr, "usage: gl-bare FILE [--frames N]\n");
+            return 2;
+        }
+    }
+    if (file.empty() || frames <= 0) {
+        std::fprintf(stderr, "usage: gl-bare FILE [--frames N]\n");
+        return 2;
+    }
+    Capture c;
+    std::string error;
+    if (!desktop::ReadCapture(file, c, &error)) {
+        std::fprintf(stderr, "gl-bare: %s\n", error.c_str());
+        return 2;
+    }
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "gl-bare: no display: %s\n", SDL_GetError());
+        return 2;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_Window* window = SDL_CreateWindow("gl-bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, c.width, c.height,
+                                          SDL_WINDOW_OPENGL);
+    SDL_GLContext gl = window ? SDL_GL_CreateContext(window) : nullptr;
+    if (!gl) {
+        std::fprintf(stderr, "gl-bare: no OpenGL context: %s\n", SDL_GetError());
+        SDL_Quit();
+        return 2;
+    }
+    SDL_GL_SetSwapInterval(0);
+    // A small texture stands in for the game's pictures and texts: texturing costs the same per pixel.
+    std::vector<unsigned char> pixels(64 * 64 * 4, 255);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 64, 64, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    std::vector<float> plain, textured;
+    for (const auto& q : c.quads) AddQuad(q.textured ? textured : plain, q.rect);
+
+    glViewport(0, 0, c.width, c.height);
+    using Clock = std::chrono::steady_clock;
+    const auto began = Clock::now();
+    for (int i = 0; i < frames; ++i) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+        }
+        glClearColor(0.4f, 0.5f, 0.6f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        DrawWorld(c);
+        DrawQuads(c, plain, textured, texture);
+        if (i + 1 < frames) SDL_GL_SwapWindow(window);
+    }
+    glFinish();
+    const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
+    std::printf("bare: %d frames at %dx%d, %zu triangles, %zu quads, in %.2f s: %.1f frames per second\n", frames,
+                c.width, c.height, c.positions.size() / 9, c.quads.size(), seconds, seconds > 0 ? frames / seconds : 0.0);
+    SDL_GL_DeleteContext(gl);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}
