@@ -3,8 +3,6 @@
 #include <stdexcept>
 
 #include "game/TypeList.h"
-#include "platform/engine/media/AudioSource.h"
-#include "platform/engine/media/MeshRenderer.h"
 #include "platform/store/Prefs.h"
 
 namespace app {
@@ -48,6 +46,9 @@ void Application::Bind() {
     engine::Registry::Use(&registry_);
     engine::Random::Use(&random_);
     engine::Application::Use(&state_);
+    engine::AudioJournal::Use(&audio_);
+    engine::Materials::Use(&materials_);
+    engine::Screen::Use(&screen_);
     touch::TouchInput::Use(&touch_);
     adsdk::Use(&ads_);
     store::Prefs::Use(store_.get());
@@ -55,15 +56,16 @@ void Application::Bind() {
 }
 
 // ...and the one place where they forget them. Class-wide values of the game (counters, instance
-// slots) and what the media layer remembers of the run go with the application.
+// slots) go with the application too.
 void Application::Unbind() {
     engine::ProcessValues::ResetAll();
-    engine::AudioJournal::Clear();
-    engine::Materials::Reset();
     scene::SceneLoader::SetCurrent(nullptr);
     store::Prefs::Use(nullptr);
     adsdk::Use(nullptr);
     touch::TouchInput::Use(nullptr);
+    engine::Screen::Use(nullptr);
+    engine::Materials::Use(nullptr);
+    engine::AudioJournal::Use(nullptr);
     engine::Application::Use(nullptr);
     engine::Random::Use(nullptr);
     engine::Registry::Use(nullptr);

@@ -7,6 +7,7 @@
 //   mission-shooter --describe TYPE                  list a component type's fields, defaults and help
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 
@@ -29,7 +30,7 @@ int RunHeadlessDemo(const app::Options& options, double seconds) {
               << " s of game time; their log follows.\n";
     app::Application game(options);
     game.Start();
-    const int frames = static_cast<int>(seconds * 60);
+    const int frames = static_cast<int>(std::lround(seconds * 60));  // seconds is at most a day
     for (int i = 0; i < frames && !game.quitRequested(); ++i) game.Frame(1.0 / 60.0);
     std::cout << "Active scene after " << seconds << " s: " << engine::SceneManager::ActiveSceneName() << "\n";
     return 0;
@@ -55,8 +56,16 @@ int main(int argc, char** argv) {
     app.add_option("--ads", ads, "Simulated advert network settings, KEY=VALUE,...");
     app.add_option("--frames", frames, "Run this many frames, then exit")->check(CLI::NonNegativeNumber);
     app.add_option("--screenshot", screenshot, "After --frames, write the window's image to this PNG file");
-    app.add_option("--seconds", demoSeconds, "Headless run without scripts: game seconds to run")
-        ->check(CLI::PositiveNumber);
+    // Finite and at most a day: the count of frames must stay in range (and the run end).
+    const CLI::Validator gameSeconds(
+        [](std::string& text) -> std::string {
+            double v = 0;
+            const bool number = CLI::detail::lexical_cast(text, v);
+            return number && std::isfinite(v) && v > 0 && v <= 86400 ? "" : "takes game seconds above 0, at most 86400";
+        },
+        "SECONDS");
+    app.add_option("--seconds", demoSeconds, "Headless run without scripts: game seconds to run (at most a day)")
+        ->check(gameSeconds);
     app.add_option("--describe", describe, "List a component type's fields with their kinds, defaults and help");
     CLI11_PARSE(app, argc, argv);
 

@@ -420,7 +420,7 @@ void RegisterCoreCommands() {
     });
     RegisterCommand("wait", [](CommandContext& c) {
         const float s = c.Number(0);
-        if (s < 0) throw ScriptError("wait needs a time of 0 or more");
+        if (s < 0 || s > 86400) throw ScriptError("wait needs a time of 0 to 86400 seconds");
         c.Advance(static_cast<int>(std::lround(s / Runner::kFrameSeconds)));
     });
     RegisterCommand("frames", [](CommandContext& c) {

@@ -33,6 +33,8 @@ class HungerReadout;
 class ThirstReadout;
 }  // namespace kit
 
+namespace game {
+
 class FPSPlayer : public kit::PlayerContract {
 public:
     using ObjectRef = engine::Ref<engine::GameObject>;
@@ -250,3 +252,5 @@ public:
 };
 
 void RegisterFPSPlayer(engine::Registry& r);
+
+}  // namespace game

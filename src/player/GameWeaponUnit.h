@@ -4,6 +4,8 @@
 // pictures and the arms and weapon models are hidden; otherwise the normal view shows.
 #include "platform/kit/WeaponUnit.h"
 
+namespace game {
+
 class GameWeaponUnit : public kit::WeaponUnit {
 public:
     void LateUpdate() override;
@@ -13,3 +15,5 @@ public:
 };
 
 void RegisterGameWeaponUnit(engine::Registry& r);
+
+}  // namespace game

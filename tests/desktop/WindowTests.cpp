@@ -4,6 +4,9 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
 #include <cstdlib>
 #include <mutex>
 #include <set>
@@ -87,6 +90,29 @@ app::WindowOptions LevelOptions(const testsupport::TempDir& save, int seconds, i
     o.scripts = {save.path() / "level.script"};
     o.frames = frames;
     return o;
+}
+
+// A window set up by a script plays on as the game: a link the player follows reaches the system's
+// opener, not the runner's recorder.
+TEST(DesktopWindow, AfterItsSetUpScriptTheWindowOpensLinksInTheBrowser) {
+    testsupport::TempDir save, bin;
+    const auto opener = bin.path() / "xdg-open";
+    testsupport::WriteFile(opener, "#!/bin/sh\necho \"$1\" >> \"$(dirname \"$0\")/opened\"\n");
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    testsupport::WriteFile(save.path() / "setup.script", "store set Level 0\n");
+    app::WindowOptions o = FixtureOptions(save);
+    o.scripts = {save.path() / "setup.script"};
+    const std::string keep = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (bin.str() + ":" + keep).c_str(), 1);
+    o.beforeFrame = [](int frame) {
+        if (frame == 1) engine::Application::OpenURL("https://example.org/privacy");
+    };
+    EXPECT_EQ(app::PlayInWindow(o, [](app::Application&, const Rgba&) {}), 0);
+    ::setenv("PATH", keep.c_str(), 1);
+    // Generous: this waits for the opener script to finish, it does not time it.
+    for (int i = 0; i < 500 && testsupport::ReadFile(bin.path() / "opened").empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(testsupport::ReadFile(bin.path() / "opened"), "https://example.org/privacy\n");
 }
 
 TEST(DesktopWindow, WorldAndCanvasAreDrawnWhereTheSceneSaysSo) {

@@ -193,7 +193,8 @@ void Schedule(Sim& s, double latencySeconds, std::function<void()> work) {
     Pending p;
     p.seq = s.seq++;
     p.work = std::move(work);
-    const double latency = std::max(0.0, latencySeconds);
+    // Settings are clamped when made; this keeps the clock arithmetic in range whatever reaches here.
+    const double latency = latencySeconds > 0 ? std::min(latencySeconds, kMaxLatencySeconds) : 0.0;
     if (s.deterministic)
         p.dueFrame = s.frame + std::llround(latency * 60.0);
     else
@@ -544,7 +545,14 @@ bool ConfigureOne(const std::string& keyValue, std::string* error) {
         return true;
     };
     auto secondsKey = [&](double& field) {
-        if (!ParseDouble(value, &d) || d < 0) return fail("'" + key + "' takes seconds (0 or more), got '" + value + "'");
+        if (!ParseDouble(value, &d) || d < 0)
+            return fail("'" + key + "' takes seconds (0 or more), got '" + engine::Log::Printable(value) + "'");
+        // Beyond a day nothing would ever be delivered in a session, and the clocks would overflow.
+        if (d > kMaxLatencySeconds) {
+            engine::Log::Info("advert network: '" + key + "' of " + engine::Log::Printable(value) +
+                              " s is more than a day; using one day");
+            d = kMaxLatencySeconds;
+        }
         field = d;
         return true;
     };

@@ -5,7 +5,8 @@
 // Settings are KEY=VALUE pairs, from `--ads KEY=VALUE,...` and the scripts' `ads KEY=VALUE ...`:
 //   fill=0|1                fill every kind (banner, interstitial, rewarded, app-open) or none
 //   fill.banner=0|1  fill.interstitial=0|1  fill.rewarded=0|1  fill.appopen=0|1   one kind
-//   latency=S               seconds from a load (or consent call) to its callback (default 0.5)
+//   latency=S               seconds from a load (or consent call) to its callback (default 0.5);
+//                           every time setting takes finite seconds, at most a day (more is cut to a day)
 //   init_latency=S          seconds until initialisation completes (default 0)
 //   error=TEXT              the load error's text when a kind does not fill (default "No fill.")
 //   empty_result=0|1        a load that does not fill delivers neither an advert nor an error
@@ -35,6 +36,8 @@
 #include "platform/adsdk/Consent.h"
 
 namespace adsdk {
+
+constexpr double kMaxLatencySeconds = 24 * 60 * 60;
 
 struct Settings {
     bool fillBanner = true;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -26,8 +27,10 @@ class Application {
 public:
     static void Quit();
 
-    // Opens an http or https address in the system's browser. Anything else is refused with an error
-    // line; the opener is started without a shell, so no address can run a command.
+    // Opens an http or https address of at most kMaxUrlLength characters in the system's browser.
+    // Anything else is refused with an error line (the address escaped and cut short); the opener is
+    // started without a shell, so no address can run a command, and its exit is collected.
+    static constexpr size_t kMaxUrlLength = 2048;
     static bool OpenURL(const std::string& url);
     static bool IsOpenableUrl(const std::string& url);
     // Tests and headless runs record addresses instead of starting a browser.

@@ -13,6 +13,7 @@
 #include "player/tests/PlayerFixture.h"
 
 using namespace engine;
+
 using playertest::PlayerTest;
 using store::Prefs;
 using touch::TouchInput;

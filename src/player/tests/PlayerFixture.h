@@ -28,6 +28,9 @@
 
 namespace playertest {
 
+using game::FPSPlayer;
+using game::InputControl;
+
 inline constexpr double kFrame = 1.0 / 60.0;
 
 inline std::string HudObject(const std::string& name, const std::string& components) {
@@ -83,7 +86,6 @@ class PlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         game::RegisterAllTypes(engine::Registry::Get());
-        engine::AudioJournal::Clear();
         engine::Log::ClearCapture();
         std::string error;
         save_ = store::Store::Open(dir_.path(), &error);
@@ -144,6 +146,7 @@ protected:
 
 private:
     testsupport::BoundServices services_{3};
+    testsupport::BoundMedia media_;
     testsupport::TempDir dir_;
     std::unique_ptr<store::Store> save_;
     std::unique_ptr<scene::SceneLoader> loader_;

@@ -13,6 +13,9 @@
 #include "platform/store/Prefs.h"
 #include "world/GameNpcHealth.h"
 
+using game::GameController;
+using game::GameNpcHealth;
+
 using namespace engine;
 
 namespace {

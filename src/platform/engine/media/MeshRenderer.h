@@ -4,6 +4,7 @@
 // `material` ("material:pistol"). Box: size is the full extent; Sphere: size.x is the diameter;
 // Capsule and Cylinder: size.x the diameter, size.y the height; Plane: size.x by size.z, facing up.
 // Nothing is drawn while the renderer is disabled or its object inactive.
+#include <map>
 #include <string>
 
 #include "platform/engine/Component.h"
@@ -30,8 +31,14 @@ struct MaterialState {
     Color color = kWhite;
 };
 
+// The shared material states of a run. The application owns one and binds it with Materials::Use.
+struct MaterialTable {
+    std::map<std::string, MaterialState> table;  // node-based: references stay valid
+};
+
 class Materials {
 public:
+    static void Use(MaterialTable* table);  // null: back to the process-wide table
     // The state of a material, created on first use. Empty names get a shared scratch entry.
     static MaterialState& Get(const std::string& materialName);
     static MaterialState& Get(const Asset& material) { return Get(material.name); }
