@@ -20,6 +20,8 @@
 using engine::WaitSeconds;
 using store::Prefs;
 
+namespace game {
+
 namespace {
 
 // Gates, doors and the security camera are still until their animation player is switched on.
@@ -77,7 +79,7 @@ void FPSPlayer::MissionTrigger(const std::string& tag) {
         engine::SetShown(LevelFailPanel, true);
         engine::SetShown(timetext, false);
         engine::SetShown(emergencytext, false);
-        if (auto* ads = game::AdsManager::instance.get()) ads->Show_Interstitial();
+        if (auto* ads = AdsManager::instance.get()) ads->Show_Interstitial();
     } else if (tag == "sniperpick") {
         kit::WeaponInventory* inventory = WeaponInventoryComponent.get();
         const bool hasSlot = inventory && static_cast<size_t>(kSniperSlot) < inventory->weaponOrder.size() &&
@@ -172,3 +174,5 @@ engine::Routine FPSPlayer::Lev5Cutscene() {
     engine::SetShown(TypingPlayer2, false);
     engine::SetShown(Lev5Cam1, false);
 }
+
+}  // namespace game

@@ -5,8 +5,10 @@
 #include "world/CharactersMove.h"
 #include "world/PlayerBody.h"
 
+namespace game {
+
 void CharactersAnimation::OnTriggerEnter(engine::Collider& other) {
-    if (!world::IsPlayerBody(other)) return;
+    if (!IsPlayerBody(other)) return;
     for (size_t i = 0; i < Characters.size(); ++i) {
         auto* move = Characters[i] ? Characters[i]->GetComponent<CharactersMove>() : nullptr;
         if (!move) {
@@ -21,5 +23,7 @@ void CharactersAnimation::OnTriggerEnter(engine::Collider& other) {
 void RegisterCharactersAnimation(engine::Registry& r) {
     r
         .Add<CharactersAnimation>("CharactersAnimation")
-        .Field("Characters", &CharactersAnimation::Characters);
+        .Field("Characters", &CharactersAnimation::Characters, "the characters set running, each with a CharactersMove");
 }
+
+}  // namespace game

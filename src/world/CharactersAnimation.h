@@ -11,6 +11,8 @@ namespace engine {
 class Registry;
 }
 
+namespace game {
+
 class CharactersAnimation : public engine::Component {
 public:
     std::vector<engine::Ref<engine::GameObject>> Characters;
@@ -19,3 +21,5 @@ public:
 };
 
 void RegisterCharactersAnimation(engine::Registry& r);
+
+}  // namespace game

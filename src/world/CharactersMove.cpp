@@ -7,6 +7,8 @@
 #include "platform/engine/media/NavMeshAgent.h"
 #include "platform/engine/physics/Physics.h"
 
+namespace game {
+
 void CharactersMove::Start() {
     if (auto* animator = gameObject().GetComponent<engine::Animator>())
         animator->SetBool("isRunning", true);
@@ -27,5 +29,7 @@ void CharactersMove::OnTriggerEnter(engine::Collider& other) {
 }
 
 void RegisterCharactersMove(engine::Registry& r) {
-    r.Add<CharactersMove>("CharactersMove").Field("target", &CharactersMove::target);
+    r.Add<CharactersMove>("CharactersMove").Field("target", &CharactersMove::target, "where the character runs to (taken once, at its start)");
 }
+
+}  // namespace game

@@ -12,6 +12,8 @@ namespace engine {
 class Registry;
 }
 
+namespace game {
+
 class CharactersMove : public engine::Component {
 public:
     engine::Ref<engine::GameObject> target;
@@ -24,3 +26,5 @@ private:
 };
 
 void RegisterCharactersMove(engine::Registry& r);
+
+}  // namespace game

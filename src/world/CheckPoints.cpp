@@ -6,12 +6,16 @@
 #include "platform/engine/physics/Physics.h"
 #include "world/PlayerBody.h"
 
+namespace game {
+
 void CheckPoints::OnTriggerEnter(engine::Collider& other) {
-    if (!world::IsPlayerBody(other)) return;
+    if (!IsPlayerBody(other)) return;
     engine::Show(nextCheckpoints);
     engine::Destroy(&gameObject());
 }
 
 void RegisterCheckPoints(engine::Registry& r) {
-    r.Add<CheckPoints>("CheckPoints").Field("nextCheckpoints", &CheckPoints::nextCheckpoints);
+    r.Add<CheckPoints>("CheckPoints").Field("nextCheckpoints", &CheckPoints::nextCheckpoints, "the next marker of the chain to reveal; none ends the chain");
 }
+
+}  // namespace game

@@ -9,6 +9,8 @@ namespace engine {
 class Registry;
 }
 
+namespace game {
+
 class CheckPoints : public engine::Component {
 public:
     engine::Ref<engine::GameObject> nextCheckpoints;  // none: the end of the chain
@@ -17,3 +19,5 @@ public:
 };
 
 void RegisterCheckPoints(engine::Registry& r);
+
+}  // namespace game

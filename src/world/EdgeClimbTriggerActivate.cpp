@@ -5,6 +5,8 @@
 #include "platform/engine/Registry.h"
 #include "platform/engine/SceneRefs.h"
 
+namespace game {
+
 void EdgeClimbTriggerActivate::OnTriggerEnter(engine::Collider&) {
     if (!missingRefs_.Check(*this, triggerToActivate.get(), "triggerToActivate", "the climbing zone stays off")) return;
     triggerToActivate->SetEnabled(true);
@@ -13,5 +15,7 @@ void EdgeClimbTriggerActivate::OnTriggerEnter(engine::Collider&) {
 void RegisterEdgeClimbTriggerActivate(engine::Registry& r) {
     r
         .Add<EdgeClimbTriggerActivate>("EdgeClimbTriggerActivate")
-        .Field("triggerToActivate", &EdgeClimbTriggerActivate::triggerToActivate);
+        .Field("triggerToActivate", &EdgeClimbTriggerActivate::triggerToActivate, "the box zone switched on");
 }
+
+}  // namespace game

@@ -9,6 +9,8 @@ namespace engine {
 class Registry;
 }
 
+namespace game {
+
 class EdgeClimbTriggerActivate : public engine::Component {
 public:
     engine::Ref<engine::BoxCollider> triggerToActivate;
@@ -20,3 +22,5 @@ private:
 };
 
 void RegisterEdgeClimbTriggerActivate(engine::Registry& r);
+
+}  // namespace game

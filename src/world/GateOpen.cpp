@@ -6,8 +6,10 @@
 #include "platform/engine/media/Animator.h"
 #include "world/PlayerBody.h"
 
+namespace game {
+
 void GateOpen::OnTriggerEnter(engine::Collider& other) {
-    if (!world::IsPlayerBody(other)) return;
+    if (!IsPlayerBody(other)) return;
     engine::Hide(checkPoint);
     if (auto* animator = gameObject().GetComponent<engine::Animator>())
         animator->SetEnabled(true);
@@ -16,5 +18,7 @@ void GateOpen::OnTriggerEnter(engine::Collider& other) {
 }
 
 void RegisterGateOpen(engine::Registry& r) {
-    r.Add<GateOpen>("GateOpen").Field("checkPoint", &GateOpen::checkPoint);
+    r.Add<GateOpen>("GateOpen").Field("checkPoint", &GateOpen::checkPoint, "the checkpoint marker that belongs to this gate, hidden when it opens");
 }
+
+}  // namespace game

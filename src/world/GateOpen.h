@@ -9,6 +9,8 @@ namespace engine {
 class Registry;
 }
 
+namespace game {
+
 class GateOpen : public engine::Component {
 public:
     engine::Ref<engine::GameObject> checkPoint;
@@ -17,3 +19,5 @@ public:
 };
 
 void RegisterGateOpen(engine::Registry& r);
+
+}  // namespace game

@@ -7,6 +7,8 @@ namespace engine {
 class Registry;
 }
 
+namespace game {
+
 class GunRotation : public engine::Component {
 public:
     float Yspeed = 0;
@@ -15,3 +17,5 @@ public:
 };
 
 void RegisterGunRotation(engine::Registry& r);
+
+}  // namespace game

@@ -6,6 +6,8 @@
 #include "platform/engine/Registry.h"
 #include "platform/engine/ui/Text.h"
 
+namespace game {
+
 void ObjectFinder::Update() {
     if (!FinderObject || !Player || !distancetext) return;
     const float d = glm::distance(FinderObject->transform().position(), Player->transform().position());
@@ -19,7 +21,9 @@ void ObjectFinder::Update() {
 void RegisterObjectFinder(engine::Registry& r) {
     r
         .Add<ObjectFinder>("ObjectFinder")
-        .Field("FinderObject", &ObjectFinder::FinderObject)
-        .Field("Player", &ObjectFinder::Player)
-        .Field("distancetext", &ObjectFinder::distancetext);
+        .Field("FinderObject", &ObjectFinder::FinderObject, "the object measured to")
+        .Field("Player", &ObjectFinder::Player, "the player")
+        .Field("distancetext", &ObjectFinder::distancetext, "where the distance is written");
 }
+
+}  // namespace game

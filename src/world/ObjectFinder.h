@@ -10,6 +10,8 @@ class Registry;
 class Text;
 }
 
+namespace game {
+
 class ObjectFinder : public engine::Component {
 public:
     engine::Ref<engine::GameObject> FinderObject;
@@ -20,3 +22,5 @@ public:
 };
 
 void RegisterObjectFinder(engine::Registry& r);
+
+}  // namespace game

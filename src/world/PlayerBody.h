@@ -2,8 +2,8 @@
 // The test the level's trigger zones share: only the player sets them off.
 #include "platform/engine/physics/Physics.h"
 
-namespace world {
+namespace game {
 
 inline bool IsPlayerBody(const engine::Collider& other) { return other.gameObject().tag == "Player"; }
 
-}  // namespace world
+}  // namespace game

@@ -5,6 +5,8 @@
 #include "platform/engine/SceneRefs.h"
 #include "platform/engine/physics/Physics.h"
 
+namespace game {
+
 namespace {
 constexpr float kRevealDistance = 20;
 }
@@ -30,6 +32,8 @@ void Raycast::Update() {
 void RegisterRaycast(engine::Registry& r) {
     r
         .Add<Raycast>("Raycast")
-        .Field("MainObect", &Raycast::MainObect)
-        .Field("Particle", &Raycast::Particle);
+        .Field("MainObect", &Raycast::MainObect, "the object whose forward direction is tested (the camera)")
+        .Field("Particle", &Raycast::Particle, "the effect shown while the target is close");
 }
+
+}  // namespace game

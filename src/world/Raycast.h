@@ -11,6 +11,8 @@ namespace engine {
 class Registry;
 }
 
+namespace game {
+
 class Raycast : public engine::Component {
 public:
     engine::Ref<engine::GameObject> MainObect;
@@ -20,3 +22,5 @@ public:
 };
 
 void RegisterRaycast(engine::Registry& r);
+
+}  // namespace game

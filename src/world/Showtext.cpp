@@ -4,8 +4,10 @@
 #include "platform/engine/SceneRefs.h"
 #include "world/PlayerBody.h"
 
+namespace game {
+
 void Showtext::OnTriggerEnter(engine::Collider& other) {
-    if (!world::IsPlayerBody(other)) return;
+    if (!IsPlayerBody(other)) return;
     engine::Show(goback);
     StartRoutine(HideAfterWhile());
 }
@@ -15,4 +17,6 @@ engine::Routine Showtext::HideAfterWhile() {
     engine::Hide(goback);
 }
 
-void RegisterShowtext(engine::Registry& r) { r.Add<Showtext>("Showtext").Field("goback", &Showtext::goback); }
+void RegisterShowtext(engine::Registry& r) { r.Add<Showtext>("Showtext").Field("goback", &Showtext::goback, "the message flashed for 3 s"); }
+
+}  // namespace game

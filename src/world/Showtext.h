@@ -9,6 +9,8 @@ namespace engine {
 class Registry;
 }
 
+namespace game {
+
 class Showtext : public engine::Component {
 public:
     engine::Ref<engine::GameObject> goback;
@@ -18,3 +20,5 @@ public:
 };
 
 void RegisterShowtext(engine::Registry& r);
+
+}  // namespace game

@@ -5,6 +5,8 @@
 #include "platform/engine/Registry.h"
 #include "platform/engine/ui/Text.h"
 
+namespace game {
+
 void Texttyper::Start() { StartRoutine(ShowText()); }
 
 engine::Routine Texttyper::ShowText() {
@@ -21,6 +23,8 @@ engine::Routine Texttyper::ShowText() {
 void RegisterTexttyper(engine::Registry& r) {
     r
         .Add<Texttyper>("Texttyper")
-        .Field("delay", &Texttyper::delay)
-        .Field("CompleteText", &Texttyper::CompleteText);
+        .Field("delay", &Texttyper::delay, "pause between two typing steps, seconds")
+        .Field("CompleteText", &Texttyper::CompleteText, "the full text to type");
 }
+
+}  // namespace game

@@ -10,6 +10,8 @@ namespace engine {
 class Registry;
 }
 
+namespace game {
+
 class Texttyper : public engine::Component {
 public:
     float delay = 0.1f;
@@ -23,3 +25,5 @@ private:
 };
 
 void RegisterTexttyper(engine::Registry& r);
+
+}  // namespace game

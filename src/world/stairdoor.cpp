@@ -6,8 +6,10 @@
 #include "platform/engine/media/Animator.h"
 #include "world/PlayerBody.h"
 
+namespace game {
+
 void stairdoor::OnTriggerEnter(engine::Collider& other) {
-    if (!world::IsPlayerBody(other)) return;
+    if (!IsPlayerBody(other)) return;
     if (auto* animator = gameObject().GetComponent<engine::Animator>())
         animator->SetEnabled(true);
     else
@@ -15,3 +17,5 @@ void stairdoor::OnTriggerEnter(engine::Collider& other) {
 }
 
 void Registerstairdoor(engine::Registry& r) { r.Add<stairdoor>("stairdoor"); }
+
+}  // namespace game

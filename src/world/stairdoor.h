@@ -7,9 +7,13 @@ namespace engine {
 class Registry;
 }
 
+namespace game {
+
 class stairdoor : public engine::Component {
 public:
     void OnTriggerEnter(engine::Collider& other) override;
 };
 
 void Registerstairdoor(engine::Registry& r);
+
+}  // namespace game

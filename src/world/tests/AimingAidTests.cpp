@@ -75,6 +75,6 @@ TEST_F(AimingAids, GunRotationTurnsAgainstTheLookAxisAboutItsOwnUp) {
     touch::TouchInput::SetAxis("Mouse X", 2);
     Frames(5);
     EXPECT_NEAR(Obj("/Gun").transform().eulerAngles().y, 20, 1e-3);
-    EXPECT_FLOAT_EQ(Obj("/Gun").GetComponent<GunRotation>()->Yspeed, 2);
+    EXPECT_FLOAT_EQ(Obj("/Gun").GetComponent<game::GunRotation>()->Yspeed, 2);
     touch::TouchInput::Reset();
 }
