@@ -33,7 +33,8 @@ void Enter(CommandContext& c) {
     const engine::Vec3 offset = t.TransformPoint(body->center) - t.position();
     t.SetPosition(zone->bounds().center - offset);
     engine::Physics::SyncTransforms();
-    if (e.time().timeScale <= 0) throw ScriptError("enter: the game is paused, so no physics step can report the entry");
+    if (e.time().timeScale <= 0)
+        throw ScriptError("enter: the game is paused, so no physics step can report the entry");
     // A frame of 1/60 s does not always hold a physics step of 0.02 s.
     for (int i = 0; i < 10; ++i) {
         const double before = e.time().fixedAccumulator;

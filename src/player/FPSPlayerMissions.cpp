@@ -85,10 +85,12 @@ void FPSPlayer::MissionTrigger(const std::string& tag) {
         const bool hasSlot = inventory && static_cast<size_t>(kSniperSlot) < inventory->weaponOrder.size() &&
                              inventory->weaponOrder[kSniperSlot];
         if (hasSlot) {
-            if (auto* unit = inventory->weaponOrder[kSniperSlot]->GetComponent<kit::WeaponUnit>()) unit->haveWeapon = true;
+            if (auto* unit = inventory->weaponOrder[kSniperSlot]->GetComponent<kit::WeaponUnit>())
+                unit->haveWeapon = true;
             StartRoutine(inventory->SelectWeapon(kSniperSlot, false, false));
         } else {
-            engine::Log::Error("FPSPlayer: the weapon inventory has no slot 9 for the sniper rifle; the pick-up is skipped");
+            engine::Log::Error(
+                "FPSPlayer: the weapon inventory has no slot 9 for the sniper rifle; the pick-up is skipped");
         }
         engine::SetShown(Snipertext, true);
         StartRoutine(Snipercutscene());

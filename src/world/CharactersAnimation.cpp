@@ -21,9 +21,9 @@ void CharactersAnimation::OnTriggerEnter(engine::Collider& other) {
 }
 
 void RegisterCharactersAnimation(engine::Registry& r) {
-    r
-        .Add<CharactersAnimation>("CharactersAnimation")
-        .Field("Characters", &CharactersAnimation::Characters, "the characters set running, each with a CharactersMove");
+    r.Add<CharactersAnimation>("CharactersAnimation")
+        .Field("Characters", &CharactersAnimation::Characters,
+               "the characters set running, each with a CharactersMove");
 }
 
 }  // namespace game

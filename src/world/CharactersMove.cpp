@@ -29,7 +29,8 @@ void CharactersMove::OnTriggerEnter(engine::Collider& other) {
 }
 
 void RegisterCharactersMove(engine::Registry& r) {
-    r.Add<CharactersMove>("CharactersMove").Field("target", &CharactersMove::target, "where the character runs to (taken once, at its start)");
+    r.Add<CharactersMove>("CharactersMove")
+        .Field("target", &CharactersMove::target, "where the character runs to (taken once, at its start)");
 }
 
 }  // namespace game

@@ -15,7 +15,9 @@ void CheckPoints::OnTriggerEnter(engine::Collider& other) {
 }
 
 void RegisterCheckPoints(engine::Registry& r) {
-    r.Add<CheckPoints>("CheckPoints").Field("nextCheckpoints", &CheckPoints::nextCheckpoints, "the next marker of the chain to reveal; none ends the chain");
+    r.Add<CheckPoints>("CheckPoints")
+        .Field("nextCheckpoints", &CheckPoints::nextCheckpoints,
+               "the next marker of the chain to reveal; none ends the chain");
 }
 
 }  // namespace game

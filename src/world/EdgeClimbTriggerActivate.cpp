@@ -13,8 +13,7 @@ void EdgeClimbTriggerActivate::OnTriggerEnter(engine::Collider&) {
 }
 
 void RegisterEdgeClimbTriggerActivate(engine::Registry& r) {
-    r
-        .Add<EdgeClimbTriggerActivate>("EdgeClimbTriggerActivate")
+    r.Add<EdgeClimbTriggerActivate>("EdgeClimbTriggerActivate")
         .Field("triggerToActivate", &EdgeClimbTriggerActivate::triggerToActivate, "the box zone switched on");
 }
 

@@ -18,7 +18,9 @@ void GateOpen::OnTriggerEnter(engine::Collider& other) {
 }
 
 void RegisterGateOpen(engine::Registry& r) {
-    r.Add<GateOpen>("GateOpen").Field("checkPoint", &GateOpen::checkPoint, "the checkpoint marker that belongs to this gate, hidden when it opens");
+    r.Add<GateOpen>("GateOpen")
+        .Field("checkPoint", &GateOpen::checkPoint,
+               "the checkpoint marker that belongs to this gate, hidden when it opens");
 }
 
 }  // namespace game

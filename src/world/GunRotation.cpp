@@ -12,6 +12,9 @@ void GunRotation::Update() {
     transform().Rotate({0, -Yspeed, 0});
 }
 
-void RegisterGunRotation(engine::Registry& r) { r.Add<GunRotation>("GunRotation").State("Yspeed", &GunRotation::Yspeed, "the last horizontal look value read, degrees per frame"); }
+void RegisterGunRotation(engine::Registry& r) {
+    r.Add<GunRotation>("GunRotation")
+        .State("Yspeed", &GunRotation::Yspeed, "the last horizontal look value read, degrees per frame");
+}
 
 }  // namespace game

@@ -19,8 +19,7 @@ void ObjectFinder::Update() {
 }
 
 void RegisterObjectFinder(engine::Registry& r) {
-    r
-        .Add<ObjectFinder>("ObjectFinder")
+    r.Add<ObjectFinder>("ObjectFinder")
         .Field("FinderObject", &ObjectFinder::FinderObject, "the object measured to")
         .Field("Player", &ObjectFinder::Player, "the player")
         .Field("distancetext", &ObjectFinder::distancetext, "where the distance is written");

@@ -8,7 +8,7 @@
 namespace engine {
 class Registry;
 class Text;
-}
+}  // namespace engine
 
 namespace game {
 

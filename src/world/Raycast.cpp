@@ -30,8 +30,7 @@ void Raycast::Update() {
 }
 
 void RegisterRaycast(engine::Registry& r) {
-    r
-        .Add<Raycast>("Raycast")
+    r.Add<Raycast>("Raycast")
         .Field("MainObect", &Raycast::MainObect, "the object whose forward direction is tested (the camera)")
         .Field("Particle", &Raycast::Particle, "the effect shown while the target is close");
 }

@@ -17,6 +17,8 @@ engine::Routine Showtext::HideAfterWhile() {
     engine::Hide(goback);
 }
 
-void RegisterShowtext(engine::Registry& r) { r.Add<Showtext>("Showtext").Field("goback", &Showtext::goback, "the message flashed for 3 s"); }
+void RegisterShowtext(engine::Registry& r) {
+    r.Add<Showtext>("Showtext").Field("goback", &Showtext::goback, "the message flashed for 3 s");
+}
 
 }  // namespace game

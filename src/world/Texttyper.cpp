@@ -21,8 +21,7 @@ engine::Routine Texttyper::ShowText() {
 }
 
 void RegisterTexttyper(engine::Registry& r) {
-    r
-        .Add<Texttyper>("Texttyper")
+    r.Add<Texttyper>("Texttyper")
         .Field("delay", &Texttyper::delay, "pause between two typing steps, seconds")
         .Field("CompleteText", &Texttyper::CompleteText, "the full text to type");
 }

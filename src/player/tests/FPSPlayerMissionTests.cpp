@@ -16,14 +16,14 @@ TEST_F(PlayerTest, ACompletionUnlocksTheNextLevelOnlyFromTheNewestPlayableOne) {
     struct Case {
         int level, unlocked, after;
     };
-    for (const Case& c : {Case{1, 2, 3},   // the newest playable level: the next one opens
-                          Case{0, 1, 2},   // the same for the first level
-                          Case{1, 3, 3},   // a replay of a level already won: nothing more
-                          Case{0, 5, 5},
-                          Case{4, 2, 3},   // a level past the count (an old save): it still rises by one
-                          Case{0, 0, 1},   // level selection never shown
-                          Case{9, 10, 11},  // the last level: past 10, which level selection copes with
-                          Case{9, INT_MAX, INT_MAX},  // far past the end: nothing, and no overflow
+    for (const Case& c : {Case{1, 2, 3},                 // the newest playable level: the next one opens
+                          Case{0, 1, 2},                 // the same for the first level
+                          Case{1, 3, 3},                 // a replay of a level already won: nothing more
+                          Case{0, 5, 5},                 // an early level, long after
+                          Case{4, 2, 3},                 // a level past the count (an old save): it rises by one
+                          Case{0, 0, 1},                 // level selection never shown
+                          Case{9, 10, 11},               // the last level: past 10, which level selection copes with
+                          Case{9, INT_MAX, INT_MAX},     // far past the end: nothing, and no overflow
                           Case{0, INT_MIN, INT_MIN + 1}}) {
         Prefs::SetInt(keys::Level, c.level);
         Prefs::SetInt(keys::UnlockedLevel, c.unlocked);
@@ -67,5 +67,6 @@ TEST_F(PlayerTest, TheSniperPickUpWithoutASlotNineIsReportedAndSkipped) {
     player->MissionTrigger("sniperpick");
     Frames(30);
     EXPECT_EQ(inventory->currentWeapon, before);
-    EXPECT_TRUE(Log::Contains("FPSPlayer: the weapon inventory has no slot 9 for the sniper rifle; the pick-up is skipped"));
+    EXPECT_TRUE(
+        Log::Contains("FPSPlayer: the weapon inventory has no slot 9 for the sniper rifle; the pick-up is skipped"));
 }
