@@ -60,6 +60,13 @@ std::optional<engine::Color> AssetStore::Colour(const std::string& name) const {
     return col;
 }
 
+std::string AssetStore::MaterialTexture(const std::string& material) const {
+    const nlohmann::json* entry = loader_ ? loader_->AssetEntry(material) : nullptr;
+    if (entry && entry->is_object() && entry->contains("texture") && (*entry)["texture"].is_string())
+        return (*entry)["texture"].get<std::string>();
+    return {};
+}
+
 std::shared_ptr<const Clip> AssetStore::Sound(const std::string& name) {
     if (name.empty()) return nullptr;
     auto it = sounds_.find(name);

@@ -28,6 +28,8 @@ public:
     const Rgba* Picture(const std::string& name);
     // A "colour:" asset's colour (materials).
     std::optional<engine::Color> Colour(const std::string& name) const;
+    // The texture a material's entry names ("texture": "texture:conveyor"); empty when none.
+    std::string MaterialTexture(const std::string& material) const;
     std::shared_ptr<const Clip> Sound(const std::string& name);
 
 private:

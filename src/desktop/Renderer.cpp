@@ -266,9 +266,21 @@ void Renderer::DrawWorld(int width, int height) {
     for (engine::MeshRenderer* m : meshes) {
         if (!m->enabled()) continue;
         Color c = m->color;
+        const Texture* picture = nullptr;
+        Vec2 offset{0, 0};
         if (!m->material.empty()) {
-            if (engine::Materials::Has(m->material.name)) c = Mul(c, engine::Materials::Get(m->material).color);
-            else if (auto col = assets_.Colour(m->material.name)) c = Mul(c, *col);
+            const std::string texture = MaterialTexture(m->material);
+            const bool hasState = engine::Materials::Has(m->material.name);
+            if (hasState) offset = engine::Materials::Get(m->material).mainTextureOffset;
+            if (auto flat = texture.empty() ? std::nullopt : assets_.Colour(texture)) {
+                // A texture of one colour (a weapon skin) is the material's colour.
+                c = Mul(c, *flat);
+                if (hasState) c = Mul(c, engine::Materials::Get(m->material).color);
+            } else {
+                if (hasState) c = Mul(c, engine::Materials::Get(m->material).color);
+                if (auto col = assets_.Colour(m->material.name)) c = Mul(c, *col);
+                if (!texture.empty()) picture = PictureTexture(texture);
+            }
         }
         if (c.a <= 0.01f) continue;
         const glm::mat4 model = glm::translate(ModelOf(m->transform()), m->center);
@@ -289,7 +301,10 @@ void Renderer::DrawWorld(int width, int height) {
             in.mesh = list;
             in.depth = depth;
             std::copy(rgba, rgba + 4, in.rgba);
-            instances_.push_back(in);
+            if (picture)
+                textured_.push_back({in, picture, offset});
+            else
+                instances_.push_back(in);
             ++stats_.meshes;
         };
         switch (m->mesh) {
@@ -313,6 +328,7 @@ void Renderer::DrawWorld(int width, int height) {
     for (const Instance& in : instances_) AddToBatch(in.model, meshData_[static_cast<size_t>(in.mesh)], in.rgba);
     instances_.clear();
     FlushBatch();
+    DrawTextured();
 
     std::vector<engine::ParticleSystem*> systems;
     engine::Engine::Current().FindAll<engine::ParticleSystem>(systems);
@@ -327,6 +343,50 @@ void Renderer::DrawWorld(int width, int height) {
         glEnd();
     }
     glDisable(GL_DEPTH_TEST);
+}
+
+std::string Renderer::MaterialTexture(const engine::Asset& material) {
+    if (engine::Materials::Has(material.name)) {
+        const engine::Asset& set = engine::Materials::Get(material).mainTexture;
+        if (!set.empty()) return set.name;
+    }
+    return assets_.MaterialTexture(material.name);
+}
+
+// Textured shapes take their picture's coverage as a light pattern over their colour, laid in world
+// units (two repeats a unit) across x and z and moved by the material's offset, so a conveyor's
+// stripes run along it while its texture scrolls.
+void Renderer::DrawTextured() {
+    if (textured_.empty()) return;
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
+    const float sPlane[4] = {0.5f, 0, 0, 0}, tPlane[4] = {0, 0, 0.5f, 0};
+    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
+    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
+    glTexGenfv(GL_S, GL_OBJECT_PLANE, sPlane);
+    glTexGenfv(GL_T, GL_OBJECT_PLANE, tPlane);
+    glEnable(GL_TEXTURE_GEN_S);
+    glEnable(GL_TEXTURE_GEN_T);
+    glMatrixMode(GL_TEXTURE);
+    for (const TexturedInstance& t : textured_) {
+        glBindTexture(GL_TEXTURE_2D, t.texture->id);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        glLoadIdentity();
+        glTranslatef(t.offset.x, t.offset.y, 0);
+        AddToBatch(t.shape.model, meshData_[static_cast<size_t>(t.shape.mesh)], t.shape.rgba);
+        FlushBatch();
+        // The same picture serves sprites on the HUD, which keep their edges.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glDisable(GL_TEXTURE_2D);
+    textured_.clear();
 }
 
 // Every shape of the world goes into one vertex array drawn at once: the software renderer spends far
@@ -530,8 +590,10 @@ void Renderer::DrawUi(int width, int height) {
         if (auto* rt = e.object->GetComponent<engine::RectTransform>()) {
             pivot = {e.rect.x + rt->pivot.x * e.rect.width, e.rect.y + rt->pivot.y * e.rect.height};
         }
-        angle = e.object->transform().eulerAngles().z;
-        if (angle > 180) angle -= 360;
+        // The turn of the element's up direction as the screen shows it: a z rotation, including one
+        // seen from behind (an element turned half round about y turns the other way).
+        const Vec3 up = e.object->transform().up();
+        if (std::fabs(up.x) + std::fabs(up.y) > 1e-6f) angle = glm::degrees(std::atan2(-up.x, up.y));
         if (e.image) {
             const engine::Image& img = *e.image;
             const UiRect part = img.FilledPart(e.rect);

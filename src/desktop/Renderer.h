@@ -18,6 +18,7 @@
 #include "desktop/Assets.h"
 #include "desktop/Image.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/ui/RectTransform.h"
 
 namespace engine {
@@ -113,7 +114,17 @@ private:
         uint8_t rgba[4];
     };
     std::vector<Instance> instances_;
+    // Shapes whose material carries a picture: drawn one by one with it, at its scroll offset.
+    struct TexturedInstance {
+        Instance shape;
+        const Texture* texture;
+        engine::Vec2 offset;
+    };
+    std::vector<TexturedInstance> textured_;
     std::vector<engine::MeshRenderer*> meshScratch_;
+    // The texture a material shows: the one the game set on it, else the one its asset entry names.
+    std::string MaterialTexture(const engine::Asset& material);
+    void DrawTextured();
     std::vector<float> quadVerts_;  // x, y, u, v per vertex, six vertices a quad
     std::vector<uint8_t> quadColours_;
     unsigned quadTexture_ = 0;

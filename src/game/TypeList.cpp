@@ -6,6 +6,7 @@
 #include "ads/MenuManager_1.h"
 #include "ads/ShowBigBanner.h"
 #include "ads/appOpen_AdsManager.h"
+#include "armory/GameWeaponInventory.h"
 #include "armory/WeaponSelection.h"
 #include "level/GameController.h"
 #include "menu/LevelSelection.h"
@@ -42,6 +43,7 @@
 #include "platform/kit/PlayerMotor.h"
 #include "platform/kit/Readouts.h"
 #include "platform/kit/ScreenEffects.h"
+#include "platform/kit/UseSwitch.h"
 #include "platform/kit/WeaponInventory.h"
 #include "platform/kit/WeaponPivotRig.h"
 #include "platform/kit/WeaponUnit.h"
@@ -54,11 +56,17 @@
 #include "world/EdgeClimbTriggerActivate.h"
 #include "world/GameNpcHealth.h"
 #include "world/GateOpen.h"
+#include "world/GrenadCounter.h"
 #include "world/GunRotation.h"
+#include "world/LetsMap.h"
 #include "world/LocationDamage.h"
 #include "world/ObjectFinder.h"
+#include "world/ObjectRotator.h"
+#include "world/PlayerArrow.h"
 #include "world/Raycast.h"
+#include "world/ScrollNew.h"
 #include "world/Showtext.h"
+#include "world/SpriteRotator.h"
 #include "world/Texttyper.h"
 #include "world/stairdoor.h"
 
@@ -109,6 +117,7 @@ void RegisterAllTypes(engine::Registry& r) {
     kit::RegisterOriginShifter(r);
     kit::RegisterKitMenu(r);
     kit::RegisterPickups(r);
+    kit::RegisterUseSwitch(r);
     // game: menu
     RegisterMain_Menu(r);
     RegisterLevelSelection(r);
@@ -119,9 +128,15 @@ void RegisterAllTypes(engine::Registry& r) {
     RegisterInputControl(r);
     RegisterFPSPlayer(r);
     RegisterGameWeaponUnit(r);
-    // game: world (stands in for the kit's hit zone and enemy health)
+    // game: world (stands in for the kit's hit zone and enemy health; the HUD widgets and decorations)
     RegisterLocationDamage(r);
     RegisterGameNpcHealth(r);
+    RegisterGrenadCounter(r);
+    RegisterLetsMap(r);
+    RegisterPlayerArrow(r);
+    RegisterSpriteRotator(r);
+    RegisterObjectRotator(r);
+    RegisterScrollNew(r);
     // game: world (mission props, story characters, aiming aids)
     RegisterCheckPoints(r);
     RegisterGateOpen(r);
@@ -134,8 +149,9 @@ void RegisterAllTypes(engine::Registry& r) {
     RegisterRaycast(r);
     RegisterObjectFinder(r);
     RegisterGunRotation(r);
-    // game: armory
+    // game: armory (the loadout stands in for the kit's weapon inventory)
     RegisterWeaponSelection(r);
+    RegisterGameWeaponInventory(r);
     // game: adverts
     RegisterAdsManager(r);
     RegisterappOpen_AdsManager(r);

@@ -587,6 +587,45 @@ TEST(DesktopWindow, TheRunEndsCleanlyWhenTheWindowClosesOrTheMenusExitIsConfirme
     }
 }
 
+// The light and dark bands along the top of level 0's conveyor belt, the player looking at it after
+// `seconds` of play: true where a light slat shows.
+std::vector<bool> ConveyorBands(double seconds) {
+    testsupport::TempDir save;
+    app::WindowOptions o = LevelOptions(save, 1, 2);
+    testsupport::WriteFile(save.path() / "belt.script",
+                           "place /Player -1 1.1 -19\naim /Levels/Levels0/LevelProps/Conveyor\nwait " +
+                               std::to_string(seconds) + "\n");
+    o.scripts.push_back(save.path() / "belt.script");
+    std::vector<bool> bands;
+    int light = 0, dark = 0;
+    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) {
+                  engine::Camera* cam = engine::Camera::main();
+                  ASSERT_NE(cam, nullptr);
+                  for (int i = 0; i <= 60; ++i) {
+                      const Vec3 s = cam->WorldToScreenPoint({-6, 0.6f, -17.4f + i * 0.08f});
+                      const Pixel p = At(pic, {s.x, s.y});
+                      const int level = (p.r + p.g + p.b) / 3;
+                      bands.push_back(level > 200);
+                      light += level > 200;
+                      dark += level < 140;
+                  }
+              }),
+              0);
+    EXPECT_GT(light, 8) << "light slats on the belt";
+    EXPECT_GT(dark, 8) << "the belt between them";
+    return bands;
+}
+
+TEST(DesktopWindow, AScrollingTextureMovesAlongItsShape) {
+    const std::vector<bool> early = ConveyorBands(1.0), later = ConveyorBands(1.25);
+    ASSERT_EQ(early.size(), later.size());
+    int moved = 0;
+    for (size_t i = 0; i < early.size(); ++i) moved += early[i] != later[i];
+    // A quarter of a second at half a texture a second moves the slats (four to a texture) by half
+    // their spacing.
+    EXPECT_GT(moved, 8) << "the slats moved along the belt";
+}
+
 int RunCommand(const std::string& command) {
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -301,6 +301,8 @@ void RegisterNpcController(engine::Registry& r) {
         .Field("attackedTime", &NpcController::attackedTime)
         .Field("playerIsBehind", &NpcController::playerIsBehind)
         .Field("following", &NpcController::following)
+        .Field("movingToPosition", &NpcController::movingToPosition)
+        .Field("commandedPosition", &NpcController::commandedPosition)
         .Field("target", &NpcController::target)
         .Handler("CommandNPC", &NpcController::CommandNPC);
 }

@@ -219,14 +219,21 @@ engine::Routine WeaponUnit::MeleeSwing() {
     meleeActive = false;
 }
 
-void WeaponUnit::ThrowStep() {
+bool WeaponUnit::ThrowStep() {
     if (animationType == 7 && playerModelAnim) playerModelAnim->SetTrigger("Throw");
+    return ammo > 0;
 }
 
 engine::Routine WeaponUnit::Throw() {
+    WeaponInventory* inv = inventory();
+    if (!ThrowStep()) {
+        // Nothing to throw after all: the hand goes back to the weapon it held.
+        if (inv && (inv->offhandThrow() || ammo <= 0) && inv->lastWeapon >= 0)
+            inv->StartRoutine(inv->SelectWeapon(inv->lastWeapon, false, true));
+        co_return;
+    }
     throwing_ = true;
     shootStartTime = static_cast<float>(Time::time());
-    ThrowStep();
     AimFromCamera();
     engine::Engine& e = engine::Engine::Current();
     GameObject& grenade = e.CreateObject(gameObject().name() + " Projectile");
@@ -240,7 +247,7 @@ engine::Routine WeaponUnit::Throw() {
     ammo = ammo > 0 ? ammo - 1 : 0;
     co_await engine::WaitSeconds{readyTime};
     throwing_ = false;
-    WeaponInventory* inv = inventory();
+    inv = inventory();
     if (inv && (inv->offhandThrow() || ammo <= 0) && inv->lastWeapon >= 0)
         inv->StartRoutine(inv->SelectWeapon(inv->lastWeapon, false, true));
 }
