@@ -20,6 +20,8 @@ Application::Application(const Options& options)
     Bind();
     try {
         adsdk::SetDeterministic(options_.deterministicAds);
+        // The consent answer lives beside the save, so a fresh save folder (a script's) asks anew.
+        adsdk::SetConsentMemory(store_->FilePath().parent_path() / "consent.txt");
         if (!options_.adsSettings.empty()) {
             std::string adsError;
             if (!adsdk::Configure(options_.adsSettings, &adsError)) throw std::runtime_error("--ads: " + adsError);

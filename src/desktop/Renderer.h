@@ -20,8 +20,11 @@
 #include "platform/engine/Math.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/UiEvents.h"
 
 namespace engine {
+class Button;
+class GameObject;
 class MeshRenderer;
 }
 
@@ -44,6 +47,20 @@ public:
     void Sprite(const std::string& assetName, const engine::UiRect& r, const engine::Color& c);
     void Label(const std::string& text, int pixelSize, const engine::UiRect& r, const engine::Color& c,
                int align = 4 /*0..8 as TextAnchor*/);
+    // The mouse (bottom-left screen pixels) and the controller's highlight, for the hover, pressed and
+    // focused looks of the scene's buttons.
+    void SetPointer(engine::Vec2 at, bool down, const engine::GameObject* focused) {
+        pointer_ = at;
+        pointerDown_ = down;
+        focused_ = focused;
+    }
+    // Subtrees of the scene's canvases left out of the picture (on-screen controls while hidden).
+    void SetHidden(engine::UiHidden hidden) { hidden_ = std::move(hidden); }
+
+    // How a button's parts look: hovered lighter, pressed darker, disabled faded and grey.
+    enum class ButtonState { Normal, Hovered, Pressed, Disabled };
+    static engine::Color ButtonColour(const engine::Color& c, ButtonState state);
+
     // Reads the back buffer: rows top to bottom.
     Rgba ReadPixels(int width, int height);
 
@@ -84,6 +101,11 @@ private:
     };
     void DrawWorld(int width, int height);
     void DrawUi(int width, int height);
+    // The state of the button an element belongs to (itself or an ancestor), Normal for no button.
+    ButtonState StateOf(const engine::GameObject& object, const engine::Button* hovered, engine::Vec2 screen) const;
+    // A text too wide or too tall for its box is drawn smaller until it fits (not below 6 pixels).
+    const TextEntry* FittedText(const std::string& text, int pixelSize, const engine::UiRect& box);
+    void DrawFocus(engine::Vec2 screen);
     void Begin2D(int width, int height);
     const Texture* PictureTexture(const std::string& assetName);
     const TextEntry* TextTexture(const std::string& text, int pixelSize, int wrapWidth);
@@ -133,6 +155,10 @@ private:
     Stats stats_;
     bool capturing_ = false;
     FrameCapture capture_;
+    engine::Vec2 pointer_{-1, -1};
+    bool pointerDown_ = false;
+    const engine::GameObject* focused_ = nullptr;
+    engine::UiHidden hidden_;
 };
 
 }  // namespace desktop

@@ -21,6 +21,7 @@
 #include "platform/engine/media/ParticleSystem.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/FrontEndPage.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/RectTransform.h"
@@ -87,6 +88,7 @@ void RegisterAllTypes(engine::Registry& r) {
     engine::RegisterText(r);
     engine::RegisterImage(r);
     engine::RegisterButton(r);
+    engine::RegisterFrontEndPage(r);
     // engine: media
     engine::RegisterAudioSource(r);
     engine::RegisterAnimator(r);

@@ -27,6 +27,7 @@
 // until Step(): each Step is one frame, and it returns only once every callback owed up to that
 // frame has run on the SDK thread (callbacks that a callback causes with no latency included).
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -109,7 +110,17 @@ bool DismissConsentForm();  // the shown consent form is dismissed; the status s
 // The user answers the shown form (consent given by default) and it closes: the status changes,
 // then the form's dismissal is reported. A form dismissed without an answer comes back for as long
 // as consent stays required, so a player-facing front end answers rather than only dismisses.
-bool AnswerConsentForm(ConsentStatus status = ConsentStatus::Obtained);
+// agreed false is the user's "Not now": an answer too (the form does not come back), without
+// consent to personalised adverts. The answer is remembered (SetConsentMemory).
+bool AnswerConsentForm(ConsentStatus status = ConsentStatus::Obtained, bool agreed = true);
+// The privacy options form, at the user's request (the menu's privacy button): shown whatever the
+// status; false when a form is already up.
+bool AskConsentAgain();
+// Keeps the user's answer in this file across runs, as a consent service keeps it on the device.
+// The next consent information update reports an earlier answer as obtained, unless a status is
+// set explicitly (the consent setting, `consent status N`).
+void SetConsentMemory(const std::filesystem::path& file);
+std::optional<bool> RememberedConsent();  // true agreed, false declined, none never answered
 void SetConsentStatus(int status);
 
 // What is on screen, for the desktop and for tests.

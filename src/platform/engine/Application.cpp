@@ -69,11 +69,35 @@ bool Application::OpenURL(const std::string& url) {
     if (!IsOpenableUrl(url)) {
         Log::Error("Refused to open '" + Log::Printable(url) + "': only http and https addresses of at most " +
                    std::to_string(kMaxUrlLength) + " characters are opened");
+        Notify("This link cannot be opened.");
         return false;
     }
     auto& s = State();
     s.opened.push_back(url);
-    return s.opener ? s.opener(url) : SpawnSystemOpener(url);
+    const bool opened = s.opener ? s.opener(url) : SpawnSystemOpener(url);
+    if (!opened) Notify("Could not open the web page: no browser is available.");
+    return opened;
+}
+
+void Application::RequestPage(const std::string& page) { State().pageRequest = page; }
+
+std::string Application::TakePageRequest() {
+    std::string page;
+    std::swap(page, State().pageRequest);
+    return page;
+}
+
+void Application::Notify(const std::string& text) {
+    auto& s = State();
+    s.notices.push_back(text);
+    // Nobody reading (a headless run): keep only the latest few.
+    if (s.notices.size() > 8) s.notices.erase(s.notices.begin());
+}
+
+std::vector<std::string> Application::TakeNotices() {
+    std::vector<std::string> out;
+    std::swap(out, State().notices);
+    return out;
 }
 
 void Application::SetUrlOpener(std::function<bool(const std::string&)> opener) { State().opener = std::move(opener); }
@@ -124,6 +148,8 @@ void Application::Reset() {
     s.opened.clear();
     s.quality = 2;
     s.sleepTimeout = -2;
+    s.pageRequest.clear();
+    s.notices.clear();
     std::lock_guard lock(s.listenerMutex);
     s.foreground = true;
 }
