@@ -9,6 +9,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "desktop/Graphics.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/media/Camera.h"
@@ -183,8 +185,11 @@ void Renderer::DrawWorld(int width, int height) {
     const float fov = std::clamp(cam->fieldOfView, 1.0f, 179.0f);
     // The engine's world is left-handed (+z forward), as are these matrices, so the picture comes out
     // the right way round; a face seen from outside is wound clockwise on screen.
-    const glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(fov), aspect, std::max(cam->nearClipPlane, 0.01f),
-                                                 std::max(cam->farClipPlane, cam->nearClipPlane + 1));
+    const GraphicsLevel graphics = GraphicsFor(engine::Application::qualityLevel());
+    const float nearPlane = std::max(cam->nearClipPlane, 0.01f);
+    const float farPlane = std::max(std::min(cam->farClipPlane, graphics.drawDistance), nearPlane + 1);
+    const glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(fov), aspect, nearPlane, farPlane);
+    ApplyFog(graphics, bg, farPlane);
     const Vec3 eye = ct.position();
     const glm::mat4 view = glm::lookAtLH(eye, eye + ct.forward(), ct.up());
 
@@ -290,7 +295,7 @@ void Renderer::DrawWorld(int width, int height) {
         const float radius = 0.5f * glm::length(m->mesh == engine::MeshRenderer::Mesh::Plane ? Vec3(s.x, 0, s.z) : s) * std::fabs(scale);
         float pixels = 0, depth = 0;
         if (!visible(model, radius, &pixels, &depth)) continue;
-        const bool coarse = pixels < 40;
+        const bool coarse = pixels < graphics.coarsePixels;
         const int sphere = coarse ? kSphereLow : kSphere, cylinder = coarse ? kCylinderLow : kCylinder;
         const uint8_t rgba[4] = {static_cast<uint8_t>(std::clamp(c.r, 0.0f, 1.0f) * 255 + 0.5f),
                                  static_cast<uint8_t>(std::clamp(c.g, 0.0f, 1.0f) * 255 + 0.5f),
@@ -336,7 +341,7 @@ void Renderer::DrawWorld(int width, int height) {
     glDisable(GL_LIGHTING);
     glDisable(GL_CULL_FACE);
     for (engine::ParticleSystem* p : systems) {
-        if (!p->enabled() || p->particles().empty()) continue;
+        if (!graphics.particles || !p->enabled() || p->particles().empty()) continue;
         glPointSize(std::clamp(p->startSize * 40.0f, 2.0f, 16.0f));
         glColor4f(p->startColor.r, p->startColor.g, p->startColor.b, 1);
         glBegin(GL_POINTS);
@@ -344,6 +349,22 @@ void Renderer::DrawWorld(int width, int height) {
         glEnd();
     }
     glDisable(GL_DEPTH_TEST);
+    glDisable(GL_FOG);
+}
+
+void Renderer::ApplyFog(const GraphicsLevel& graphics, const Color& sky, float farPlane) {
+    if (graphics.fogStart >= 1) {
+        glDisable(GL_FOG);
+        return;
+    }
+    // The world fades into the sky's colour before the draw distance cuts it off.
+    const float colour[4] = {sky.r, sky.g, sky.b, 1};
+    glEnable(GL_FOG);
+    glFogi(GL_FOG_MODE, GL_LINEAR);
+    glFogfv(GL_FOG_COLOR, colour);
+    glFogf(GL_FOG_START, farPlane * graphics.fogStart);
+    glFogf(GL_FOG_END, farPlane);
+    glHint(GL_FOG_HINT, GL_FASTEST);
 }
 
 std::string Renderer::MaterialTexture(const engine::Asset& material) {
@@ -643,7 +664,9 @@ void Renderer::DrawUi(int width, int height) {
             if (part.width > 0 && part.height > 0 && img.color.a > 0.001f) {
                 const Texture* tex = PictureTexture(img.activeSprite().name);
                 SetColour(ButtonColour(img.color, state));
-                if (tex) {
+                if (tex && img.preserveAspect && img.type == engine::Image::Type::Simple) {
+                    DrawFitted(*tex, e.rect, img.letterbox, angle, pivot);
+                } else if (tex) {
                     UseTexture(tex->id);
                     const float w = std::max(e.rect.width, 1e-3f), h = std::max(e.rect.height, 1e-3f);
                     const float u0 = (part.x - e.rect.x) / w, u1 = (part.x + part.width - e.rect.x) / w;
@@ -661,7 +684,8 @@ void Renderer::DrawUi(int width, int height) {
             if (state == ButtonState::Disabled) c.a *= 0.55f;
             if (c.a <= 0.001f) continue;
             const int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(t.fontSize) * e.scale)));
-            const TextEntry* entry = FittedText(t.text, px, e.rect);
+            const bool named = textFilter_ && t.text.find('{') != std::string::npos;
+            const TextEntry* entry = FittedText(named ? textFilter_(t.text) : t.text, px, e.rect);
             ++stats_.texts;
             if (!entry) continue;
             const float tw = static_cast<float>(entry->tex.width), th = static_cast<float>(entry->tex.height);
@@ -678,6 +702,26 @@ void Renderer::DrawUi(int width, int height) {
         }
     }
     DrawFocus(screen);
+}
+
+void Renderer::DrawFitted(const Texture& tex, const UiRect& r, bool letterbox, float angle, Vec2 pivot) {
+    const float aspect = static_cast<float>(tex.width) / static_cast<float>(std::max(tex.height, 1));
+    float w = r.width, h = r.width / std::max(aspect, 1e-3f);
+    if (h > r.height) h = r.height, w = r.height * aspect;
+    const UiRect fit{r.x + (r.width - w) * 0.5f, r.y + (r.height - h) * 0.5f, w, h};
+    UseTexture(tex.id);
+    Quad(fit, 0, 0, 1, 1, angle, pivot);
+    if (!letterbox) return;
+    // The bars either side (or above and below) in the same colour, untextured.
+    UseTexture(0);
+    if (fit.x > r.x) {
+        Quad({r.x, r.y, fit.x - r.x, r.height}, 0, 0, 1, 1, angle, pivot);
+        Quad({fit.x + fit.width, r.y, r.x + r.width - fit.x - fit.width, r.height}, 0, 0, 1, 1, angle, pivot);
+    }
+    if (fit.y > r.y) {
+        Quad({r.x, r.y, r.width, fit.y - r.y}, 0, 0, 1, 1, angle, pivot);
+        Quad({r.x, fit.y + fit.height, r.width, r.y + r.height - fit.y - fit.height}, 0, 0, 1, 1, angle, pivot);
+    }
 }
 
 void Renderer::DrawFocus(Vec2 screen) {

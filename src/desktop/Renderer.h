@@ -6,6 +6,7 @@
 #include <SDL_ttf.h>
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -16,6 +17,7 @@
 #include <glm/glm.hpp>
 
 #include "desktop/Assets.h"
+#include "desktop/Graphics.h"
 #include "desktop/Image.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Registry.h"
@@ -54,6 +56,8 @@ public:
         pointerDown_ = down;
         focused_ = focused;
     }
+    // Texts holding {names} are drawn through this (the front end names the player's keys there).
+    void SetTextFilter(std::function<std::string(const std::string&)> filter) { textFilter_ = std::move(filter); }
     // Subtrees of the scene's canvases left out of the picture (on-screen controls while hidden).
     void SetHidden(engine::UiHidden hidden) { hidden_ = std::move(hidden); }
 
@@ -106,6 +110,9 @@ private:
     // A text too wide or too tall for its box is drawn smaller until it fits (not below 6 pixels).
     const TextEntry* FittedText(const std::string& text, int pixelSize, const engine::UiRect& box);
     void DrawFocus(engine::Vec2 screen);
+    // An image at its sprite's shape inside its rectangle; letterbox fills the rest in the same colour.
+    void DrawFitted(const Texture& tex, const engine::UiRect& r, bool letterbox, float angle, engine::Vec2 pivot);
+    void ApplyFog(const GraphicsLevel& graphics, const engine::Color& sky, float farPlane);
     void Begin2D(int width, int height);
     const Texture* PictureTexture(const std::string& assetName);
     const TextEntry* TextTexture(const std::string& text, int pixelSize, int wrapWidth);
@@ -159,6 +166,7 @@ private:
     bool pointerDown_ = false;
     const engine::GameObject* focused_ = nullptr;
     engine::UiHidden hidden_;
+    std::function<std::string(const std::string&)> textFilter_;
 };
 
 }  // namespace desktop
