@@ -57,14 +57,25 @@
 #include "player/GameWeaponUnit.h"
 #include "player/InputControl.h"
 #include "player/LevelVitals.h"
+#include "world/CharactersAnimation.h"
+#include "world/CharactersMove.h"
+#include "world/CheckPoints.h"
+#include "world/EdgeClimbTriggerActivate.h"
 #include "world/GameNpcHealth.h"
+#include "world/GateOpen.h"
 #include "world/GrenadCounter.h"
+#include "world/GunRotation.h"
 #include "world/LetsMap.h"
 #include "world/LocationDamage.h"
+#include "world/ObjectFinder.h"
 #include "world/ObjectRotator.h"
 #include "world/PlayerArrow.h"
+#include "world/Raycast.h"
 #include "world/ScrollNew.h"
+#include "world/Showtext.h"
 #include "world/SpriteRotator.h"
+#include "world/Texttyper.h"
+#include "world/stairdoor.h"
 
 // Every registered component type, layer by layer from the engine up, one registration function a
 // line. Order matters in two ways only: a type is registered after the type it names as its base,
@@ -140,6 +151,18 @@ void RegisterAllTypes(engine::Registry& r) {
     RegisterSpriteRotator(r);
     RegisterObjectRotator(r);
     RegisterScrollNew(r);
+    // game: world (mission props, story characters, aiming aids)
+    RegisterCheckPoints(r);
+    RegisterGateOpen(r);
+    Registerstairdoor(r);
+    RegisterShowtext(r);
+    RegisterTexttyper(r);
+    RegisterCharactersMove(r);
+    RegisterCharactersAnimation(r);
+    RegisterEdgeClimbTriggerActivate(r);
+    RegisterRaycast(r);
+    RegisterObjectFinder(r);
+    RegisterGunRotation(r);
     // game: armory (the loadout stands in for the kit's weapon inventory)
     RegisterWeaponSelection(r);
     RegisterGameWeaponInventory(r);

@@ -1,5 +1,6 @@
 #include "harness/AdsCommands.h"
 #include "harness/CombatCommands.h"
+#include "harness/MissionCommands.h"
 #include "harness/PlayerCommands.h"
 #include "harness/Runner.h"
 #include "harness/SoundCommands.h"
@@ -15,6 +16,7 @@ void RegisterAllCommands() {
     RegisterPlayerCommands();
     RegisterCombatCommands();
     RegisterSoundCommands();
+    RegisterMissionCommands();
 }
 
 }  // namespace harness

@@ -378,6 +378,12 @@ void Expect(CommandContext& c) {
         const engine::Json want = ParseValue(c.Arg(3));
         if (!SameValue(want, got))
             throw ScriptFailure("expected " + c.Arg(2) + " " + Show(want) + ", got " + Show(got));
+    } else if (what == "enabled" || what == "disabled") {
+        // A component's own switch: a disabled animator, collider or story character.
+        const engine::Component& comp = c.ComponentAt(c.Arg(1));
+        const bool want = what == "enabled";
+        if (comp.enabled() != want)
+            throw ScriptFailure("expected " + c.Arg(1) + " " + what + ", got " + (want ? "disabled" : "enabled"));
     } else if (what == "store") {
         const int want = c.Integer(2);
         const int got = store::Prefs::GetInt(c.Arg(1));

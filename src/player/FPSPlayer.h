@@ -221,6 +221,18 @@ public:
     engine::Routine FailPanel();
     engine::Routine HealthImageAudio();
 
+    // Mission triggers (FPSPlayerMissions.cpp): entering a zone acts by the zone's tag; leaving does
+    // nothing. The timed sequences run on the player.
+    void OnTriggerEnter(engine::Collider& other) override;
+    void MissionTrigger(const std::string& tag);
+    void Bombtimerfun();
+    engine::Routine CompleteFun();
+    engine::Routine Colorchange();
+    engine::Routine securityroomtext();
+    engine::Routine warehousetxt();
+    engine::Routine Snipercutscene();
+    engine::Routine Lev5Cutscene();
+
     // Pieces of the frame, in the order Update runs them.
     void UpdateReadouts();
     void MenuInput();
@@ -244,8 +256,8 @@ public:
 
 private:
     // Frame stages that later parts of the player fill in; they keep their place in the frame order.
-    void BombTimerStage() {}        // the bomb timer of the level missions, while timercounter is set
-    void VitalsStage();             // health regeneration, hunger and thirst
+    void BombTimerStage() { Bombtimerfun(); }  // the bomb timer of the level missions, while timercounter is set
+    void VitalsStage();                         // health regeneration, hunger and thirst
 
     // Pieces of the crosshair and use stage.
     void CrosshairVisibility(const kit::WeaponUnit& weapon);
@@ -273,6 +285,9 @@ private:
     void EmitBlockParticles();
     void PainSound(float damage);
     void CameraKick(float damage, kit::WeaponUnit* weapon);
+
+    // Raises the unlocked levels and starts the complete screen's countdown, once per attempt.
+    void LevelCompletion();
 
     kit::InputFlags* input() const;
     engine::MissingRefs missingRefs_;

@@ -77,15 +77,11 @@ TEST_F(GamePlayScene, EveryReferenceOfTheLevelPlayerAndInputIsFilled) {
     ASSERT_NE(input, nullptr);
     EXPECT_EQ(EmptyReferences(*input), std::set<std::string>{});
 
-    // The player's mission objects arrive with the level missions; the rest is filled here or at start.
+    // Every object a mission zone switches is assigned; what is left empty is scene data the player
+    // carries but never reads, and the references its start step fills.
     const std::set<std::string> missions = {
-        "explosioncamera", "explosionlev6", "Lev6Grp2", "CCtvCamera", "snipercutscne", "Snipertext",
-        "Securitytext", "cutscenelevel1", "warehousegate", "Door", "Panel", "RedObjct", "GreenObject",
-        "TypingPlayer", "TypingPlayer2", "Lev5Cam1", "Lev5Grp3", "checkpoint1", "deadzonecharacter",
-        "bombobject2", "emergencytext", "restrictionarea", "Explosion", "SecurityRoomtext", "warehousetext",
-        "BossCharacter", "checkpoint2", "checkpoint3", "Cutscenepanel", "checkpoint4", "checkpoint5",
-        "bombobject", "children", "weaponCameraObj", "painFadeImage", "blockParticles", "blockParticleSys",
-        "objToPickup",
+        "Cutscenepanel", "bombobject", "children", "weaponCameraObj", "painFadeImage", "blockParticles",
+        "blockParticleSys", "objToPickup",
         // Filled by the kit as play goes on: the weapon in hand, the NPC last under the use ray.
         "WeaponUnitComponent", "NpcControllerComponent"};
     auto* player = engine->FindFirst<FPSPlayer>();

@@ -59,7 +59,7 @@ TEST_F(LevelEnemies, EveryLevelHoldsTheSoldiersItsKillCountsNeed) {
         {2, 4, {}, 4},  // at 1
         {3, 3, {{"Level4Grp2", 4}, {"Level4Grp3", 2}}, 9},
         {4, 0, {{"Enemieslevel4", 11}}, 11},
-        {5, 10, {}, 10},  // checkpoints at 3 and 9
+        {5, 10, {{"Mission5/Lev5Grp3", 2}}, 10},  // checkpoints at 3 and 9; the office guards come with the camera
         {6, 4, {{"Lev6Grp2", 2}, {"lev6Grp3", 4}}, 10},
         {7, 5, {{"lev7Grp2", 5}}, 10},
         {8, 5, {{"lev8Grp2", 5}}, 10},

@@ -1,0 +1,28 @@
+#include "world/ObjectFinder.h"
+
+#include <cmath>
+#include <string>
+
+#include "platform/engine/Registry.h"
+#include "platform/engine/ui/Text.h"
+
+namespace game {
+
+void ObjectFinder::Update() {
+    if (!FinderObject || !Player || !distancetext) return;
+    const float d = glm::distance(FinderObject->transform().position(), Player->transform().position());
+    std::string shown;
+    // Distances are level-sized, far inside an int; the cast cuts toward zero.
+    if (d <= 20) shown = std::to_string(static_cast<int>(d)) + "M";
+    if (d < 4) shown.clear();
+    distancetext->text = shown;
+}
+
+void RegisterObjectFinder(engine::Registry& r) {
+    r.Add<ObjectFinder>("ObjectFinder")
+        .Field("FinderObject", &ObjectFinder::FinderObject, "the object measured to")
+        .Field("Player", &ObjectFinder::Player, "the player")
+        .Field("distancetext", &ObjectFinder::distancetext, "where the distance is written");
+}
+
+}  // namespace game
