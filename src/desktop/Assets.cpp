@@ -26,7 +26,11 @@ const Rgba* AssetStore::Picture(const std::string& name) {
 
     const std::string source = Source(name);
     auto picture = std::make_unique<Rgba>();
-    if (source.rfind("builtin:", 0) == 0) {
+    if (source == "builtin:art") {
+        std::string error;
+        if (!artDir_.empty()) *picture = ReadPng(artDir_ / "textures" / (BareName(name) + ".png"), &error);
+        if (picture->empty()) engine::Log::Warning("desktop: " + name + ": " + (artDir_.empty() ? "no art set" : error));
+    } else if (source.rfind("builtin:", 0) == 0) {
         *picture = GenerateShape(source.substr(8), 128);
         if (picture->empty()) engine::Log::Warning("desktop: " + name + ": no built-in shape '" + source.substr(8) + "'");
     } else if (!source.empty() && source.rfind("colour:", 0) != 0) {
@@ -58,6 +62,20 @@ std::optional<engine::Color> AssetStore::Colour(const std::string& name) const {
     col.b = (*c)[2].get<float>();
     col.a = c->size() > 3 ? (*c)[3].get<float>() : 1.0f;
     return col;
+}
+
+std::string AssetStore::MaterialTexture(const std::string& materialName) const {
+    const nlohmann::json* entry = loader_ ? loader_->AssetEntry(materialName) : nullptr;
+    if (!entry || !entry->is_object()) return "";
+    auto it = entry->find("texture");
+    return it != entry->end() && it->is_string() ? it->get<std::string>() : "";
+}
+
+float AssetStore::MaterialTile(const std::string& materialName) const {
+    const nlohmann::json* entry = loader_ ? loader_->AssetEntry(materialName) : nullptr;
+    if (!entry || !entry->is_object()) return 2;
+    auto it = entry->find("tile");
+    return it != entry->end() && it->is_number() && it->get<float>() > 0.01f ? it->get<float>() : 2;
 }
 
 std::shared_ptr<const Clip> AssetStore::Sound(const std::string& name) {

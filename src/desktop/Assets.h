@@ -29,11 +29,20 @@ public:
     // A "colour:" asset's colour (materials).
     std::optional<engine::Color> Colour(const std::string& name) const;
     std::shared_ptr<const Clip> Sound(const std::string& name);
+    // A material's texture ("texture" in its entry) and the metres one repeat of it covers on a
+    // shape ("tile", default 2); empty when it names none.
+    std::string MaterialTexture(const std::string& materialName) const;
+    float MaterialTile(const std::string& materialName) const;
+
+    // The generated art set's folder: "builtin": "art" textures are read from its textures/.
+    void UseArt(const std::filesystem::path& artDir) { artDir_ = artDir; }
+    const std::filesystem::path& artDir() const { return artDir_; }
 
 private:
     std::string Source(const std::string& name) const;
     const scene::SceneLoader* loader_;
     std::filesystem::path dataDir_;
+    std::filesystem::path artDir_;
     int audioRate_;
     std::map<std::string, std::unique_ptr<Rgba>> pictures_;
     std::map<std::string, std::shared_ptr<const Clip>> sounds_;

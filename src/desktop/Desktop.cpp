@@ -9,7 +9,9 @@
 #include <iostream>
 
 #include "desktop/Assets.h"
+#include "art/ArtSet.h"
 #include "desktop/CaptureFile.h"
+#include "desktop/Gl.h"
 #include "desktop/Input.h"
 #include "desktop/Overlays.h"
 #include "desktop/Renderer.h"
@@ -69,6 +71,7 @@ public:
         DrawableSize(window_, width_, height_);
         engine::Screen::SetSize(width_, height_);
         for (int i = 0; i < SDL_NumJoysticks(); ++i) OpenPad(i);
+        UseArtSet();
     }
     ~Frontend() {
         for (auto* pad : pads_) SDL_GameControllerClose(pad);
@@ -121,6 +124,13 @@ private:
     }
     static std::string FingerName(SDL_FingerID id) { return "finger:" + std::to_string(static_cast<long long>(id)); }
     void Draw();
+    // The generated textures and models, made into the cache on the first run.
+    void UseArtSet() {
+        std::string error;
+        const std::filesystem::path dir = art::EnsureArtSet(art::DefaultCacheRoot(), art::kDefaultSeed, &error);
+        if (dir.empty()) engine::Log::Error("desktop: no generated art: " + error);
+        else assets_.UseArt(dir);
+    }
 
     const Options& options_;
     SDL_Window* window_;
@@ -331,8 +341,14 @@ int Run(const Options& options, app::Application& game, const Inspector& inspect
     if (options.frames == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         engine::Log::Info(std::string("desktop: no audio: ") + SDL_GetError());
     Window w;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    if (options.gles) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    } else {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    }
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     w.window = SDL_CreateWindow("Mission Shooter", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -344,7 +360,13 @@ int Run(const Options& options, app::Application& game, const Inspector& inspect
     }
     w.gl = SDL_GL_CreateContext(w.window);
     if (!w.gl) {
-        std::cerr << "mission-shooter: no OpenGL 2.1 context: " << SDL_GetError() << "\n";
+        std::cerr << "mission-shooter: no " << (options.gles ? "OpenGL ES 2.0" : "OpenGL 2.1") << " context: " << SDL_GetError()
+                  << "\n";
+        return 2;
+    }
+    std::string glError;
+    if (!gl::Load(options.gles, &glError)) {
+        std::cerr << "mission-shooter: " << glError << "\n";
         return 2;
     }
     const char* vsyncEnv = std::getenv("MS_VSYNC");

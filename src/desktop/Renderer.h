@@ -1,8 +1,9 @@
 #pragma once
-// OpenGL drawing of the loaded scenes, read-only: the world through the main camera (simple meshes in
-// their colours under the scene's lights), then every canvas on top (images, texts, buttons), then
-// the desktop's own overlays (adverts, on-screen controls). Legacy OpenGL 2.1 throughout, which
-// Mesa's software renderer runs well.
+// OpenGL drawing of the loaded scenes, read-only: the world through the main camera (simple meshes
+// and generated models, textured, lit by a sun over ambient light, shadowed, fading into fog), then
+// every canvas on top (images, texts, buttons), then the desktop's own overlays (adverts, on-screen
+// controls). Everything goes through the OpenGL ES 2.0 subset in Gl.h, so the same renderer runs on
+// a desktop OpenGL context and on an ES 2.0 one. The world part lives in RendererWorld.cpp.
 #include <SDL_ttf.h>
 
 #include <cstdint>
@@ -17,6 +18,7 @@
 
 #include "desktop/Assets.h"
 #include "desktop/Image.h"
+#include "desktop/Models.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/ui/RectTransform.h"
 
@@ -28,7 +30,8 @@ namespace desktop {
 
 class Renderer {
 public:
-    // Needs a current GL context. fontPath: a TrueType font (DejaVu Sans).
+    // Needs a current GL context whose entry points gl::Load has read. fontPath: a TrueType font
+    // (DejaVu Sans). Models are read from the asset store's art set.
     Renderer(AssetStore& assets, const std::string& fontPath);
     ~Renderer();
     Renderer(const Renderer&) = delete;
@@ -51,7 +54,19 @@ public:
 
     struct Stats {
         int meshes = 0, elements = 0, texts = 0, textUploads = 0;
+        int worldTriangles = 0, shadowTriangles = 0, draws = 0;
     };
+    // False when the shaders would not build on this context (the log says why): nothing is drawn.
+    bool ready() const { return ready_; }
+
+    // What each quality level (the settings' Low, Medium, High) changes in the world's picture.
+    struct Quality {
+        bool shadowMap = false;  // a sun's shadow map; else round blobs under characters
+        int shadowSize = 0;      // texels across the shadow map
+        float fogStart = 0, fogEnd = 0;  // metres; nothing past the end is drawn
+        float coarsePixels = 0;  // shapes smaller than this on screen get their coarse meshes
+    };
+    static Quality QualityFor(int level);
     const Stats& stats() const { return stats_; }
 
     // What one frame put on screen, for the bare-OpenGL comparison of the frame-rate run: the world's
@@ -62,6 +77,11 @@ public:
         glm::mat4 viewProj{1};
         std::vector<float> positions;  // x, y, z of each vertex, three vertices a triangle
         std::vector<uint8_t> colours;  // r, g, b, a of each vertex
+        std::vector<float> uvs;        // u, v of each vertex: every world triangle is textured
+        // The first shadowVertices of them were drawn into a shadowSize-square shadow map first.
+        uint64_t shadowVertices = 0;
+        int shadowSize = 0;
+        glm::mat4 shadowViewProj{1};
         struct ScreenQuad {
             engine::UiRect rect;
             bool textured = false;
@@ -81,7 +101,35 @@ private:
         Texture tex;
         long long lastUsed = 0;
     };
+    // ---- the world (RendererWorld.cpp) ----
+    struct WorldBatch {
+        unsigned texture = 0;
+        bool blend = false;
+        std::vector<float> verts;     // position, normal, texture coordinate: eight floats a vertex
+        std::vector<uint8_t> colours;
+    };
+    struct Instance {
+        glm::mat4 model;
+        const std::vector<float>* mesh;  // eight floats a vertex
+        float depth;
+        unsigned texture;
+        bool blend;
+        uint8_t rgba[4];
+        int uvMode;        // 0: the mesh's own, times uvScale; 1: box faces by their size
+        glm::vec3 uvScale;  // mode 0: u, v factors; mode 1: the box's size over the tile
+    };
     void DrawWorld(int width, int height);
+    void BuildPrograms();
+    void GatherWorld(const glm::mat4& viewProj, const glm::vec3& eye, float pixelsPerUnit, const Quality& q);
+    void AddBlob(const engine::MeshRenderer& m);
+    void AddToBatch(const Instance& in);
+    void DrawShadowMap(const glm::mat4& lightViewProj, int size);
+    void DrawSky(const glm::mat4& viewProj, const glm::vec3& eye, unsigned texture);
+    void DrawBatches(bool blended);
+    void DrawParticles(const glm::mat4& viewProj);
+    unsigned WorldTexture(const std::string& assetName);  // repeating, mipmapped; 0 for none
+    unsigned WhiteTexture();
+    unsigned BlobTexture();
     void DrawUi(int width, int height);
     void Begin2D(int width, int height);
     const Texture* PictureTexture(const std::string& assetName);
@@ -94,8 +142,7 @@ private:
     void SetColour(const engine::Color& c);
     void FlushQuads();
     void BuildMeshes();
-    void AddToBatch(const glm::mat4& model, const std::vector<float>& mesh, const uint8_t rgba[4]);
-    void FlushBatch();
+    void UploadPicture(Texture& t, const Rgba& pic, bool world);
 
     AssetStore& assets_;
     std::string fontPath_;
@@ -103,16 +150,22 @@ private:
     std::map<int, TTF_Font*> fonts_;
     std::unordered_map<std::string, Texture> pictures_;
     std::unordered_map<std::string, TextEntry> texts_;
-    std::vector<std::vector<float>> meshData_;  // per mesh kind: position and normal of each vertex
-    std::vector<float> batchPos_, batchNormal_;
-    std::vector<uint8_t> batchColour_;
-    struct Instance {
-        glm::mat4 model;
-        int mesh;
-        float depth;
-        uint8_t rgba[4];
-    };
+    std::vector<std::vector<float>> meshData_;  // per mesh kind: position, normal, uv of each vertex
     std::vector<Instance> instances_;
+    std::vector<WorldBatch> batches_;
+    std::unordered_map<uint64_t, size_t> batchIndex_;
+    std::unordered_map<std::string, Texture> worldTextures_;
+    ModelStore models_;
+    unsigned white_ = 0, blob_ = 0;
+    unsigned worldProgram_ = 0, shadowedProgram_ = 0, depthProgram_ = 0, skyProgram_ = 0, screenProgram_ = 0,
+             pointProgram_ = 0;
+    unsigned shadowFbo_ = 0, shadowTexture_ = 0, shadowDepth_ = 0;
+    int shadowFboSize_ = 0;
+    std::vector<float> skyMesh_;
+    std::vector<float> pointScratch_;
+    bool ready_ = false;
+    bool modelsFolderSet_ = false;
+    int width_ = 1, height_ = 1;
     std::vector<engine::MeshRenderer*> meshScratch_;
     std::vector<float> quadVerts_;  // x, y, u, v per vertex, six vertices a quad
     std::vector<uint8_t> quadColours_;
