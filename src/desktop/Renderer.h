@@ -124,7 +124,7 @@ private:
     void AddBlob(const engine::MeshRenderer& m);
     void AddToBatch(const Instance& in);
     void DrawShadowMap(const glm::mat4& lightViewProj, int size);
-    void DrawSky(const glm::mat4& viewProj, const glm::vec3& eye, unsigned texture);
+    void DrawSky(const glm::mat4& viewProj, const glm::vec3& eye, const std::string& skyName);
     void DrawBatches(bool blended);
     void DrawParticles(const glm::mat4& viewProj);
     unsigned WorldTexture(const std::string& assetName);  // repeating, mipmapped; 0 for none
@@ -162,6 +162,8 @@ private:
     unsigned shadowFbo_ = 0, shadowTexture_ = 0, shadowDepth_ = 0;
     int shadowFboSize_ = 0;
     std::vector<float> skyMesh_;
+    std::vector<uint8_t> skyColours_;
+    std::string skyColoured_;
     std::vector<float> pointScratch_;
     bool ready_ = false;
     bool modelsFolderSet_ = false;

@@ -165,6 +165,7 @@ void Renderer::BuildMeshes() {
             const glm::vec2 ua = uv(r, s), ub = uv(r + 1, s), uc = uv(r + 1, s + 1), ud = uv(r, s + 1);
             for (auto [p, t] : {std::pair{a, ua}, {b, ub}, {c, uc}, {a, ua}, {c, uc}, {d, ud}})
                 skyMesh_.insert(skyMesh_.end(), {p.x * 50, p.y * 50, p.z * 50, 0, 0, 0, t.x, std::min(t.y, 0.98f)});
+    skyColours_.assign(skyMesh_.size() / 8 * 4, 255);
         }
 }
 
@@ -183,7 +184,7 @@ void Renderer::BuildPrograms() {
     screenProgram_ = build("screen", shaders::kScreenVertex, shaders::kScreenFragment);
     pointProgram_ = build("particle", shaders::kPointVertex, shaders::kPointFragment);
     ready_ = worldProgram_ && depthProgram_ && skyProgram_ && screenProgram_ && pointProgram_;
-    for (unsigned p : {worldProgram_, shadowedProgram_, skyProgram_, screenProgram_}) {
+    for (unsigned p : {worldProgram_, shadowedProgram_, screenProgram_}) {
         if (!p) continue;
         GL.UseProgram(p);
         GL.Uniform1i(Uniform(p, "uTexture"), 0);
@@ -303,7 +304,7 @@ void Renderer::DrawWorld(int width, int height) {
     }
     sunDir = glm::normalize(sunDir);
     const Vec3 ambient{0.36f, 0.38f, 0.42f};
-    const unsigned sky = cam->skyTexture.empty() ? 0 : WorldTexture(cam->skyTexture.name);
+    const bool sky = !cam->skyTexture.empty() && assets_.Picture(cam->skyTexture.name);
     // The fog takes the sky's colour at the horizon, or the plain background's.
     Vec3 fogColour{bg.r, bg.g, bg.b};
     if (sky) {
@@ -328,7 +329,6 @@ void Renderer::DrawWorld(int width, int height) {
         glViewport(0, 0, width, height);
     }
 
-    if (sky) DrawSky(viewProj, eye, sky);
 
     for (unsigned p : {worldProgram_, shadowedProgram_}) {
         if (!p) continue;
@@ -359,6 +359,9 @@ void Renderer::DrawWorld(int width, int height) {
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
     DrawBatches(false);
+    // The sky after the opaque world, on the far plane: only the pixels nothing covers are shaded.
+    if (sky) DrawSky(viewProj, eye, cam->skyTexture.name);
+    GL.UseProgram(shadows ? shadowedProgram_ : worldProgram_);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -619,18 +622,35 @@ void Renderer::DrawShadowMap(const glm::mat4& lightViewProj, int size) {
     GL.BindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void Renderer::DrawSky(const glm::mat4& viewProj, const glm::vec3& eye, unsigned texture) {
-    glDisable(GL_DEPTH_TEST);
+void Renderer::DrawSky(const glm::mat4& viewProj, const glm::vec3& eye, const std::string& skyName) {
+    if (skyName != skyColoured_) {
+        // Each vertex takes the sky picture's colour at its height: a gradient needs no texture.
+        const Rgba* pic = assets_.Picture(skyName);
+        if (!pic || pic->empty()) return;
+        for (size_t v = 0; v * 8 < skyMesh_.size(); ++v) {
+            const float fu = skyMesh_[v * 8 + 6], fv = skyMesh_[v * 8 + 7];
+            const int x = std::clamp(static_cast<int>(fu * pic->width), 0, pic->width - 1);
+            const int y = std::clamp(static_cast<int>(fv * pic->height), 0, pic->height - 1);
+            std::copy_n(pic->at(x, y), 3, &skyColours_[v * 4]);
+            skyColours_[v * 4 + 3] = 255;
+        }
+        skyColoured_ = skyName;
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     GL.UseProgram(skyProgram_);
     GL.UniformMatrix4fv(Uniform(skyProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
     GL.Uniform3f(Uniform(skyProgram_, "uEye"), eye.x, eye.y, eye.z);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    Attribs(skyMesh_.data(), nullptr);
+    GL.EnableVertexAttribArray(gl::kPosition);
+    GL.EnableVertexAttribArray(gl::kColour);
+    GL.VertexAttribPointer(gl::kPosition, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), skyMesh_.data());
+    GL.VertexAttribPointer(gl::kColour, 4, GL_UNSIGNED_BYTE, GL_TRUE, 0, skyColours_.data());
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(skyMesh_.size() / 8));
     NoAttribs();
     glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
     ++stats_.draws;
 }
 

@@ -14,54 +14,59 @@ uniform vec3 uSunColour;
 uniform vec3 uFillDir;
 uniform vec3 uFillColour;
 uniform vec3 uAmbient;
+uniform vec3 uFogColour;
 uniform vec2 uFog;        // start, 1 / (end - start)
 varying vec2 vUv;
-varying vec4 vColour;
-varying vec3 vAmbient;
-varying vec3 vSun;
-varying float vFog;
+varying vec4 vTint;       // colour times light, less the fog's share
+varying vec3 vFogAdd;     // the fog's share of the fog colour
 #ifdef SHADOW_MAP
 uniform mat4 uShadowMatrix;
+varying vec3 vSun;
 varying vec3 vShadow;
 #endif
 void main() {
     gl_Position = uViewProj * vec4(aPos, 1.0);
     vUv = aUv;
-    vColour = aColour;
     vec3 n = normalize(aNormal);
     // Light from below the horizon wraps a little, so faces turned from the sun keep some shape.
-    vAmbient = uAmbient * (0.75 + 0.25 * n.y) + uFillColour * max(dot(n, uFillDir), 0.0);
-    vSun = uSunColour * max(dot(n, uSunDir), 0.0);
-    vFog = clamp((length(aPos - uEye) - uFog.x) * uFog.y, 0.0, 1.0);
+    vec3 ambient = uAmbient * (0.75 + 0.25 * n.y) + uFillColour * max(dot(n, uFillDir), 0.0);
+    vec3 sun = uSunColour * max(dot(n, uSunDir), 0.0);
+    float fog = clamp((length(aPos - uEye) - uFog.x) * uFog.y, 0.0, 1.0);
+    vFogAdd = uFogColour * fog;
 #ifdef SHADOW_MAP
+    vTint = vec4(aColour.rgb * ambient * (1.0 - fog), aColour.a);
+    vSun = aColour.rgb * sun * (1.0 - fog);
     vec4 s = uShadowMatrix * vec4(aPos + n * 0.04, 1.0);
     vShadow = s.xyz * 0.5 + 0.5;
+#else
+    vTint = vec4(aColour.rgb * (ambient + sun) * (1.0 - fog), aColour.a);
 #endif
 }
 )";
 
+// Everything but the texture is worked out per vertex: the software renderer pays for every
+// instruction of this shader at every pixel.
 const char* const kWorldFragment = R"(
 uniform sampler2D uTexture;
-uniform vec3 uFogColour;
 varying vec2 vUv;
-varying vec4 vColour;
-varying vec3 vAmbient;
-varying vec3 vSun;
-varying float vFog;
+varying vec4 vTint;
+varying vec3 vFogAdd;
 #ifdef SHADOW_MAP
 uniform sampler2D uShadowMap;
+varying vec3 vSun;
 varying vec3 vShadow;
 float Unpack(vec4 c) { return dot(c, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0)); }
 #endif
 void main() {
-    vec4 base = texture2D(uTexture, vUv) * vColour;
-    float lit = 1.0;
+    vec4 base = texture2D(uTexture, vUv);
 #ifdef SHADOW_MAP
+    float lit = 1.0;
     if (vShadow.x > 0.0 && vShadow.x < 1.0 && vShadow.y > 0.0 && vShadow.y < 1.0 && vShadow.z < 1.0)
         lit = vShadow.z - 0.004 > Unpack(texture2D(uShadowMap, vShadow.xy)) ? 0.0 : 1.0;
+    gl_FragColor = vec4(base.rgb * (vTint.rgb + vSun * lit) + vFogAdd, base.a * vTint.a);
+#else
+    gl_FragColor = vec4(base.rgb * vTint.rgb + vFogAdd, base.a * vTint.a);
 #endif
-    vec3 colour = base.rgb * (vAmbient + vSun * lit);
-    gl_FragColor = vec4(mix(colour, uFogColour, vFog), base.a);
 }
 )";
 
@@ -86,21 +91,20 @@ void main() {
 
 const char* const kSkyVertex = R"(
 attribute vec3 aPos;
-attribute vec2 aUv;
+attribute vec4 aColour;
 uniform mat4 uViewProj;
 uniform vec3 uEye;
-varying vec2 vUv;
+varying vec4 vColour;
 void main() {
     vec4 p = uViewProj * vec4(uEye + aPos, 1.0);
     gl_Position = p.xyww;  // on the far plane
-    vUv = aUv;
+    vColour = aColour;
 }
 )";
 
 const char* const kSkyFragment = R"(
-uniform sampler2D uTexture;
-varying vec2 vUv;
-void main() { gl_FragColor = vec4(texture2D(uTexture, vUv).rgb, 1.0); }
+varying vec4 vColour;
+void main() { gl_FragColor = vColour; }
 )";
 
 const char* const kScreenVertex = R"(

@@ -11,7 +11,7 @@ extern const char* const kWorldFragment;
 // Depth seen from the sun, packed into the four bytes of a colour (ES 2.0 has no depth textures).
 extern const char* const kDepthVertex;
 extern const char* const kDepthFragment;
-// The sky: a dome round the eye, drawn behind everything.
+// The sky: a dome round the eye in the sky picture's colours, drawn where nothing else is.
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 // Screen quads: pixel positions, a texture (a white one for plain rectangles) times a colour.
