@@ -368,7 +368,9 @@ TEST(DesktopWindow, ALevelDrawsItsWorldThroughThePlayersCamera) {
                   game.engine().FindAll(meshes);
                   int candidates = 0, notSky = 0, ownColour = 0;
                   for (engine::MeshRenderer* m : meshes) {
-                      if (!m->enabled()) continue;
+                      // Textured and modelled shapes have looks of their own (tested below); plain ones
+                      // show their colour.
+                      if (!m->enabled() || !m->model.empty() || !m->material.empty()) continue;
                       // Ground and walls show their colour over half the screen whatever the view; the
                       // smaller shapes tell whether each is drawn where it stands.
                       const Vec3 extent = m->size * m->transform().lossyScale();
@@ -392,7 +394,7 @@ TEST(DesktopWindow, ALevelDrawsItsWorldThroughThePlayersCamera) {
                           ownColour += LitColour(px, m->color);
                       }
                   }
-                  EXPECT_GE(candidates, 10) << "points of the level's shapes in view";
+                  EXPECT_GE(candidates, 4) << "points of the level's plain shapes in view";
                   EXPECT_GE(notSky * 10, candidates * 9) << "the shapes in view are drawn, not the empty sky";
                   EXPECT_GE(ownColour * 3, candidates * 2) << "most shapes show their own colour where they are";
                   EXPECT_TRUE(NotBlank(pic));
@@ -586,6 +588,54 @@ TEST(DesktopWindow, TheCommandWritesItsScreenshotAndSaysHowToRunWithoutADisplay)
     EXPECT_NE(text.find("no display"), std::string::npos) << text;
     EXPECT_NE(text.find("mission-shooter --headless --script FILE"), std::string::npos) << text;
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+}
+
+
+// The level's picture after a few seconds at one quality, on a desktop or an ES 2.0 context.
+Rgba LevelPicture(int quality, bool gles = false) {
+    testsupport::TempDir save;
+    app::WindowOptions o = LevelOptions(save, 3, 3);
+    o.gles = gles;
+    o.beforeFrame = [quality](int) { engine::Application::SetQualityLevel(quality); };
+    Rgba out;
+    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) { out = pic; }), 0);
+    return out;
+}
+
+int Distinct(const Rgba& pic, int x0, int y0, int x1, int y1) {
+    std::set<uint32_t> colours;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint8_t* p = pic.at(x, y);
+            colours.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+        }
+    return static_cast<int>(colours.size());
+}
+
+double MeanDifference(const Rgba& a, const Rgba& b) {
+    if (a.width != b.width || a.height != b.height || a.pixels.empty()) return 255;
+    double sum = 0;
+    for (size_t i = 0; i < a.pixels.size(); i += 4)
+        for (int k = 0; k < 3; ++k) sum += std::abs(int(a.pixels[i + k]) - int(b.pixels[i + k]));
+    return sum / (a.pixels.size() / 4 * 3);
+}
+
+TEST(DesktopWindow, ALevelIsTexturedLitAndShadowedAndTheQualityShows) {
+    const Rgba high = LevelPicture(2), low = LevelPicture(0);
+    ASSERT_EQ(high.width, 1280);
+    // The sand under the player's feet is a texture, not one flat colour (a region left of the
+    // on-screen buttons and right of the stick).
+    EXPECT_GT(Distinct(high, 300, 440, 700, 520), 200);
+    EXPECT_GT(Distinct(low, 300, 440, 700, 520), 200);
+    // Low quality draws round blobs where high draws the sun's shadow map: the pictures differ.
+    EXPECT_GT(MeanDifference(high, low), 0.3);
+}
+
+TEST(DesktopWindow, TheSameLevelOnAnEs2ContextLooksNearlyTheSame) {
+    const Rgba desktop = LevelPicture(2), es = LevelPicture(2, true);
+    ASSERT_EQ(es.width, 1280) << "an OpenGL ES 2.0 context under Xvfb";
+    EXPECT_LT(MeanDifference(desktop, es), 2.0);
+    EXPECT_TRUE(NotBlank(es));
 }
 
 }  // namespace
