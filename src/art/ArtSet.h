@@ -9,7 +9,7 @@
 namespace art {
 
 // Raised whenever a generator's output changes, so old caches are not reused.
-constexpr int kArtVersion = 1;
+constexpr int kArtVersion = 2;
 constexpr uint32_t kDefaultSeed = 20260;
 
 // Writes every texture and model into dir (created). False, with a reason, when a file cannot be written.

@@ -262,7 +262,7 @@ constexpr glm::vec4 kWhite{1, 1, 1, 1};
 
 // The soldier's parts, each round the origin of its node, at the prefab's body positions.
 void Soldier(Builder& b, const std::string& cloth, glm::vec4 gear, glm::vec4 helmetColour) {
-    const int camo = b.Mat(cloth), skin = b.Mat("skin"), kit = b.Mat("gun_metal", gear), helmet = b.Mat(cloth, helmetColour);
+    const int camo = b.Mat(cloth), skin = b.Mat("skin"), kit = b.Mat("camo", gear), helmet = b.Mat(cloth, helmetColour);
     const int boots = b.Mat("gun_metal", {0.45f, 0.38f, 0.3f, 1});
     b.NodeAt("Head", {0, 1.7f, 0});
     b.Sphere(skin, {0, -0.01f, 0}, {0.11f, 0.13f, 0.12f}, 8, 12);
@@ -290,6 +290,28 @@ void Soldier(Builder& b, const std::string& cloth, glm::vec4 gear, glm::vec4 hel
         b.Cylinder(camo, {0, 0, 0}, 0.08f, 0.1f, 0.0f, 0.45f, 10);
         b.Cylinder(camo, {0, 0, 0}, 0.065f, 0.08f, -0.36f, 0.0f, 10);
         b.Box(kit, {0, 0.02f, 0.08f}, {0.1f, 0.09f, 0.03f});  // knee pad
+        b.Box(boots, {0, -0.41f, 0.04f}, {0.13f, 0.12f, 0.27f});
+    }
+}
+
+// The soldier far away: the same six parts as boxes, a tenth of the triangles.
+void SoldierLow(Builder& b, const std::string& cloth, glm::vec4 gear) {
+    const int camo = b.Mat(cloth), skin = b.Mat("skin"), kit = b.Mat("camo", gear);
+    const int boots = b.Mat("gun_metal", {0.45f, 0.38f, 0.3f, 1});
+    b.NodeAt("Head", {0, 1.7f, 0});
+    b.Box(skin, {0, -0.01f, 0}, {0.2f, 0.24f, 0.22f});
+    b.Box(camo, {0, 0.08f, 0}, {0.26f, 0.1f, 0.28f});
+    b.NodeAt("Chest", {0, 1.25f, 0});
+    b.Box(camo, {0, -0.03f, 0}, {0.42f, 0.54f, 0.26f});
+    b.Box(kit, {0, 0.05f, 0}, {0.44f, 0.34f, 0.3f});
+    for (const char* side : {"ArmL", "ArmR"}) {
+        b.NodeAt(side, {side[3] == 'L' ? -0.35f : 0.35f, 1.25f, 0});
+        b.Box(camo, {0, 0, 0}, {0.13f, 0.56f, 0.13f});
+        b.Box(skin, {0, -0.31f, 0.02f}, {0.09f, 0.1f, 0.09f});
+    }
+    for (const char* side : {"LegL", "LegR"}) {
+        b.NodeAt(side, {side[3] == 'L' ? -0.13f : 0.13f, 0.47f, 0});
+        b.Box(camo, {0, 0.05f, 0}, {0.17f, 0.82f, 0.17f});
         b.Box(boots, {0, -0.41f, 0.04f}, {0.13f, 0.12f, 0.27f});
     }
 }
@@ -482,6 +504,8 @@ const std::map<std::string, std::function<void(Builder&)>>& Makers() {
         std::map<std::string, std::function<void(Builder&)>> m = {
             {"soldier", [](Builder& b) { Soldier(b, "camo", {0.55f, 0.6f, 0.45f, 1}, {0.75f, 0.8f, 0.65f, 1}); }},
             {"friend", [](Builder& b) { Soldier(b, "camo_friend", {0.3f, 0.35f, 0.5f, 1}, {0.45f, 0.5f, 0.7f, 1}); }},
+            {"soldier_low", [](Builder& b) { SoldierLow(b, "camo", {0.55f, 0.6f, 0.45f, 1}); }},
+            {"friend_low", [](Builder& b) { SoldierLow(b, "camo_friend", {0.3f, 0.35f, 0.5f, 1}); }},
             {"hands", Hands},
             {"grenade", Grenade},
             {"crate", Crate},

@@ -160,7 +160,7 @@ Picture GunMetal(uint32_t s) {
     return Paint(kSurface, [s](float u, float v, int x, int y) {
         const float brushed = Fbm(u * 0.1f, v, 64, 2, s) * 0.12f;
         const float wear = Smooth(0.7f, 0.85f, Fbm(u, v, 4, 4, s + 2)) * 0.18f;
-        return Scale(Rgb{0.3f, 0.31f, 0.34f}, 0.9f + brushed + wear + (Rand01(x, y, s + 1) - 0.5f) * 0.04f);
+        return Scale(Rgb{0.4f, 0.41f, 0.44f}, 0.9f + brushed + wear + (Rand01(x, y, s + 1) - 0.5f) * 0.04f);
     });
 }
 

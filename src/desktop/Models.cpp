@@ -78,6 +78,7 @@ bool ReadModel(const std::filesystem::path& file, Model& out, std::string* error
         return false;
     }
     out = {};
+    bool first = true;
     for (const auto& n : g.nodes) {
         if (n.mesh < 0 || static_cast<size_t>(n.mesh) >= g.meshes.size()) continue;
         ModelNode node;
@@ -116,6 +117,9 @@ bool ReadModel(const std::filesystem::path& file, Model& out, std::string* error
                 const glm::vec3 p3(pos[i * 3], pos[i * 3 + 1], pos[i * 3 + 2]);
                 node.radius = std::max(node.radius, glm::length(p3));
                 out.radius = std::max(out.radius, glm::length(p3 + node.at));
+                out.lo = first ? p3 + node.at : glm::min(out.lo, p3 + node.at);
+                out.hi = first ? p3 + node.at : glm::max(out.hi, p3 + node.at);
+                first = false;
             }
             if (!part.vertices.empty()) node.parts.push_back(std::move(part));
         }
@@ -126,6 +130,18 @@ bool ReadModel(const std::filesystem::path& file, Model& out, std::string* error
         return false;
     }
     return true;
+}
+
+const Model* ModelStore::Coarse(const std::string& assetName) {
+    const std::string low = assetName + "_low";
+    auto it = models_.find(low);
+    if (it != models_.end()) return it->second.get();
+    std::error_code ec;
+    if (dir_.empty() || !std::filesystem::exists(dir_ / (BareName(low) + ".glb"), ec)) {
+        models_.emplace(low, nullptr);
+        return nullptr;
+    }
+    return Get(low);
 }
 
 const Model* ModelStore::Get(const std::string& assetName) {

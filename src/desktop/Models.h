@@ -26,6 +26,7 @@ struct ModelNode {
 struct Model {
     std::vector<ModelNode> nodes;
     float radius = 0;  // round the model's origin
+    glm::vec3 lo{0, 0, 0}, hi{0, 0, 0};  // the whole model's bounds
     const ModelNode* Node(const std::string& name) const;
 };
 
@@ -35,6 +36,8 @@ public:
     void SetFolder(std::filesystem::path modelsDir) { dir_ = std::move(modelsDir); }
     // "model:soldier" -> models/soldier.glb; null when missing or unreadable.
     const Model* Get(const std::string& assetName);
+    // The coarse version of a model ("model:soldier" -> soldier_low.glb) where the art set has one.
+    const Model* Coarse(const std::string& assetName);
 
 private:
     std::filesystem::path dir_;

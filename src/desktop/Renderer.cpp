@@ -13,6 +13,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/ModelView.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/UiEvents.h"
 
@@ -236,6 +237,10 @@ void Renderer::DrawUi(int width, int height) {
                     Quad(part, 0, 0, 1, 1, angle, pivot);
                 }
             }
+        }
+        if (const auto* view = e.object->GetComponent<engine::ModelView>(); view && view->enabled()) {
+            FlushQuads();
+            DrawModelView(*view, e.rect);
         }
         if (e.text && !e.text->text.empty()) {
             const engine::Text& t = *e.text;

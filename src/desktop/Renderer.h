@@ -24,6 +24,7 @@
 
 namespace engine {
 class MeshRenderer;
+class ModelView;
 }
 
 namespace desktop {
@@ -127,6 +128,8 @@ private:
     void DrawSky(const glm::mat4& viewProj, const glm::vec3& eye, const std::string& skyName);
     void DrawBatches(bool blended);
     void DrawParticles(const glm::mat4& viewProj);
+    // A model turning inside a screen rectangle (the armory's preview), over what is drawn there.
+    void DrawModelView(const engine::ModelView& view, const engine::UiRect& rect);
     unsigned WorldTexture(const std::string& assetName);  // repeating, mipmapped; 0 for none
     unsigned WhiteTexture();
     unsigned BlobTexture();

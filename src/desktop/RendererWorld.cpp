@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -19,6 +20,7 @@
 #include "platform/engine/media/Light.h"
 #include "platform/engine/media/MeshRenderer.h"
 #include "platform/engine/media/ParticleSystem.h"
+#include "platform/engine/ui/ModelView.h"
 
 namespace desktop {
 
@@ -142,7 +144,7 @@ Renderer::Quality Renderer::QualityFor(int level) {
     switch (std::clamp(level, 0, 2)) {
         case 0: return {false, 0, 16, 60, 60};
         case 1: return {false, 0, 28, 100, 40};
-        default: return {true, 1024, 40, 160, 24};
+        default: return {true, 512, 40, 160, 24};
     }
 }
 
@@ -199,8 +201,9 @@ void Renderer::UploadPicture(Texture& t, const Rgba& pic, bool world) {
     // ES 2.0 repeats and mipmaps only textures whose sides are powers of two.
     const bool pow2 = (pic.width & (pic.width - 1)) == 0 && (pic.height & (pic.height - 1)) == 0;
     const bool mip = world && pow2;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mip ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    static const bool expNearest = std::getenv("MS_EXP_NEAREST") != nullptr;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, expNearest ? (mip ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST) : mip ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, expNearest ? GL_NEAREST : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, mip ? GL_REPEAT : GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, mip ? GL_REPEAT : GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -424,9 +427,13 @@ void Renderer::GatherWorld(const glm::mat4& viewProj, const glm::vec3& eye, floa
         if (!m->model.empty()) {
             const Model* model = models_.Get(m->model.name);
             if (!model) continue;
-            auto drawNode = [&](const ModelNode& node, const glm::mat4& at) {
+            const Model* coarse = models_.Coarse(m->model.name);
+            auto drawNode = [&](const ModelNode& fine, const glm::mat4& at) {
                 float pixels = 0, depth = 0;
-                if (!visible(at, node.radius * scale, &pixels, &depth)) return;
+                if (!visible(at, fine.radius * scale, &pixels, &depth)) return;
+                // A far character's part: its boxes, as the coarse model has them.
+                const ModelNode* pick = coarse && pixels < q.coarsePixels * 0.6f ? coarse->Node(fine.name) : nullptr;
+                const ModelNode& node = pick ? *pick : fine;
                 for (const ModelPart& part : node.parts) {
                     const Color pc = Mul(c, {part.colour.r, part.colour.g, part.colour.b, part.colour.a});
                     Instance in{at, &part.vertices, depth, WorldTexture(texture.empty() ? part.texture : texture),
@@ -493,7 +500,7 @@ void Renderer::AddBlob(const engine::MeshRenderer& m) {
     const Vec3 p = m.transform().position();
     const float r = m.shadowBlob * std::fabs(m.transform().lossyScale());
     const glm::mat4 at = glm::scale(glm::translate(glm::mat4(1), Vec3(p.x, root.position().y + 0.03f, p.z)), Vec3(r * 2, 1, r * 2));
-    Instance in{at, &meshData_[kPlane], 0, BlobTexture(), true, {0, 0, 0, 150}, 0, {1, 1, 1}};
+    Instance in{at, &meshData_[kPlane], 0, BlobTexture(), true, {0, 0, 0, 170}, 0, {1, 1, 1}};
     instances_.push_back(in);
 }
 
@@ -673,6 +680,75 @@ void Renderer::DrawParticles(const glm::mat4& viewProj) {
         ++stats_.draws;
     }
     NoAttribs();
+}
+
+void Renderer::DrawModelView(const engine::ModelView& view, const engine::UiRect& rect) {
+    const Model* model = models_.Get(view.model.name);
+    if (!model || !ready_ || rect.width < 2 || rect.height < 2) return;
+    const int x = static_cast<int>(std::lround(rect.x)), y = static_cast<int>(std::lround(rect.y));
+    const int w = static_cast<int>(std::lround(rect.width)), h = static_cast<int>(std::lround(rect.height));
+    const Vec3 centre = (model->lo + model->hi) * 0.5f;
+    const float radius = std::max(glm::length(model->hi - model->lo) * 0.5f, 0.01f);
+    const float fov = glm::radians(30.0f), aspect = rect.width / rect.height;
+    // Far enough that the model's bounding sphere fits the narrower way of the rectangle.
+    const float halfNarrow = std::atan(std::tan(fov * 0.5f) * std::min(aspect, 1.0f));
+    const float distance = radius / std::sin(halfNarrow) * 1.05f;
+    // Side on at first: the models point along +z, straight at the viewer.
+    const float turn = 90 + static_cast<float>(engine::Time::unscaledTime()) * view.spinSpeed;
+    glm::mat4 m = glm::rotate(glm::mat4(1), glm::radians(view.pitch), Vec3(1, 0, 0));
+    m = glm::rotate(m, glm::radians(turn), Vec3(0, 1, 0));
+    m = glm::translate(m, -centre);
+    const Vec3 eye(0, 0, -distance);
+    const glm::mat4 viewProj = glm::perspectiveLH_NO(fov, aspect, distance * 0.1f, distance * 3) *
+                               glm::lookAtLH(eye, Vec3(0), Vec3(0, 1, 0));
+    const ModelNode* only = view.node.empty() ? nullptr : model->Node(view.node);
+    for (const ModelNode& node : model->nodes) {
+        if (only && &node != only) continue;
+        const glm::mat4 at = only ? m : glm::translate(m, node.at);
+        for (const ModelPart& part : node.parts) {
+            unsigned tex = WorldTexture(part.texture);
+            if (!tex) tex = WhiteTexture();
+            AddToBatch({at, &part.vertices, 0, tex, false,
+                        {Byte(part.colour.r), Byte(part.colour.g), Byte(part.colour.b), 255}, 0, {1, 1, 1}});
+        }
+    }
+    // The model's own little stage: its rectangle, a fresh depth, a light from the upper left front.
+    glViewport(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, w, h);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    GL.UseProgram(worldProgram_);
+    const Vec3 sun = glm::normalize(Vec3(-0.5f, 0.8f, -0.6f));
+    GL.UniformMatrix4fv(Uniform(worldProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    GL.Uniform3f(Uniform(worldProgram_, "uEye"), eye.x, eye.y, eye.z);
+    GL.Uniform3f(Uniform(worldProgram_, "uSunDir"), sun.x, sun.y, sun.z);
+    GL.Uniform3f(Uniform(worldProgram_, "uSunColour"), 0.85f, 0.83f, 0.78f);
+    GL.Uniform3f(Uniform(worldProgram_, "uFillDir"), 0.6f, 0.2f, 0.5f);
+    GL.Uniform3f(Uniform(worldProgram_, "uFillColour"), 0.25f, 0.28f, 0.35f);
+    GL.Uniform3f(Uniform(worldProgram_, "uAmbient"), 0.35f, 0.36f, 0.4f);
+    GL.Uniform3f(Uniform(worldProgram_, "uFogColour"), 0, 0, 0);
+    GL.Uniform2f(Uniform(worldProgram_, "uFog"), 1e6f, 1.0f);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    glDisable(GL_BLEND);
+    const bool capturing = capturing_;
+    capturing_ = false;  // the frame-rate run's capture holds the world and screen quads only
+    DrawBatches(false);
+    capturing_ = capturing;
+    for (auto& b : batches_) {
+        b.verts.clear();
+        b.colours.clear();
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glViewport(0, 0, width_, height_);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    GL.UseProgram(0);
 }
 
 }  // namespace desktop

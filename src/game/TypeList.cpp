@@ -22,6 +22,7 @@
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/ModelView.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/kit/AimSights.h"
@@ -68,6 +69,7 @@ void RegisterAllTypes(engine::Registry& r) {
     engine::RegisterText(r);
     engine::RegisterImage(r);
     engine::RegisterButton(r);
+    engine::RegisterModelView(r);
     // engine: media
     engine::RegisterAudioSource(r);
     engine::RegisterAnimator(r);
