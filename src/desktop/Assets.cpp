@@ -28,7 +28,12 @@ const Rgba* AssetStore::Picture(const std::string& name) {
     auto picture = std::make_unique<Rgba>();
     if (source == "builtin:art") {
         std::string error;
-        if (!artDir_.empty()) *picture = ReadPng(artDir_ / "textures" / (BareName(name) + ".png"), &error);
+        // "picture" names the art set's file when it differs from the asset's own name.
+        std::string file = BareName(name);
+        if (const nlohmann::json* entry = loader_ ? loader_->AssetEntry(name) : nullptr;
+            entry && entry->contains("picture") && (*entry)["picture"].is_string())
+            file = (*entry)["picture"].get<std::string>();
+        if (!artDir_.empty()) *picture = ReadPng(artDir_ / "textures" / (file + ".png"), &error);
         if (picture->empty()) engine::Log::Warning("desktop: " + name + ": " + (artDir_.empty() ? "no art set" : error));
     } else if (source.rfind("builtin:", 0) == 0) {
         *picture = GenerateShape(source.substr(8), 128);

@@ -8,7 +8,7 @@ namespace desktop {
 
 namespace {
 
-constexpr char kMagic[8] = {'M', 'S', 'C', 'A', 'P', 'T', '0', '2'};
+constexpr char kMagic[8] = {'M', 'S', 'C', 'A', 'P', 'T', '0', '3'};
 constexpr std::uint64_t kMaxItems = 1u << 26;  // far beyond any frame; guards a damaged file
 
 template <class T>
@@ -47,7 +47,9 @@ bool WriteCapture(const std::string& path, const Renderer::FrameCapture& c, std:
     PutArray(out, c.positions);
     PutArray(out, c.colours);
     PutArray(out, c.uvs);
-    Put(out, static_cast<std::uint64_t>(c.shadowVertices));
+    PutArray(out, c.shadowPositions);
+    PutArray(out, c.skyPositions);
+    PutArray(out, c.skyColours);
     Put(out, static_cast<std::int32_t>(c.shadowSize));
     out.write(reinterpret_cast<const char*>(&c.shadowViewProj[0][0]), sizeof(float) * 16);
     Put(out, static_cast<std::uint64_t>(c.quads.size()));
@@ -67,16 +69,16 @@ bool ReadCapture(const std::string& path, Renderer::FrameCapture& c, std::string
     std::ifstream in(path, std::ios::binary);
     char magic[sizeof kMagic];
     std::int32_t w = 0, h = 0;
-    std::uint64_t quads = 0, shadowVertices = 0;
+    std::uint64_t quads = 0;
     std::int32_t shadowSize = 0;
     bool ok = in && in.read(magic, sizeof magic) && std::memcmp(magic, kMagic, sizeof kMagic) == 0 && Get(in, w) &&
               Get(in, h) && in.read(reinterpret_cast<char*>(&c.viewProj[0][0]), sizeof(float) * 16) &&
-              GetArray(in, c.positions) && GetArray(in, c.colours) && GetArray(in, c.uvs) && Get(in, shadowVertices) &&
+              GetArray(in, c.positions) && GetArray(in, c.colours) && GetArray(in, c.uvs) && GetArray(in, c.shadowPositions) &&
+              GetArray(in, c.skyPositions) && GetArray(in, c.skyColours) && c.skyColours.size() * 3 == c.skyPositions.size() * 4 &&
               Get(in, shadowSize) && in.read(reinterpret_cast<char*>(&c.shadowViewProj[0][0]), sizeof(float) * 16) &&
               Get(in, quads) && quads <= kMaxItems && w > 0 && h > 0 && c.positions.size() % 9 == 0 &&
               c.colours.size() * 3 == c.positions.size() * 4 && c.uvs.size() * 3 == c.positions.size() * 2 &&
-              shadowVertices * 3 <= c.positions.size() && shadowSize >= 0 && shadowSize <= 8192;
-    c.shadowVertices = shadowVertices;
+              c.shadowPositions.size() % 9 == 0 && shadowSize >= 0 && shadowSize <= 8192;
     c.shadowSize = shadowSize;
     c.width = w;
     c.height = h;

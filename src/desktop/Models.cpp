@@ -133,15 +133,13 @@ bool ReadModel(const std::filesystem::path& file, Model& out, std::string* error
 }
 
 const Model* ModelStore::Coarse(const std::string& assetName) {
+    auto it = coarse_.find(assetName);
+    if (it != coarse_.end()) return it->second;
     const std::string low = assetName + "_low";
-    auto it = models_.find(low);
-    if (it != models_.end()) return it->second.get();
     std::error_code ec;
-    if (dir_.empty() || !std::filesystem::exists(dir_ / (BareName(low) + ".glb"), ec)) {
-        models_.emplace(low, nullptr);
-        return nullptr;
-    }
-    return Get(low);
+    const Model* m = !dir_.empty() && std::filesystem::exists(dir_ / (BareName(low) + ".glb"), ec) ? Get(low) : nullptr;
+    coarse_.emplace(assetName, m);
+    return m;
 }
 
 const Model* ModelStore::Get(const std::string& assetName) {

@@ -42,6 +42,7 @@ public:
 private:
     std::filesystem::path dir_;
     std::map<std::string, std::unique_ptr<Model>> models_;
+    std::map<std::string, const Model*, std::less<>> coarse_;  // by the fine model's name
 };
 
 // Reads one binary glTF file; false with a reason when it is not one.

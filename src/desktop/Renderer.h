@@ -79,8 +79,11 @@ public:
         std::vector<float> positions;  // x, y, z of each vertex, three vertices a triangle
         std::vector<uint8_t> colours;  // r, g, b, a of each vertex
         std::vector<float> uvs;        // u, v of each vertex: every world triangle is textured
-        // The first shadowVertices of them were drawn into a shadowSize-square shadow map first.
-        uint64_t shadowVertices = 0;
+        // The sky after the world, untextured: x, y, z and r, g, b, a of each vertex.
+        std::vector<float> skyPositions;
+        std::vector<uint8_t> skyColours;
+        // Drawn first into a shadowSize-square shadow map from the sun: x, y, z of each vertex.
+        std::vector<float> shadowPositions;
         int shadowSize = 0;
         glm::mat4 shadowViewProj{1};
         struct ScreenQuad {
@@ -124,8 +127,9 @@ private:
     void GatherWorld(const glm::mat4& viewProj, const glm::vec3& eye, float pixelsPerUnit, const Quality& q);
     void AddBlob(const engine::MeshRenderer& m);
     void AddToBatch(const Instance& in);
+    void AddToShadow(const glm::mat4& model, const std::vector<float>& mesh);
     void DrawShadowMap(const glm::mat4& lightViewProj, int size);
-    void DrawSky(const glm::mat4& viewProj, const glm::vec3& eye, const std::string& skyName);
+    void DrawSky(const glm::mat4& viewProj, const glm::vec3& eye, float farPlane, const std::string& skyName);
     void DrawBatches(bool blended);
     void DrawParticles(const glm::mat4& viewProj);
     // A model turning inside a screen rectangle (the armory's preview), over what is drawn there.
@@ -155,6 +159,8 @@ private:
     std::unordered_map<std::string, TextEntry> texts_;
     std::vector<std::vector<float>> meshData_;  // per mesh kind: position, normal, uv of each vertex
     std::vector<Instance> instances_;
+    std::vector<float> shadowVerts_;  // the sun's casters: x, y, z of each vertex
+    bool castShadows_ = false;        // this frame gathers casters
     std::vector<WorldBatch> batches_;
     std::unordered_map<uint64_t, size_t> batchIndex_;
     std::unordered_map<std::string, Texture> worldTextures_;

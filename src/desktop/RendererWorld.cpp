@@ -318,6 +318,7 @@ void Renderer::DrawWorld(int width, int height) {
     }
 
     const float pixelsPerUnit = static_cast<float>(height) * 0.5f / std::tan(glm::radians(fov) * 0.5f);
+    castShadows_ = q.shadowMap && shadowedProgram_;
     GatherWorld(viewProj, eye, pixelsPerUnit, q);
 
     // The shadow map covers the ground round the view: a box along the sun, centred ahead of the eye.
@@ -363,8 +364,9 @@ void Renderer::DrawWorld(int width, int height) {
     glDisable(GL_BLEND);
     DrawBatches(false);
     // The sky after the opaque world, on the far plane: only the pixels nothing covers are shaded.
-    if (sky) DrawSky(viewProj, eye, cam->skyTexture.name);
-    GL.UseProgram(shadows ? shadowedProgram_ : worldProgram_);
+    if (sky) DrawSky(viewProj, eye, farPlane, cam->skyTexture.name);
+    // See-through shapes and blobs take no shadow, so the plain program draws them.
+    GL.UseProgram(worldProgram_);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -379,6 +381,7 @@ void Renderer::DrawWorld(int width, int height) {
         b.verts.clear();
         b.colours.clear();
     }
+    shadowVerts_.clear();
     DrawParticles(viewProj);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -427,13 +430,26 @@ void Renderer::GatherWorld(const glm::mat4& viewProj, const glm::vec3& eye, floa
         if (!m->model.empty()) {
             const Model* model = models_.Get(m->model.name);
             if (!model) continue;
+            // A far character takes its coarse model, all its parts alike: judged by the size of the
+            // whole model on screen, so a soldier is never half boxes.
             const Model* coarse = models_.Coarse(m->model.name);
+            if (coarse) {
+                const glm::vec4 c4 = viewProj * glm::vec4(Vec3(base[3]), 1);
+                const float pixels = c4.w > 0.01f ? model->radius * scale * pixelsPerUnit / c4.w : 1e6f;
+                if (pixels >= std::max(q.coarsePixels * 3.5f, 110.0f)) coarse = nullptr;
+            }
+            const Model* caster = models_.Coarse(m->model.name);
             auto drawNode = [&](const ModelNode& fine, const glm::mat4& at) {
                 float pixels = 0, depth = 0;
                 if (!visible(at, fine.radius * scale, &pixels, &depth)) return;
-                // A far character's part: its boxes, as the coarse model has them.
-                const ModelNode* pick = coarse && pixels < q.coarsePixels * 0.6f ? coarse->Node(fine.name) : nullptr;
+                const ModelNode* pick = coarse ? coarse->Node(fine.name) : nullptr;
                 const ModelNode& node = pick ? *pick : fine;
+                // The sun sees the coarse shape: a shadow needs no fingers.
+                if (castShadows_) {
+                    const ModelNode* shadowNode = caster ? caster->Node(fine.name) : nullptr;
+                    for (const ModelPart& part : (shadowNode ? *shadowNode : node).parts)
+                        if (part.colour.a >= 0.99f) AddToShadow(at, part.vertices);
+                }
                 for (const ModelPart& part : node.parts) {
                     const Color pc = Mul(c, {part.colour.r, part.colour.g, part.colour.b, part.colour.a});
                     Instance in{at, &part.vertices, depth, WorldTexture(texture.empty() ? part.texture : texture),
@@ -462,6 +478,7 @@ void Renderer::GatherWorld(const glm::mat4& viewProj, const glm::vec3& eye, floa
         auto draw = [&](const glm::mat4& mat, int list, int uvMode, Vec3 uvScale) {
             Instance in{mat, &meshData_[static_cast<size_t>(list)], depth, tex, c.a < 0.99f,
                         {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}, uvMode, uvScale};
+            if (castShadows_ && !in.blend) AddToShadow(mat, *in.mesh);
             instances_.push_back(in);
             ++stats_.meshes;
         };
@@ -553,6 +570,19 @@ void Renderer::AddToBatch(const Instance& in) {
     }
 }
 
+void Renderer::AddToShadow(const glm::mat4& m, const std::vector<float>& mesh) {
+    const float* M = glm::value_ptr(m);
+    const size_t count = mesh.size() / 8, at = shadowVerts_.size();
+    shadowVerts_.resize(at + count * 3);
+    float* P = shadowVerts_.data() + at;
+    const float* v = mesh.data();
+    for (size_t i = 0; i < count; ++i, v += 8, P += 3) {
+        P[0] = M[0] * v[0] + M[4] * v[1] + M[8] * v[2] + M[12];
+        P[1] = M[1] * v[0] + M[5] * v[1] + M[9] * v[2] + M[13];
+        P[2] = M[2] * v[0] + M[6] * v[1] + M[10] * v[2] + M[14];
+    }
+}
+
 void Renderer::DrawBatches(bool blended) {
     for (WorldBatch& b : batches_) {
         if (b.blend != blended || b.verts.empty()) continue;
@@ -573,8 +603,8 @@ void Renderer::DrawBatches(bool blended) {
     NoAttribs();
 }
 
-// Depth from the sun into a colour texture: opaque shapes only, back faces, so a lit face never
-// shadows itself.
+// Depth from the sun into a colour texture: the opaque casters gathered with the world (coarse
+// models where there are some), back faces only, so a lit face never shadows itself.
 void Renderer::DrawShadowMap(const glm::mat4& lightViewProj, int size) {
     if (shadowFboSize_ != size) {
         if (shadowFbo_) {
@@ -612,24 +642,24 @@ void Renderer::DrawShadowMap(const glm::mat4& lightViewProj, int size) {
     glDisable(GL_BLEND);
     GL.UseProgram(depthProgram_);
     GL.UniformMatrix4fv(Uniform(depthProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    uint64_t vertices = 0;
-    for (const WorldBatch& b : batches_) {
-        if (b.blend || b.verts.empty()) continue;
+    // A border of one texel stays at the far depth: lookups outside the map land there and are lit.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(1, 1, size - 2, size - 2);
+    if (!shadowVerts_.empty()) {
         GL.EnableVertexAttribArray(gl::kPosition);
-        GL.VertexAttribPointer(gl::kPosition, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), b.verts.data());
-        const GLsizei count = static_cast<GLsizei>(b.verts.size() / 8);
-        glDrawArrays(GL_TRIANGLES, 0, count);
-        vertices += static_cast<uint64_t>(count);
+        GL.VertexAttribPointer(gl::kPosition, 3, GL_FLOAT, GL_FALSE, 0, shadowVerts_.data());
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(shadowVerts_.size() / 3));
         ++stats_.draws;
     }
-    stats_.shadowTriangles += static_cast<int>(vertices / 3);
-    if (capturing_) capture_.shadowVertices = vertices;
+    stats_.shadowTriangles += static_cast<int>(shadowVerts_.size() / 9);
+    if (capturing_) capture_.shadowPositions = shadowVerts_;
+    glDisable(GL_SCISSOR_TEST);
     NoAttribs();
     glCullFace(GL_BACK);
     GL.BindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void Renderer::DrawSky(const glm::mat4& viewProj, const glm::vec3& eye, const std::string& skyName) {
+void Renderer::DrawSky(const glm::mat4& viewProj, const glm::vec3& eye, float farPlane, const std::string& skyName) {
     if (skyName != skyColoured_) {
         // Each vertex takes the sky picture's colour at its height: a gradient needs no texture.
         const Rgba* pic = assets_.Picture(skyName);
@@ -658,6 +688,14 @@ void Renderer::DrawSky(const glm::mat4& viewProj, const glm::vec3& eye, const st
     NoAttribs();
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
+    if (capturing_) {
+        // Far beyond the world, as the shader's far plane puts it.
+        const float reach = 0.9f * farPlane / 50.0f;
+        for (size_t v = 0; v * 8 < skyMesh_.size(); ++v)
+            capture_.skyPositions.insert(capture_.skyPositions.end(), {eye.x + skyMesh_[v * 8] * reach, eye.y + skyMesh_[v * 8 + 1] * reach,
+                                                                       eye.z + skyMesh_[v * 8 + 2] * reach});
+        capture_.skyColours = skyColours_;
+    }
     ++stats_.draws;
 }
 

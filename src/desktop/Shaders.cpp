@@ -18,11 +18,12 @@ uniform vec3 uFogColour;
 uniform vec2 uFog;        // start, 1 / (end - start)
 varying vec2 vUv;
 varying vec4 vTint;       // colour times light, less the fog's share
-varying vec3 vFogAdd;     // the fog's share of the fog colour
 #ifdef SHADOW_MAP
 uniform mat4 uShadowMatrix;
 varying vec3 vSun;
 varying vec3 vShadow;
+#else
+varying vec3 vFogAdd;     // the fog's share of the fog colour
 #endif
 void main() {
     gl_Position = uViewProj * vec4(aPos, 1.0);
@@ -32,13 +33,15 @@ void main() {
     vec3 ambient = uAmbient * (0.75 + 0.25 * n.y) + uFillColour * max(dot(n, uFillDir), 0.0);
     vec3 sun = uSunColour * max(dot(n, uSunDir), 0.0);
     float fog = clamp((length(aPos - uEye) - uFog.x) * uFog.y, 0.0, 1.0);
-    vFogAdd = uFogColour * fog;
 #ifdef SHADOW_MAP
-    vTint = vec4(aColour.rgb * ambient * (1.0 - fog), aColour.a);
+    // Only opaque shapes come here, so the alpha slot carries the fog: one varying fewer to spread
+    // over every pixel.
+    vTint = vec4(aColour.rgb * ambient * (1.0 - fog), fog);
     vSun = aColour.rgb * sun * (1.0 - fog);
     vec4 s = uShadowMatrix * vec4(aPos + n * 0.04, 1.0);
     vShadow = s.xyz * 0.5 + 0.5;
 #else
+    vFogAdd = uFogColour * fog;
     vTint = vec4(aColour.rgb * (ambient + sun) * (1.0 - fog), aColour.a);
 #endif
 }
@@ -50,20 +53,21 @@ const char* const kWorldFragment = R"(
 uniform sampler2D uTexture;
 varying vec2 vUv;
 varying vec4 vTint;
-varying vec3 vFogAdd;
 #ifdef SHADOW_MAP
 uniform sampler2D uShadowMap;
+uniform vec3 uFogColour;
 varying vec3 vSun;
 varying vec3 vShadow;
 float Unpack(vec4 c) { return dot(c, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0)); }
+#else
+varying vec3 vFogAdd;
 #endif
 void main() {
     vec4 base = texture2D(uTexture, vUv);
 #ifdef SHADOW_MAP
-    float lit = 1.0;
-    if (vShadow.x > 0.0 && vShadow.x < 1.0 && vShadow.y > 0.0 && vShadow.y < 1.0 && vShadow.z < 1.0)
-        lit = vShadow.z - 0.004 > Unpack(texture2D(uShadowMap, vShadow.xy)) ? 0.0 : 1.0;
-    gl_FragColor = vec4(base.rgb * (vTint.rgb + vSun * lit) + vFogAdd, base.a * vTint.a);
+    // Past the map's edge the lookup clamps to its border, which the shadow pass keeps clear.
+    float lit = step(vShadow.z - 0.004, Unpack(texture2D(uShadowMap, vShadow.xy)));
+    gl_FragColor = vec4(base.rgb * (vTint.rgb + vSun * lit) + uFogColour * vTint.a, 1.0);
 #else
     gl_FragColor = vec4(base.rgb * vTint.rgb + vFogAdd, base.a * vTint.a);
 #endif

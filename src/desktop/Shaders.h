@@ -5,7 +5,7 @@ namespace desktop::shaders {
 
 // The world: textured, tinted by the vertex colour, lit per vertex by a sun and a fill light over an
 // ambient term, faded into the fog with distance. With SHADOW_MAP defined the sun's share is
-// darkened where the shadow map sees something nearer the sun.
+// darkened where the shadow map sees something nearer the sun; that variant draws opaque shapes only.
 extern const char* const kWorldVertex;
 extern const char* const kWorldFragment;
 // Depth seen from the sun, packed into the four bytes of a colour (ES 2.0 has no depth textures).

@@ -2,9 +2,11 @@
 // `desktop-shot --capture FILE`): when the game drew a shadow map, the same casting triangles into a
 // colour target of the same size from the sun first; then the same world triangles under the same
 // camera, with depth test and back-face culling, textured (a mipmapped, repeating texture times the
-// vertex colours, as every world triangle of the game is) in one draw, then the same screen quads,
-// blended, textured where the game's were. No game, no lighting, fog or shadow lookups, no state
-// changes between draws: what bare OpenGL costs for that picture on this machine.
+// vertex colours, as every world triangle of the game is; with a shadow map, that map too on a second
+// texture unit at the point the sun sees, as the game's pixels look it up) in one draw, then the same
+// sky, untextured, where the world leaves room, then the same screen quads, blended, textured where
+// the game's were. No game, no lighting, fog or depth comparison, no state changes between draws:
+// what bare OpenGL costs for that picture on this machine.
 //   gl-bare FILE [--frames N]
 #include <SDL.h>
 #include <SDL_opengl.h>
@@ -14,6 +16,8 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 #include "desktop/CaptureFile.h"
 #include "desktop/Gl.h"
@@ -41,15 +45,15 @@ void DrawShadowPass(const Capture& c, GLuint fbo) {
     glDisable(GL_TEXTURE_2D);
     glColor4f(1, 1, 1, 1);
     glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, c.positions.data());
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(c.shadowVertices));
+    glVertexPointer(3, GL_FLOAT, 0, c.shadowPositions.data());
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(c.shadowPositions.size() / 3));
     glDisableClientState(GL_VERTEX_ARRAY);
     glCullFace(GL_BACK);
     GL.BindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, c.width, c.height);
 }
 
-void DrawWorld(const Capture& c, GLuint texture) {
+void DrawWorld(const Capture& c, GLuint texture, GLuint shadowMap, const std::vector<float>& shadowUvs) {
     glMatrixMode(GL_PROJECTION);
     glLoadMatrixf(&c.viewProj[0][0]);
     glMatrixMode(GL_MODELVIEW);
@@ -69,11 +73,40 @@ void DrawWorld(const Capture& c, GLuint texture) {
     glVertexPointer(3, GL_FLOAT, 0, c.positions.data());
     glColorPointer(4, GL_UNSIGNED_BYTE, 0, c.colours.data());
     glTexCoordPointer(2, GL_FLOAT, 0, c.uvs.data());
+    if (shadowMap) {
+        GL.ActiveTexture(GL_TEXTURE1);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, shadowMap);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        glClientActiveTexture(GL_TEXTURE1);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glTexCoordPointer(2, GL_FLOAT, 0, shadowUvs.data());
+    }
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(c.positions.size() / 3));
+    if (shadowMap) {
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glDisable(GL_TEXTURE_2D);
+        GL.ActiveTexture(GL_TEXTURE0);
+        glClientActiveTexture(GL_TEXTURE0);
+    }
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisable(GL_TEXTURE_2D);
+}
+
+void DrawSky(const Capture& c) {
+    if (c.skyPositions.empty()) return;
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, c.skyPositions.data());
+    glColorPointer(4, GL_UNSIGNED_BYTE, 0, c.skyColours.data());
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(c.skyPositions.size() / 3));
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDepthMask(GL_TRUE);
 }
 
 void DrawQuads(const Capture& c, const std::vector<float>& plain, const std::vector<float>& textured,
@@ -172,10 +205,20 @@ int main(int argc, char** argv) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 128, 128, 0, GL_RGBA, GL_UNSIGNED_BYTE, surface.data());
     GL.GenerateMipmap(GL_TEXTURE_2D);
     GLuint shadowFbo = 0, shadowColour = 0, shadowDepth = 0;
-    if (c.shadowVertices > 0 && c.shadowSize > 0) {
+    std::vector<float> shadowUvs;  // where the sun sees each world vertex, in the shadow map
+    if (!c.shadowPositions.empty()) {
+        for (size_t i = 0; i + 2 < c.positions.size(); i += 3) {
+            const glm::vec4 p = c.shadowViewProj * glm::vec4(c.positions[i], c.positions[i + 1], c.positions[i + 2], 1);
+            shadowUvs.insert(shadowUvs.end(), {p.x * 0.5f + 0.5f, p.y * 0.5f + 0.5f});
+        }
+    }
+    if (!c.shadowPositions.empty() && c.shadowSize > 0) {
         glGenTextures(1, &shadowColour);
         glBindTexture(GL_TEXTURE_2D, shadowColour);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, c.shadowSize, c.shadowSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         GL.GenRenderbuffers(1, &shadowDepth);
         GL.BindRenderbuffer(GL_RENDERBUFFER, shadowDepth);
@@ -207,14 +250,15 @@ int main(int argc, char** argv) {
         if (shadowFbo) DrawShadowPass(c, shadowFbo);
         glClearColor(0.4f, 0.5f, 0.6f, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        DrawWorld(c, world);
+        DrawWorld(c, world, shadowColour, shadowUvs);
+        DrawSky(c);
         DrawQuads(c, plain, textured, texture);
         if (i + 1 < frames) SDL_GL_SwapWindow(window);
     }
     glFinish();
     const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
     std::printf("bare: %d frames at %dx%d, %zu triangles (%llu into a %d-texel shadow map), %zu quads, in %.2f s: %.1f frames per second\n",
-                frames, c.width, c.height, c.positions.size() / 9, static_cast<unsigned long long>(c.shadowVertices / 3),
+                frames, c.width, c.height, c.positions.size() / 9, static_cast<unsigned long long>(c.shadowPositions.size() / 9),
                 c.shadowSize, c.quads.size(), seconds, seconds > 0 ? frames / seconds : 0.0);
     SDL_GL_DeleteContext(gl);
     SDL_DestroyWindow(window);
