@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: unit tests, scenario scripts through the real binary and the
 # window tests under Xvfb; then the whole suite again under AddressSanitizer + UndefinedBehaviorSanitizer,
-# and the threaded advert code under ThreadSanitizer.
+# and the threaded advert code under ThreadSanitizer; last, each libFuzzer target for a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-jobs=$(nproc)
+jobs=${MS_JOBS:-$(nproc)}  # a shared machine may ask for fewer
 
 echo "== optimised build and every test"
 cmake --preset release >/dev/null
@@ -22,3 +22,6 @@ echo "== ThreadSanitizer: the advert SDK's thread and what it hands to the main 
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs" --target platform_adsdk_tests game_tests platform_engine_tests
 TSAN_OPTIONS=halt_on_error=1 ctest --preset tsan -j "$jobs" --timeout 900 -R '^(SimNetwork|Ad[A-Za-z]*|Scenes)\.'
+
+echo "== libFuzzer: the scene loader, the game's scenes and the save file, 60 s each on their corpus"
+MS_JOBS=$jobs bash scripts/fuzz.sh

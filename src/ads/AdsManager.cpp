@@ -83,62 +83,82 @@ engine::Routine AdsManager::LoadInter() {
     RequestInterstitial();
 }
 
-void AdsManager::RequestInterstitial() {
-    if (interstitialAd) {
-        interstitialAd->Destroy();
-        interstitialAd.reset();
+template <class Ad>
+struct AdsManager::FullScreen {
+    const char* name;        // "Interstitial", "Rewarded": the subject of the log lines
+    const char* loading;     // "Loading the interstitial ad."
+    const char* loadFailed;  // the failed load's line, up to the error's text
+    const std::string AdsManager::*unitId;
+    std::shared_ptr<Ad> AdsManager::*slot;
+    engine::Routine (AdsManager::*reload)();  // the sequence that loads the next one
+};
+
+template <class Ad>
+void AdsManager::Request(const FullScreen<Ad>& kind) {
+    if (auto& current = this->*kind.slot) {
+        current->Destroy();
+        current.reset();
     }
-    engine::Log::Info("Loading the interstitial ad.");
+    engine::Log::Info(kind.loading);
     adsdk::AdRequest request;
     request.AddKeyword(Request_Keyword);
-    adsdk::InterstitialAd::Load(interstitial_ID, request,
-                                [link = link_](std::shared_ptr<adsdk::InterstitialAd> ad, adsdk::Error error) {
-                                    if (!link->listening) return;
-                                    if (error || !ad) {
-                                        engine::Log::Error("interstitial ad failed to load an ad with error : " +
-                                                           ErrorText(error));
-                                        return;
-                                    }
-                                    engine::Log::Info("Interstitial ad loaded with response : " + ResponseText(*ad));
-                                    link->Post([ad](AdsManager& ads) { ads.StoreInterstitial(ad); });
-                                });
+    Ad::Load(this->*kind.unitId, request, [link = link_, &kind](std::shared_ptr<Ad> ad, adsdk::Error error) {
+        if (!link->listening) return;
+        if (error || !ad) {
+            engine::Log::Error(kind.loadFailed + ErrorText(error));
+            return;
+        }
+        engine::Log::Info(std::string(kind.name) + " ad loaded with response : " + ResponseText(*ad));
+        link->Post([ad, &kind](AdsManager& ads) { ads.Store(kind, ad); });
+    });
 }
 
-void AdsManager::StoreInterstitial(std::shared_ptr<adsdk::InterstitialAd> ad) {
+template <class Ad>
+void AdsManager::Store(const FullScreen<Ad>& kind, std::shared_ptr<Ad> ad) {
     // Two loads in flight (a load sequence started by hand beside the automatic one): the later
     // answer wins and the earlier advert is released rather than leaked.
-    if (interstitialAd && interstitialAd != ad) interstitialAd->Destroy();
-    interstitialAd = ad;
-    RegisterEventHandlers(ad);
+    auto& current = this->*kind.slot;
+    if (current && current != ad) current->Destroy();
+    current = ad;
+    WireEvents(kind, ad);
 }
 
-void AdsManager::RegisterEventHandlers(const std::shared_ptr<adsdk::InterstitialAd>& ad) {
+template <class Ad>
+void AdsManager::WireEvents(const FullScreen<Ad>& kind, const std::shared_ptr<Ad>& ad) {
     adsdk::FullScreenAdEvents h;
     auto link = link_;
-    h.paid = [link](const adsdk::AdValue& v) {
-        if (link->listening)
-            engine::Log::Info("Interstitial ad paid " + std::to_string(v.value) + " " + v.currencyCode + ".");
+    const std::string name = kind.name;
+    h.paid = [link, name](const adsdk::AdValue& v) {
+        if (link->listening) engine::Log::Info(name + " ad paid " + std::to_string(v.value) + " " + v.currencyCode + ".");
     };
-    h.impressionRecorded = [link] {
-        if (link->listening) engine::Log::Info("Interstitial ad recorded an impression.");
+    h.impressionRecorded = [link, name] {
+        if (link->listening) engine::Log::Info(name + " ad recorded an impression.");
     };
-    h.clicked = [link] {
-        if (link->listening) engine::Log::Info("Interstitial ad was clicked.");
+    h.clicked = [link, name] {
+        if (link->listening) engine::Log::Info(name + " ad was clicked.");
     };
-    h.fullScreenContentOpened = [link] {
-        if (link->listening) engine::Log::Info("Interstitial ad full screen content opened.");
+    h.fullScreenContentOpened = [link, name] {
+        if (link->listening) engine::Log::Info(name + " ad full screen content opened.");
     };
-    h.fullScreenContentClosed = [link] {
+    const auto reload = kind.reload;
+    h.fullScreenContentClosed = [link, name, reload] {
         if (!link->listening) return;
-        engine::Log::Info("Interstitial ad full screen content closed.");
-        link->Post([](AdsManager& ads) { ads.StartRoutine(ads.LoadInter()); });
+        engine::Log::Info(name + " ad full screen content closed.");
+        link->Post([reload](AdsManager& ads) { ads.StartRoutine((ads.*reload)()); });
     };
-    h.fullScreenContentFailed = [link](const adsdk::Error& error) {
+    h.fullScreenContentFailed = [link, name, reload](const adsdk::Error& error) {
         if (!link->listening) return;
-        engine::Log::Error("Interstitial ad failed to open full screen content with error : " + ErrorText(error));
-        link->Post([](AdsManager& ads) { ads.StartRoutine(ads.LoadInter()); });
+        engine::Log::Error(name + " ad failed to open full screen content with error : " + ErrorText(error));
+        link->Post([reload](AdsManager& ads) { ads.StartRoutine((ads.*reload)()); });
     };
     ad->AddEventHandlers(std::move(h));
+}
+
+void AdsManager::RequestInterstitial() {
+    static const FullScreen<adsdk::InterstitialAd> kInterstitial{
+        "Interstitial", "Loading the interstitial ad.", "interstitial ad failed to load an ad with error : ",
+        &AdsManager::interstitial_ID, &AdsManager::interstitialAd, &AdsManager::LoadInter};
+    Request(kInterstitial);
 }
 
 void AdsManager::Show_Interstitial() {
@@ -161,59 +181,10 @@ engine::Routine AdsManager::LoadRewarded() {
 }
 
 void AdsManager::Request_Rewarded() {
-    if (rewardedAd) {
-        rewardedAd->Destroy();
-        rewardedAd.reset();
-    }
-    engine::Log::Info("Loading the rewarded ad.");
-    adsdk::AdRequest request;
-    request.AddKeyword(Request_Keyword);
-    adsdk::RewardedAd::Load(Rewarded_ID, request,
-                            [link = link_](std::shared_ptr<adsdk::RewardedAd> ad, adsdk::Error error) {
-                                if (!link->listening) return;
-                                if (error || !ad) {
-                                    engine::Log::Error("Rewarded ad failed to load an ad with error : " +
-                                                       ErrorText(error));
-                                    return;
-                                }
-                                engine::Log::Info("Rewarded ad loaded with response : " + ResponseText(*ad));
-                                link->Post([ad](AdsManager& ads) { ads.StoreRewarded(ad); });
-                            });
-}
-
-void AdsManager::StoreRewarded(std::shared_ptr<adsdk::RewardedAd> ad) {
-    if (rewardedAd && rewardedAd != ad) rewardedAd->Destroy();
-    rewardedAd = ad;
-    RegisterEventHandlers(ad);
-}
-
-void AdsManager::RegisterEventHandlers(const std::shared_ptr<adsdk::RewardedAd>& ad) {
-    adsdk::FullScreenAdEvents h;
-    auto link = link_;
-    h.paid = [link](const adsdk::AdValue& v) {
-        if (link->listening)
-            engine::Log::Info("Rewarded ad paid " + std::to_string(v.value) + " " + v.currencyCode + ".");
-    };
-    h.impressionRecorded = [link] {
-        if (link->listening) engine::Log::Info("Rewarded ad recorded an impression.");
-    };
-    h.clicked = [link] {
-        if (link->listening) engine::Log::Info("Rewarded ad was clicked.");
-    };
-    h.fullScreenContentOpened = [link] {
-        if (link->listening) engine::Log::Info("Rewarded ad full screen content opened.");
-    };
-    h.fullScreenContentClosed = [link] {
-        if (!link->listening) return;
-        engine::Log::Info("Rewarded ad full screen content closed.");
-        link->Post([](AdsManager& ads) { ads.StartRoutine(ads.LoadRewarded()); });
-    };
-    h.fullScreenContentFailed = [link](const adsdk::Error& error) {
-        if (!link->listening) return;
-        engine::Log::Error("Rewarded ad failed to open full screen content with error : " + ErrorText(error));
-        link->Post([](AdsManager& ads) { ads.StartRoutine(ads.LoadRewarded()); });
-    };
-    ad->AddEventHandlers(std::move(h));
+    static const FullScreen<adsdk::RewardedAd> kRewarded{
+        "Rewarded", "Loading the rewarded ad.", "Rewarded ad failed to load an ad with error : ",
+        &AdsManager::Rewarded_ID, &AdsManager::rewardedAd, &AdsManager::LoadRewarded};
+    Request(kRewarded);
 }
 
 void AdsManager::Show_Rewarded(std::function<void()> RewardedFunction) {

@@ -91,10 +91,16 @@ private:
     void RequestBanner();
     void RequestInterstitial();
     void Request_Rewarded();
-    void RegisterEventHandlers(const std::shared_ptr<adsdk::InterstitialAd>& ad);
-    void RegisterEventHandlers(const std::shared_ptr<adsdk::RewardedAd>& ad);
-    void StoreInterstitial(std::shared_ptr<adsdk::InterstitialAd> ad);
-    void StoreRewarded(std::shared_ptr<adsdk::RewardedAd> ad);
+    // The interstitial and the rewarded advert are loaded, kept and wired the same way; a FullScreen
+    // says which slot, unit and reload sequence, and what the log lines call the advert.
+    template <class Ad>
+    struct FullScreen;
+    template <class Ad>
+    void Request(const FullScreen<Ad>& kind);
+    template <class Ad>
+    void Store(const FullScreen<Ad>& kind, std::shared_ptr<Ad> ad);
+    template <class Ad>
+    void WireEvents(const FullScreen<Ad>& kind, const std::shared_ptr<Ad>& ad);
 
     std::shared_ptr<SdkLink<AdsManager>> link_;
 };

@@ -3,8 +3,6 @@
 #include <stdexcept>
 
 #include "game/TypeList.h"
-#include "platform/engine/media/AudioSource.h"
-#include "platform/engine/media/MeshRenderer.h"
 #include "platform/store/Prefs.h"
 
 namespace app {
@@ -22,6 +20,8 @@ Application::Application(const Options& options)
     Bind();
     try {
         adsdk::SetDeterministic(options_.deterministicAds);
+        // The consent answer lives beside the save, so a fresh save folder (a script's) asks anew.
+        adsdk::SetConsentMemory(store_->FilePath().parent_path() / "consent.txt");
         if (!options_.adsSettings.empty()) {
             std::string adsError;
             if (!adsdk::Configure(options_.adsSettings, &adsError)) throw std::runtime_error("--ads: " + adsError);
@@ -48,6 +48,9 @@ void Application::Bind() {
     engine::Registry::Use(&registry_);
     engine::Random::Use(&random_);
     engine::Application::Use(&state_);
+    engine::AudioJournal::Use(&audio_);
+    engine::Materials::Use(&materials_);
+    engine::Screen::Use(&screen_);
     touch::TouchInput::Use(&touch_);
     adsdk::Use(&ads_);
     store::Prefs::Use(store_.get());
@@ -55,15 +58,16 @@ void Application::Bind() {
 }
 
 // ...and the one place where they forget them. Class-wide values of the game (counters, instance
-// slots) and what the media layer remembers of the run go with the application.
+// slots) go with the application too.
 void Application::Unbind() {
     engine::ProcessValues::ResetAll();
-    engine::AudioJournal::Clear();
-    engine::Materials::Reset();
     scene::SceneLoader::SetCurrent(nullptr);
     store::Prefs::Use(nullptr);
     adsdk::Use(nullptr);
     touch::TouchInput::Use(nullptr);
+    engine::Screen::Use(nullptr);
+    engine::Materials::Use(nullptr);
+    engine::AudioJournal::Use(nullptr);
     engine::Application::Use(nullptr);
     engine::Random::Use(nullptr);
     engine::Registry::Use(nullptr);

@@ -1,9 +1,10 @@
 #pragma once
 // The running application: it owns every service of the game (the engine with its build list, the
 // type registry, the save store, the scene loader, the touch input, the advert and consent network,
-// the random generator and the application state) and binds them to the static facades that the
-// game's classes call (Registry::Get, Prefs, SceneLoader::Current, TouchInput, Random, Application,
-// the advert SDK). The binding is made in one place, the constructor, and cleared in one place, the
+// the random generator, the application state, the screen size and what the media layer remembers of
+// the run) and binds them to the static facades that the game's classes call (Registry::Get, Prefs,
+// SceneLoader::Current, TouchInput, Random, Application, Screen, AudioJournal, Materials, the advert
+// SDK). The binding is made in one place, the constructor, and cleared in one place, the
 // destructor, so two applications in a row share nothing but the save folder.
 //
 // The desktop and the headless runner drive it through this one interface: start, step a frame,
@@ -18,6 +19,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Registry.h"
+#include "platform/engine/media/AudioSource.h"
+#include "platform/engine/media/MeshRenderer.h"
+#include "platform/engine/ui/Screen.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/store/Store.h"
 #include "platform/touch/TouchInput.h"
@@ -72,6 +76,9 @@ private:
     engine::Registry registry_;
     engine::RandomGenerator random_;
     engine::AppState state_;
+    engine::AudioMemory audio_;
+    engine::MaterialTable materials_;
+    engine::ScreenState screen_;
     touch::TouchState touch_;
     adsdk::Network ads_;
     scene::SceneLoader loader_;

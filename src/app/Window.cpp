@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "harness/Runner.h"
+#include "platform/engine/Application.h"
 
 namespace app {
 
@@ -22,6 +23,8 @@ int PlayInWindow(const WindowOptions& options, const desktop::Inspector& inspect
         runner.game();  // scripts of comments only set nothing up
         // Declared after the runner, so it goes before the runner removes a temporary save folder.
         const std::unique_ptr<Application> game = runner.TakeGame();
+        // The runner records web addresses while its scripts run; the player's links open the browser.
+        engine::Application::SetUrlOpener(nullptr);
         // Scripts that only prepare the save (store set ...) leave the booting to the window.
         if (!game->engine().activeScene()) game->Start();
         return desktop::Run(options, *game, inspect);

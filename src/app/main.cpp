@@ -7,8 +7,11 @@
 //   mission-shooter --describe TYPE                  list a component type's fields, defaults and help
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 
 #include "app/Application.h"
 #include "app/Describe.h"
@@ -29,10 +32,31 @@ int RunHeadlessDemo(const app::Options& options, double seconds) {
               << " s of game time; their log follows.\n";
     app::Application game(options);
     game.Start();
-    const int frames = static_cast<int>(seconds * 60);
+    const int frames = static_cast<int>(std::lround(seconds * 60));  // seconds is at most a day
     for (int i = 0; i < frames && !game.quitRequested(); ++i) game.Frame(1.0 / 60.0);
     std::cout << "Active scene after " << seconds << " s: " << engine::SceneManager::ActiveSceneName() << "\n";
     return 0;
+}
+
+// Every mistake on the command line is one line naming the option, and exit 2.
+int BadCommandLine(std::string what) {
+    for (char& c : what)
+        if (c == '\n') c = ' ';
+    std::cerr << "mission-shooter: " << what << " (see --help)\n";
+    return 2;
+}
+
+// A whole number in [lo, hi], with a message that says so in words.
+CLI::Validator WholeNumber(long long lo, long long hi, const std::string& what) {
+    return CLI::Validator(
+        [lo, hi, what](std::string& text) -> std::string {
+            long long v = 0;
+            const char* end = text.data() + text.size();
+            const auto [ptr, ec] = std::from_chars(text.data(), end, v);
+            if (ec == std::errc() && ptr == end && v >= lo && v <= hi) return "";
+            return "takes " + what + ", got '" + text + "'";
+        },
+        "N");
 }
 
 }  // namespace
@@ -52,15 +76,54 @@ int main(int argc, char** argv) {
     app.add_option("--script", scripts, "Run a scenario script (repeatable); in a window it sets the game up first");
     app.add_option("--save-dir", saveDir, "Folder of the save file (default: the user's data folder)");
     app.add_option("--data", dataDir, "The game's data folder")->check(CLI::ExistingDirectory);
-    app.add_option("--seed", seed, "Seed of the random generator");
+    app.add_option("--seed", seed, "Seed of the random generator")
+        ->check(WholeNumber(0, std::numeric_limits<long long>::max(), "a whole number 0 or more"));
     app.add_option("--log", logFile, "Also write the log to this file");
     app.add_option("--ads", ads, "Simulated advert network settings, KEY=VALUE,...");
-    app.add_option("--frames", frames, "Run this many frames, then exit")->check(CLI::NonNegativeNumber);
+    app.add_option("--frames", frames, "Run this many frames, then exit")
+        ->check(WholeNumber(1, 100000000, "a whole number of frames from 1 to 100000000"));
     app.add_option("--screenshot", screenshot, "After --frames, write the window's image to this PNG file");
-    app.add_option("--seconds", demoSeconds, "Headless run without scripts: game seconds to run")
-        ->check(CLI::PositiveNumber);
+    std::string windowSize;
+    bool fullscreen = false;
+    app.add_option("--window", windowSize, "Window size WxH, for example 1600x900 (default: the settings' size)")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                int w = 0, h = 0;
+                char x = 0, extra = 0;
+                const int n = std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra);
+                if (n == 3 && (x == 'x' || x == 'X') && w >= 320 && h >= 240 && w <= 16384 && h <= 16384) return "";
+                return "takes a size WxH from 320x240 to 16384x16384, got '" + text + "'";
+            },
+            "WxH"));
+    app.add_flag("--fullscreen", fullscreen, "Play full screen (F11 or Alt+Enter switch in the game)");
+    // Finite and at most a day: the count of frames must stay in range (and the run end).
+    const CLI::Validator gameSeconds(
+        [](std::string& text) -> std::string {
+            double v = 0;
+            const bool number = CLI::detail::lexical_cast(text, v);
+            return number && std::isfinite(v) && v > 0 && v <= 86400 ? "" : "takes game seconds above 0, at most 86400";
+        },
+        "SECONDS");
+    app.add_option("--seconds", demoSeconds, "Headless run without scripts: game seconds to run (at most a day)")
+        ->check(gameSeconds);
     app.add_option("--describe", describe, "List a component type's fields with their kinds, defaults and help");
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ExtrasError& e) {
+        std::string extras;
+        for (const auto& a : app.remaining()) extras += (extras.empty() ? "" : " ") + a;
+        return BadCommandLine("unknown option or argument: " + extras);
+    } catch (const CLI::ParseError& e) {
+        return BadCommandLine(e.what());
+    }
+    if (!screenshot.empty() && frames == 0) return BadCommandLine("--screenshot needs --frames N: the picture is taken after the last frame");
+    if (headless && (!screenshot.empty() || !windowSize.empty() || fullscreen))
+        return BadCommandLine(std::string(!screenshot.empty() ? "--screenshot" : !windowSize.empty() ? "--window" : "--fullscreen") +
+                              " needs a window and cannot go with --headless");
 
     if (!describe.empty()) {
         engine::Registry registry;
@@ -102,6 +165,11 @@ int main(int argc, char** argv) {
         w.frames = frames;
         w.screenshot = screenshot;
         w.gles = gles;
+        if (!windowSize.empty()) {
+            char x = 0;
+            std::sscanf(windowSize.c_str(), "%d%c%d", &w.width, &x, &w.height);  // checked when parsed
+        }
+        w.fullscreen = fullscreen;
         w.scripts.assign(scripts.begin(), scripts.end());
         return app::PlayInWindow(w);
 #else

@@ -239,6 +239,12 @@ void WeaponSelection::CloseInsufficientPanel() {
 
 void WeaponSelection::pistolskinBuy() {
     if (refused_) return;
+    if (SkinPistalPrice < 1) {
+        // As with the weapons: a price below 1 must never pay the player (nor give the skin away).
+        engine::Log::Info("WeaponSelection: the pistol skin's price " + std::to_string(SkinPistalPrice) +
+                          " is below 1; nothing bought");
+        return;
+    }
     if (Prefs::GetInt(keys::TotalReward) >= SkinPistalPrice) {
         ShowCoins(Prefs::AddInt(keys::TotalReward, -SkinPistalPrice));
         Prefs::SetInt(keys::SkinBuy, 1);

@@ -29,8 +29,8 @@ public:
     // A "colour:" asset's colour (materials).
     std::optional<engine::Color> Colour(const std::string& name) const;
     std::shared_ptr<const Clip> Sound(const std::string& name);
-    // A material's texture ("texture" in its entry) and the metres one repeat of it covers on a
-    // shape ("tile", default 2); empty when it names none.
+    // A material's texture ("texture" in its entry: "texture:conveyor"; empty when none) and the
+    // metres one repeat of it covers on a shape ("tile", default 2).
     std::string MaterialTexture(const std::string& materialName) const;
     float MaterialTile(const std::string& materialName) const;
 

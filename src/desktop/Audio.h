@@ -1,6 +1,7 @@
 #pragma once
 // Sound on the desktop: the engine records every play of an audio source; the desktop turns those
 // records into voices of a small software mixer that SDL's audio thread pulls from.
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -38,7 +39,7 @@ public:
     void Mix(float* stereo, int frames);
     size_t voiceCount() const;
 
-    float masterVolume = 1.0f;
+    std::atomic<float> masterVolume{1.0f};  // set on the main thread, read by the audio thread
 
 private:
     struct Voice {

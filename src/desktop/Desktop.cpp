@@ -3,19 +3,25 @@
 #include <SDL.h>
 #include <SDL_opengl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <set>
 
 #include "desktop/Assets.h"
 #include "art/ArtSet.h"
 #include "desktop/CaptureFile.h"
 #include "desktop/Gl.h"
 #include "desktop/Input.h"
+#include "desktop/Navigation.h"
 #include "desktop/Overlays.h"
+#include "desktop/Pages.h"
 #include "desktop/Renderer.h"
+#include "desktop/Settings.h"
 #include "desktop/Sound.h"
+#include "platform/adsdk/Simulator.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -50,6 +56,12 @@ struct Window {
     }
 };
 
+// Where the mouse is, for the hover look of buttons (bottom-left screen pixels; off screen: none).
+struct Vec2Pointer {
+    engine::Vec2 at{-1, -1};
+    bool down = false;
+};
+
 // The window's drawable size in pixels (larger than the window's on high-density screens).
 void DrawableSize(SDL_Window* w, int& width, int& height) {
     SDL_GL_GetDrawableSize(w, &width, &height);
@@ -61,17 +73,23 @@ void DrawableSize(SDL_Window* w, int& width, int& height) {
 
 class Frontend {
 public:
-    Frontend(const Options& options, SDL_Window* window, app::Application& game)
+    Frontend(const Options& options, SDL_Window* window, app::Application& game, Settings& settings,
+             std::filesystem::path settingsFile)
         : options_(options), window_(window), game_(game),
           assets_(&game.loader(), game.options().dataDir, 44100),
           renderer_(assets_, kFont),
           sound_(assets_, options.frames == 0),
           input_(LoadKeymap(options, game.options().dataDir)),
-          touch_(TouchList(input_.keymap()), input_) {
+          touch_(TouchList(input_.keymap()), input_),
+          settings_(settings), settingsFile_(std::move(settingsFile)), pages_(settings_, input_.keymap()) {
         DrawableSize(window_, width_, height_);
         engine::Screen::SetSize(width_, height_);
         for (int i = 0; i < SDL_NumJoysticks(); ++i) OpenPad(i);
         UseArtSet();
+        for (const auto& c : TouchList(input_.keymap())) touchNames_.insert(c.object);
+        for (const auto& p : input_.keymap().touchPanels) touchNames_.insert(p);
+        hidden_ = [this](const engine::GameObject& g) { return !TouchShown() && touchNames_.count(g.name()) > 0; };
+        ApplySettings(false);
     }
     ~Frontend() {
         for (auto* pad : pads_) SDL_GameControllerClose(pad);
@@ -131,6 +149,17 @@ private:
         if (dir.empty()) engine::Log::Error("desktop: no generated art: " + error);
         else assets_.UseArt(dir);
     }
+    void Escape();
+    void ToggleFullscreen();
+    // The player's settings into the input, the mixer and the window; saved when the player changed them.
+    void ApplySettings(bool save);
+    bool TouchShown() const {
+        return settings_.onScreenControls == OnScreenControls::Always ||
+               (settings_.onScreenControls == OnScreenControls::Automatic && touchUsed_);
+    }
+    // Keys, mouse and controllers hide the on-screen controls; a finger brings them back.
+    void UsedDevice(bool touch) { touchUsed_ = touch; }
+    FrameView View() const;
 
     const Options& options_;
     SDL_Window* window_;
@@ -141,13 +170,24 @@ private:
     InputRouter input_;
     TouchControls touch_;
     AdOverlay ads_;
+    Settings& settings_;
+    std::filesystem::path settingsFile_;
+    Pages pages_;
+    PadMenu padMenu_{input_.keymap().escape};
+    std::set<std::string> touchNames_;
+    engine::UiHidden hidden_;
+    bool touchUsed_ = false;
+    bool minimised_ = false;
+    std::pair<int, int> appliedSize_{0, 0};
+    Vec2Pointer pointer_;
     std::vector<SDL_GameController*> pads_;
     int width_ = 1, height_ = 1;
     bool running_ = true;
+    double fps_ = 0;
 };
 
 bool Frontend::CaptureAllowed() const {
-    if (ads_.blocking()) return false;
+    if (ads_.blocking() || pages_.open()) return false;
     const std::string scene = engine::SceneManager::ActiveSceneName();
     for (const auto& s : input_.keymap().captureScenes)
         if (s == scene) return engine::Time::timeScale() > 0;
@@ -166,13 +206,66 @@ void Frontend::LoseFocus() {
     input_.ReleaseAll();
     touch_.ReleaseAll();
     SetCapture(false);
+    // A level does not run on behind another window: it pauses through its own pause button.
+    if (!ads_.blocking() && !pages_.open()) PauseForFocusLoss(input_.keymap().escape, screen(), hidden_);
+}
+
+void Frontend::Escape() {
+    // Adverts first, then the desktop's own pages, then the scene's panels.
+    if (ads_.Escape()) return;
+    if (pages_.Escape()) return;
+    SetCapture(false);
+    const std::string pressed = desktop::Escape(input_.keymap().escape, screen(), hidden_);
+    if (!pressed.empty()) engine::Log::Info("desktop: Escape pressed " + pressed);
+}
+
+void Frontend::ToggleFullscreen() {
+    settings_.fullscreen = !settings_.fullscreen;
+    ApplySettings(true);
+}
+
+void Frontend::ApplySettings(bool save) {
+    input_.SetMouseSettings(settings_.mouseSensitivity, settings_.invertY);
+    sound_.SetVolumes(settings_.masterVolume, settings_.musicVolume, settings_.effectsVolume);
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (full != settings_.fullscreen) SDL_SetWindowFullscreen(window_, settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // The window takes the size setting when it changes; a window the player dragged larger keeps
+    // its size otherwise.
+    const std::pair<int, int> size{settings_.windowWidth, settings_.windowHeight};
+    if (appliedSize_.first && size != appliedSize_ && !settings_.fullscreen) SDL_SetWindowSize(window_, size.first, size.second);
+    if (!settings_.fullscreen || !appliedSize_.first) appliedSize_ = size;
+    // Counted runs keep their fixed frame times; a player's window follows the setting.
+    if (options_.frames == 0) {
+        const char* vsyncEnv = std::getenv("MS_VSYNC");
+        const bool vsync = settings_.vsync && options_.vsync && !(vsyncEnv && std::string(vsyncEnv) == "0");
+        SDL_GL_SetSwapInterval(vsync ? 1 : 0);
+    }
+    if (!save || settingsFile_.empty()) return;
+    std::string error;
+    if (!settings_.Save(settingsFile_, &error)) engine::Log::Error("desktop: settings not saved: " + error);
+}
+
+FrameView Frontend::View() const {
+    FrameView v;
+    v.turnRate = input_.turnRate();
+    v.masterVolume = sound_.mixer().masterVolume;
+    v.musicVolume = sound_.musicVolume();
+    v.effectsVolume = sound_.effectsVolume();
+    v.fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_GetWindowSize(window_, &v.windowWidth, &v.windowHeight);
+    v.touchControlsShown = TouchShown();
+    v.page = pages_.page();
+    v.notices = pages_.notices();
+    return v;
 }
 
 void Frontend::PointerDown(const std::string& pointer, engine::Vec2 p) {
-    // Adverts sit on top of everything; then the on-screen controls; then the topmost live button.
+    // Adverts sit on top of everything; then the desktop's pages; then the on-screen controls; then
+    // the topmost live button.
     if (ads_.PointerDown(p, screen())) return;
-    if (touch_.Down(pointer, p, screen())) return;
-    if (engine::UiEvents::ClickAt(p)) return;
+    if (pages_.PointerDown(p, screen())) return;
+    if (TouchShown() && touch_.Down(pointer, p, screen())) return;
+    if (engine::UiEvents::ClickAt(p, hidden_)) return;
     // A mouse click on the bare world of a level grabs the mouse for looking around.
     if (pointer == "mouse" && CaptureAllowed()) SetCapture(true);
 }
@@ -182,12 +275,22 @@ void Frontend::HandleEvent(const SDL_Event& e) {
         case SDL_QUIT: running_ = false; break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_FOCUS_LOST: LoseFocus(); break;
+                // Only a minimised or hidden window is in the background, as a phone's app behind
+                // another; a window merely behind another one is still on screen.
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    if (minimised_) break;
+                    minimised_ = true;
                     LoseFocus();
                     engine::Application::SetForeground(false);
                     sound_.Pause(true);
                     break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    if (!minimised_) break;
+                    minimised_ = false;
                     engine::Application::SetForeground(true);
                     sound_.Pause(false);
                     break;
@@ -199,40 +302,70 @@ void Frontend::HandleEvent(const SDL_Event& e) {
                 default: break;
             }
             break;
-        case SDL_KEYDOWN:
+        case SDL_KEYDOWN: {
             if (e.key.repeat) break;
-            if (e.key.keysym.sym == input_.keymap().captureKey) {
+            UsedDevice(false);
+            const SDL_Keycode key = e.key.keysym.sym;
+            if (key == SDLK_F11 || ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT))) {
+                ToggleFullscreen();
+                break;
+            }
+            if (key == SDLK_F3) {
+                settings_.frameCounter = !settings_.frameCounter;
+                ApplySettings(true);
+                break;
+            }
+            if (key == SDLK_ESCAPE) {
+                Escape();
+                break;
+            }
+            if (pages_.open()) break;
+            if (key == input_.keymap().captureKey) {
                 SetCapture(!input_.mouseCaptured && CaptureAllowed());
                 break;
             }
-            if (e.key.keysym.sym == SDLK_ESCAPE) {
-                if (ads_.Escape()) break;
-                // Escape frees the mouse too, so the pause panel can be clicked.
-                SetCapture(false);
-            }
             if (ads_.blocking()) break;
-            input_.Key(e.key.keysym.sym, true);
+            input_.Key(key, true);
             break;
+        }
         case SDL_KEYUP: input_.Key(e.key.keysym.sym, false); break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID) break;
+            UsedDevice(false);
+            pointer_.down = e.button.button == SDL_BUTTON_LEFT;
             if (input_.mouseCaptured) input_.MouseButton(e.button.button, true);
             else if (e.button.button == SDL_BUTTON_LEFT) PointerDown("mouse", ToScreen(e.button.x, e.button.y));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID) break;
+            if (e.button.button == SDL_BUTTON_LEFT) pointer_.down = false;
             input_.MouseButton(e.button.button, false);
-            if (e.button.button == SDL_BUTTON_LEFT) touch_.Up("mouse");
+            if (e.button.button == SDL_BUTTON_LEFT) {
+                touch_.Up("mouse");
+                pages_.PointerUp();
+            }
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-            if (input_.mouseCaptured) input_.MouseMotion(static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel));
-            else touch_.Move("mouse", ToScreen(e.motion.x, e.motion.y), screen());
+            if (input_.mouseCaptured) {
+                UsedDevice(false);
+                input_.MouseMotion(static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel));
+            } else {
+                pointer_.at = ToScreen(e.motion.x, e.motion.y);
+                pages_.PointerMove(pointer_.at, screen());
+                touch_.Move("mouse", pointer_.at, screen());
+            }
             break;
         case SDL_MOUSEWHEEL: input_.Wheel(e.wheel.preciseY); break;
-        case SDL_FINGERDOWN: PointerDown(FingerName(e.tfinger.fingerId), FingerPoint(e.tfinger.x, e.tfinger.y)); break;
+        case SDL_FINGERDOWN:
+            UsedDevice(true);
+            PointerDown(FingerName(e.tfinger.fingerId), FingerPoint(e.tfinger.x, e.tfinger.y));
+            break;
         case SDL_FINGERMOTION: touch_.Move(FingerName(e.tfinger.fingerId), FingerPoint(e.tfinger.x, e.tfinger.y), screen()); break;
-        case SDL_FINGERUP: touch_.Up(FingerName(e.tfinger.fingerId)); break;
+        case SDL_FINGERUP:
+            touch_.Up(FingerName(e.tfinger.fingerId));
+            pages_.PointerUp();
+            break;
         case SDL_CONTROLLERDEVICEADDED: OpenPad(e.cdevice.which); break;
         case SDL_CONTROLLERDEVICEREMOVED:
             // A pad pulled out mid-game lets go of everything it held.
@@ -245,10 +378,22 @@ void Frontend::HandleEvent(const SDL_Event& e) {
             }
             break;
         case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP:
-            input_.PadButton(static_cast<SDL_GameControllerButton>(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN);
+        case SDL_CONTROLLERBUTTONUP: {
+            const auto button = static_cast<SDL_GameControllerButton>(e.cbutton.button);
+            const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+            if (down) UsedDevice(false);
+            // Start and back are the controller's Escape.
+            if (button == SDL_CONTROLLER_BUTTON_START || button == SDL_CONTROLLER_BUTTON_BACK) {
+                if (down) Escape();
+                break;
+            }
+            if (padMenu_.Button(button, down, screen(), hidden_)) break;
+            input_.PadButton(button, down);
             break;
+        }
         case SDL_CONTROLLERAXISMOTION:
+            if (std::abs(e.caxis.value) > 8000) UsedDevice(false);
+            if (padMenu_.Axis(static_cast<SDL_GameControllerAxis>(e.caxis.axis), e.caxis.value, screen(), hidden_)) break;
             input_.PadAxis(static_cast<SDL_GameControllerAxis>(e.caxis.axis), e.caxis.value);
             break;
         default: break;
@@ -256,9 +401,12 @@ void Frontend::HandleEvent(const SDL_Event& e) {
 }
 
 void Frontend::Draw() {
+    renderer_.SetPointer(pointer_.at, pointer_.down, padMenu_.focused());
+    renderer_.SetHidden(hidden_);
     renderer_.DrawScene(width_, height_);
-    touch_.Draw(renderer_, screen());
-    ads_.Draw(renderer_, screen());
+    if (TouchShown()) touch_.Draw(renderer_, screen());
+    pages_.Draw(renderer_, screen());
+    ads_.Draw(renderer_, screen(), pointer_.at);
     renderer_.EndFrame();
 }
 
@@ -273,13 +421,16 @@ int Frontend::Loop(const Inspector& inspect) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) HandleEvent(e);
         if (!running_) break;
-        // A paused level or an advert hands the mouse back so their panels can be clicked.
+        // A paused level, an advert or a page hands the mouse back so their panels can be clicked.
         if (input_.mouseCaptured && !CaptureAllowed()) SetCapture(false);
         touch_.Refresh(screen());
+        if (!TouchShown()) touch_.ReleaseAll();
+        padMenu_.Refresh(screen(), hidden_);
 
         const auto now = Clock::now();
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;
+        if (dt > 0) fps_ = fps_ <= 0 ? 1 / dt : fps_ * 0.9 + 0.1 / dt;
         // Counted runs step like the headless runner, so their pictures repeat exactly; a window run
         // takes real frame times, with a long stall (a dragged window) cut to a quarter second.
         dt = fixedFrames ? 1.0 / 60.0 : std::clamp(dt, 0.0, 0.25);
@@ -287,9 +438,19 @@ int Frontend::Loop(const Inspector& inspect) {
         input_.BeforeFrame();
         game_.Frame(dt);
         ads_.Update(dt);
+        for (const auto& n : engine::Application::TakeNotices()) pages_.Notice(n);
+        if (const std::string page = engine::Application::TakePageRequest(); !page.empty()) {
+            SetCapture(false);
+            // The privacy choices are the consent network's own form.
+            if (page == "privacy") adsdk::AskConsentAgain();
+            else pages_.Open(page);
+        }
+        pages_.Update(dt, fps_);
+        if (pages_.TakeChanged()) ApplySettings(true);
         sound_.Update();
         renderer_.SetCapturing(fixedFrames && !options_.capture.empty() && frame + 1 >= options_.frames);
         Draw();
+        if (options_.afterFrame) options_.afterFrame(frame, View());
         ++frame;
         if (fixedFrames && frame >= options_.frames) break;
         SDL_GL_SwapWindow(window_);
@@ -333,13 +494,32 @@ int Run(const Options& options, app::Application& game, const Inspector& inspect
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Fingers come as finger events; no pretend mouse clicks from them.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    // Only real display servers: SDL's offscreen and dummy drivers would run the game invisibly when
+    // the named display is not there.
+    if (const char* chosen = std::getenv("SDL_VIDEODRIVER"); !chosen || !*chosen) {
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "wayland,x11" : "x11");
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
-        NoDisplay(SDL_GetError());
+        const char* x = std::getenv("DISPLAY");
+        NoDisplay(x && *x ? std::string("cannot reach the display server DISPLAY=") + x : std::string(SDL_GetError()));
         SDL_Quit();
         return 2;
     }
     if (options.frames == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         engine::Log::Info(std::string("desktop: no audio: ") + SDL_GetError());
+
+    // The player's settings; counted runs (tests, screenshots) use the defaults unless given a file,
+    // so their pictures never depend on who runs them.
+    const std::filesystem::path settingsFile =
+        !options.settingsFile.empty() ? options.settingsFile : options.frames == 0 ? Settings::DefaultFile() : std::filesystem::path();
+    std::vector<std::string> errors;
+    Settings settings = Settings::Load(settingsFile, &errors);
+    for (const auto& e : errors) engine::Log::Error("desktop: settings: " + e);
+    const int width = options.width > 0 ? options.width : settings.windowWidth;
+    const int height = options.height > 0 ? options.height : settings.windowHeight;
+    if (options.fullscreen) settings.fullscreen = true;
+
     Window w;
     if (options.gles) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -351,9 +531,10 @@ int Run(const Options& options, app::Application& game, const Inspector& inspect
     }
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    w.window = SDL_CreateWindow("Mission Shooter", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                std::max(options.width, 64), std::max(options.height, 64),
-                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    w.window = SDL_CreateWindow("Mission Shooter", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(width, 64),
+                                std::max(height, 64), flags);
     if (!w.window) {
         NoDisplay(SDL_GetError());
         return 2;
@@ -370,12 +551,12 @@ int Run(const Options& options, app::Application& game, const Inspector& inspect
         return 2;
     }
     const char* vsyncEnv = std::getenv("MS_VSYNC");
-    const bool vsync = options.vsync && options.frames == 0 && !(vsyncEnv && std::string(vsyncEnv) == "0");
+    const bool vsync = options.vsync && settings.vsync && options.frames == 0 && !(vsyncEnv && std::string(vsyncEnv) == "0");
     SDL_GL_SetSwapInterval(vsync ? 1 : 0);
     engine::Log::Info(std::string("desktop: OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
                       " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
-    Frontend front(options, w.window, game);
+    Frontend front(options, w.window, game, settings, settingsFile);
     return front.Loop(inspect);
 }
 

@@ -2,16 +2,32 @@
 // The desktop front end: the game in a window. SDL2 opens the window, the audio device and the game
 // controllers; OpenGL draws the scenes; keyboard, mouse, controllers and the on-screen controls feed
 // the touch-input layer by action name. The front end only reads the scene and writes input.
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/Application.h"
 #include "desktop/Image.h"
 
 namespace desktop {
 
+// What the front end is doing, for tests: the settings in force and what they turned into.
+struct FrameView {
+    float turnRate = 0;                  // axis units per pixel of mouse travel
+    float masterVolume = 1, musicVolume = 1, effectsVolume = 1;  // what the mixer plays with
+    bool fullscreen = false;
+    int windowWidth = 0, windowHeight = 0;
+    bool touchControlsShown = true;      // the on-screen controls are drawn and take touches
+    std::string page;                    // the desktop page open ("settings", "controls"), or ""
+    std::vector<std::string> notices;    // messages on screen now
+};
+
 struct Options {
-    int width = 1280, height = 720;
+    // The window's size; 0 takes the player's settings (1280 x 720 by default).
+    int width = 0, height = 0;
+    bool fullscreen = false;             // full screen whatever the settings say
+    std::filesystem::path settingsFile;  // empty: $XDG_CONFIG_HOME/mission-shooter/settings.json
     int frames = 0;          // 0: run until the window is closed; N: run N frames of 1/60 s, then exit
     std::string screenshot;  // with frames: the window's picture after the last frame, as PNG
     std::string capture;     // with frames: what the last frame drew, for the bare-OpenGL comparison
@@ -20,6 +36,8 @@ struct Options {
     bool gles = false;       // draw on an OpenGL ES 2.0 context, as a phone would, instead of desktop OpenGL
     // Called with the frame's number before its events are read (tests push SDL events here).
     std::function<void(int frame)> beforeFrame;
+    // Called after each frame is drawn.
+    std::function<void(int frame, const FrameView& view)> afterFrame;
 };
 
 // Looks at the game and its picture after the last of Options::frames (tests).

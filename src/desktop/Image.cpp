@@ -186,6 +186,9 @@ bool Heart(float x, float y) {
     return a * a * a - X * X * Y * Y * Y < 0;
 }
 
+// Four light bands across the picture (a conveyor's slats).
+bool Stripes(float, float y) { return std::fmod(y + 1.0f, 0.5f) < 0.2f; }
+
 struct ShapeEntry {
     const char* name;
     Coverage fn;
@@ -194,7 +197,7 @@ constexpr ShapeEntry kShapes[] = {
     {"crosshair", Crosshair}, {"hitmarker", HitMarker}, {"lock", Lock},       {"star", Star},
     {"joystick", Joystick},   {"joystick_knob", Circle}, {"circle", Circle},  {"ring", Ring},
     {"square", Square},       {"rounded", Rounded},      {"arrow", Arrow},    {"coin", Coin},
-    {"gem", Gem},             {"heart", Heart},
+    {"gem", Gem},             {"heart", Heart},          {"stripes", Stripes},
 };
 
 Coverage FindShape(const std::string& name) {

@@ -17,7 +17,7 @@ Keymap Keymap::Defaults() {
         {SDLK_LEFT, "Left"},        {SDLK_RIGHT, "Right"},     {SDLK_SPACE, "Jump"},
         {SDLK_c, "Crouch"},         {SDLK_z, "Prone"},         {SDLK_LSHIFT, "Sprint"},
         {SDLK_RSHIFT, "Sprint"},    {SDLK_r, "Reload"},        {SDLK_g, "Throw Grenade"},
-        {SDLK_e, "Use"},            {SDLK_ESCAPE, "Pause"},    {SDLK_q, "Lean Left"},
+        {SDLK_e, "Use"},            {SDLK_q, "Lean Left"},
         {SDLK_f, "Toggle Flashlight"}, {SDLK_v, "Melee Attack"}, {SDLK_b, "Fire Mode"},
         {SDLK_h, "Holster Weapon"}, {SDLK_t, "Bullet Time"},   {SDLK_x, "Select Next Weapon"},
         {SDLK_1, "Select Weapon 1"}, {SDLK_2, "Select Weapon 2"}, {SDLK_3, "Select Weapon 3"},
@@ -35,8 +35,6 @@ Keymap Keymap::Defaults() {
         {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "Use"},
         {SDL_CONTROLLER_BUTTON_LEFTSTICK, "Sprint"},
         {SDL_CONTROLLER_BUTTON_RIGHTSTICK, "Melee Attack"},
-        {SDL_CONTROLLER_BUTTON_START, "Pause"},
-        {SDL_CONTROLLER_BUTTON_BACK, "Main Menu"},
     };
     // SDL's stick y grows downwards; the game's forward and look-up are positive.
     m.padAxes = {
@@ -142,6 +140,24 @@ Keymap Keymap::Parse(const nlohmann::json& doc, std::vector<std::string>* errors
         }
     }
     if (doc.contains("touch")) m.touch = doc["touch"];
+    auto names = [&](const nlohmann::json& v, const std::string& where, std::vector<std::string>& out) {
+        if (!v.is_array()) return Error(errors, where + ": expected a list of object names");
+        out.clear();
+        for (const auto& n : v)
+            if (n.is_string()) out.push_back(n.get<std::string>());
+            else Error(errors, where + ": expected a list of object names");
+    };
+    if (doc.contains("touchPanels")) names(doc["touchPanels"], "touchPanels", m.touchPanels);
+    if (doc.contains("escape")) {
+        const auto& esc = doc["escape"];
+        if (!esc.is_object()) Error(errors, "escape: expected an object");
+        else {
+            if (esc.contains("back")) names(esc["back"], "escape.back", m.escape.back);
+            std::string s;
+            if (TextAt(esc, "pause", s, "escape", errors)) m.escape.pause = s;
+            if (TextAt(esc, "root", s, "escape", errors)) m.escape.root = s;
+        }
+    }
     if (doc.contains("controller")) {
         const auto& pad = doc["controller"];
         if (!pad.is_object()) Error(errors, "controller: expected an object");
@@ -199,6 +215,88 @@ Keymap Keymap::Parse(const nlohmann::json& doc, std::vector<std::string>* errors
     return m;
 }
 
+namespace {
+
+std::string KeyLabel(SDL_Keycode k) {
+    const char* n = SDL_GetKeyName(k);
+    return n && *n ? n : "?";
+}
+
+const char* PadLabel(SDL_GameControllerButton b) {
+    switch (b) {
+        case SDL_CONTROLLER_BUTTON_A: return "A";
+        case SDL_CONTROLLER_BUTTON_B: return "B";
+        case SDL_CONTROLLER_BUTTON_X: return "X";
+        case SDL_CONTROLLER_BUTTON_Y: return "Y";
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "Left bumper";
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "Right bumper";
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK: return "Left stick press";
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return "Right stick press";
+        case SDL_CONTROLLER_BUTTON_START: return "Start";
+        case SDL_CONTROLLER_BUTTON_BACK: return "Back";
+        default: return SDL_GameControllerGetStringForButton(b);
+    }
+}
+
+}  // namespace
+
+std::vector<Keymap::Binding> Keymap::Bindings() const {
+    std::vector<Binding> out;
+    auto slot = [&](const std::string& action) -> Binding& {
+        for (auto& b : out)
+            if (b.action == action) return b;
+        out.push_back({action, {}, {}});
+        return out.back();
+    };
+    // Movement and fighting first, as a player looks for them.
+    for (const char* a : {"Forward", "Back", "Left", "Right", "Fire", "Zoom", "Reload", "Jump", "Crouch", "Sprint"}) slot(a);
+    if (!mouseX.empty()) slot("Look").keys.push_back("Mouse");
+    for (const auto& [k, a] : keys) slot(a).keys.push_back(KeyLabel(k));
+    if (!mouseLeft.empty()) slot(mouseLeft).keys.push_back("Left mouse");
+    if (!mouseRight.empty()) slot(mouseRight).keys.push_back("Right mouse");
+    if (!mouseMiddle.empty()) slot(mouseMiddle).keys.push_back("Middle mouse");
+    for (const auto& [b, a] : padButtons) slot(a).controller.push_back(PadLabel(b));
+    for (const auto& [ax, bind] : padAxes) {
+        if (bind.action == "Joystick Move X") slot("Forward").controller.push_back("Left stick");
+        if (bind.action == "Joystick Look X") slot("Look").controller.push_back("Right stick");
+        if (bind.action == "Xbox R Trigger") slot("Fire").controller.push_back("Right trigger");
+        if (bind.action == "Xbox L Trigger") slot("Zoom").controller.push_back("Left trigger");
+    }
+    // The desktop's own keys.
+    slot("Pause / back").keys.push_back("Escape");
+    slot("Pause / back").controller.push_back("Start");
+    slot("Mouse look on / off").keys.push_back(KeyLabel(captureKey));
+    slot("Full screen").keys = {"F11", "Alt+Enter"};
+    slot("Frame counter").keys = {"F3"};
+    // The numbered weapon slots read as one line: "1 ... 9, 0".
+    Binding slots{"Select weapon", {}, {}};
+    for (auto& b : out)
+        if (b.action.rfind("Select Weapon ", 0) == 0 && b.action.size() == 15 && b.keys.size() == 1 && b.controller.empty())
+            slots.keys.push_back(b.keys.front());
+    if (slots.keys.size() > 2) {
+        std::erase_if(out, [](const Binding& b) { return b.action.rfind("Select Weapon ", 0) == 0 && b.action.size() == 15; });
+        std::sort(slots.keys.begin(), slots.keys.end(), [](const std::string& a, const std::string& b) {
+            return (a == "0" ? "9z" : a) < (b == "0" ? "9z" : b);  // 0 is the tenth slot
+        });
+        slots.keys = {slots.keys.front() + " ... " + slots.keys.back()};
+        out.push_back(slots);
+    }
+    std::erase_if(out, [](const Binding& b) { return b.keys.empty() && b.controller.empty(); });
+    return out;
+}
+
+std::string Keymap::KeyFor(const std::string& action) const {
+    // Letters before arrows: W reads better than Up in a hint.
+    std::string best;
+    for (const auto& [k, a] : keys)
+        if (a == action && (best.empty() || best.size() > KeyLabel(k).size())) best = KeyLabel(k);
+    if (!best.empty()) return best;
+    if (mouseLeft == action) return "Left mouse";
+    if (mouseRight == action) return "Right mouse";
+    if (mouseMiddle == action) return "Middle mouse";
+    return {};
+}
+
 Keymap Keymap::Load(const std::filesystem::path& file, std::vector<std::string>* errors) {
     std::ifstream in(file);
     if (!in) return Defaults();
@@ -206,8 +304,23 @@ Keymap Keymap::Load(const std::filesystem::path& file, std::vector<std::string>*
         const auto doc = nlohmann::json::parse(in, nullptr, true, /*ignore_comments=*/true);
         std::vector<std::string> local;
         Keymap m = Parse(doc, &local);
-        if (errors)
-            for (auto& e : local) errors->push_back(file.string() + ": " + e);
+        if (!errors) return m;
+        // Misspelt action names are the usual slip when editing the file: all of them on one line.
+        std::vector<std::string> unknown;
+        for (auto& e : local) {
+            const size_t q = e.find(": '");
+            if (q != std::string::npos && (e.find("' is not an action the game asks for") != std::string::npos ||
+                                           e.find("' is not an axis the game asks for") != std::string::npos)) {
+                unknown.push_back(e.substr(q + 2, e.find('\'', q + 3) - q - 1) + " (" + e.substr(0, q) + ")");
+                continue;
+            }
+            errors->push_back(file.string() + ": " + e);
+        }
+        if (!unknown.empty()) {
+            std::string line = file.string() + ": unknown action names, entries skipped: ";
+            for (size_t i = 0; i < unknown.size(); ++i) line += (i ? ", " : "") + unknown[i];
+            errors->push_back(line);
+        }
         return m;
     } catch (const nlohmann::json::exception& e) {
         Error(errors, file.string() + ": not a readable key map (" + e.what() + "); using the default keys");
@@ -305,9 +418,9 @@ void InputRouter::PadAxis(SDL_GameControllerAxis axis, int value) {
 void InputRouter::BeforeFrame() {
     downSincePoll_.clear();
     if (mouseAxesDirty_ || mouseDx_ != 0 || mouseDy_ != 0 || wheel_ != 0) {
-        const float dy = map_.invertMouseY ? mouseDy_ : -mouseDy_;
-        touch::TouchInput::SetAxis(map_.mouseX, mouseDx_ * map_.mouseSensitivity);
-        touch::TouchInput::SetAxis(map_.mouseY, dy * map_.mouseSensitivity);
+        const float dy = map_.invertMouseY != invertY_ ? mouseDy_ : -mouseDy_;
+        touch::TouchInput::SetAxis(map_.mouseX, mouseDx_ * turnRate());
+        touch::TouchInput::SetAxis(map_.mouseY, dy * turnRate());
         touch::TouchInput::SetAxis(map_.wheel, wheel_ * 0.1f);
         // Written this frame, cleared the next, so a still mouse reads 0.
         mouseAxesDirty_ = mouseDx_ != 0 || mouseDy_ != 0 || wheel_ != 0;

@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "desktop/Navigation.h"
+
 namespace desktop {
 
 struct AxisBinding {
@@ -32,6 +34,19 @@ struct Keymap {
     std::map<SDL_GameControllerAxis, AxisBinding> padAxes;
     std::string dpadX = "Xbox Dpad X", dpadY = "Xbox Dpad Y";
     nlohmann::json touch;  // the on-screen controls' entries, as written (null: the defaults)
+    // Whole panels of on-screen controls, hidden with them while keys, mouse or a controller are used.
+    std::vector<std::string> touchPanels{"TouchControlsPanel"};
+    EscapeMap escape;  // what Escape and the controller's start button leave or press
+
+    // Every bound action with what triggers it, in a player's words ("W", "Up", "Left mouse",
+    // "Controller A"), actions in the order a player learns them.
+    struct Binding {
+        std::string action;
+        std::vector<std::string> keys, controller;
+    };
+    std::vector<Binding> Bindings() const;
+    // The first key or mouse button bound to the action, "" when none.
+    std::string KeyFor(const std::string& action) const;
 
     // The bindings the game ships with (the same as data/keymap.json).
     static Keymap Defaults();
@@ -64,6 +79,13 @@ public:
 
     // Before each frame: this frame's mouse and wheel axes; they fall back to 0 after the frame.
     void BeforeFrame();
+    // The player's settings over the key map's own turn rate and inversion.
+    void SetMouseSettings(float sensitivityScale, bool invertY) {
+        sensitivityScale_ = sensitivityScale;
+        invertY_ = invertY;
+    }
+    // Axis units the game sees for one pixel of mouse travel.
+    float turnRate() const { return map_.mouseSensitivity * sensitivityScale_; }
     // Focus lost: everything held is let go, so no key sticks down while the game is away.
     void ReleaseAll();
 
@@ -78,6 +100,8 @@ private:
     std::set<std::string> downSincePoll_;
     float mouseDx_ = 0, mouseDy_ = 0, wheel_ = 0;
     bool mouseAxesDirty_ = false;
+    float sensitivityScale_ = 1;
+    bool invertY_ = false;
     int dpad_[4] = {0, 0, 0, 0};  // up, down, left, right
 };
 

@@ -25,6 +25,10 @@ AdOverlay::CardLayout AdOverlay::Layout(Vec2 screen) {
     const float c = std::max(32.0f, screen.y * 0.06f);
     l.close = {l.card.x + l.card.width - c - 10, l.card.y + l.card.height - c - 10, c, c};
     l.body = {l.card.x + 20, l.card.y + 20, l.card.width - 40, l.card.height - c - 40};
+    const float bw = std::min(l.card.width * 0.36f, 260.0f * screen.y / 720.0f), bh = std::max(40.0f, screen.y * 0.08f);
+    const float gap = l.card.width * 0.06f;
+    l.agree = {l.card.x + l.card.width * 0.5f + gap * 0.5f, l.card.y + l.card.height * 0.1f, bw, bh};
+    l.notNow = {l.card.x + l.card.width * 0.5f - gap * 0.5f - bw, l.agree.y, bw, bh};
     return l;
 }
 
@@ -71,6 +75,10 @@ void AdOverlay::Update(double realSeconds) {
 bool AdOverlay::blocking() const { return top_ != 0 || adsdk::ConsentFormShown(); }
 
 bool AdOverlay::Escape() {
+    if (adsdk::ConsentFormShown()) {
+        adsdk::AnswerConsentForm(adsdk::ConsentStatus::Obtained, false);
+        return true;
+    }
     if (!top_) return false;
     auto it = shown_.find(top_);
     if (it == shown_.end() || !Closable(it->second)) return true;
@@ -81,12 +89,10 @@ bool AdOverlay::Escape() {
 bool AdOverlay::PointerDown(Vec2 p, Vec2 screen) {
     const CardLayout l = Layout(screen);
     if (adsdk::ConsentFormShown()) {
-        // The card's body agrees; the X only closes the form, which comes back while consent is needed.
-        if (l.close.Contains(p)) {
-            adsdk::DismissConsentForm();
-        } else if (l.body.Contains(p)) {
-            adsdk::AnswerConsentForm();
-        }
+        // Both buttons answer: the form does not come back until the player asks for it again from
+        // the menu's privacy page.
+        if (l.agree.Contains(p)) adsdk::AnswerConsentForm(adsdk::ConsentStatus::Obtained, true);
+        else if (l.notNow.Contains(p)) adsdk::AnswerConsentForm(adsdk::ConsentStatus::Obtained, false);
         return true;
     }
     if (top_) {
@@ -104,7 +110,7 @@ bool AdOverlay::PointerDown(Vec2 p, Vec2 screen) {
     return false;
 }
 
-void AdOverlay::Draw(Renderer& r, Vec2 screen) {
+void AdOverlay::Draw(Renderer& r, Vec2 screen, Vec2 pointer) {
     const Color ink{0.1f, 0.1f, 0.12f, 1}, paper{0.96f, 0.95f, 0.9f, 1};
     for (const auto& b : adsdk::LiveBanners()) {
         if (!b.loaded) continue;
@@ -120,10 +126,15 @@ void AdOverlay::Draw(Renderer& r, Vec2 screen) {
     if (adsdk::ConsentFormShown()) {
         r.Rect({0, 0, screen.x, screen.y}, {0, 0, 0, 0.6f});
         r.Rect(l.card, paper);
-        r.Label("Your privacy", big, {l.body.x, l.body.y + l.body.height * 0.6f, l.body.width, l.body.height * 0.25f}, ink, 4);
-        r.Label("This game shows adverts. Click the card to agree; X closes the form for now.", small,
-                {l.body.x, l.body.y + l.body.height * 0.3f, l.body.width, l.body.height * 0.25f}, ink, 4);
-        r.Label("X", big, l.close, ink, 4);
+        r.Label("Your privacy", big, {l.body.x, l.body.y + l.body.height * 0.65f, l.body.width, l.body.height * 0.25f}, ink, 4);
+        r.Label("This game shows adverts. Agree to adverts chosen for you, or choose Not now for adverts that are "
+                "not. You can change this any time on the menu's privacy page.",
+                small, {l.body.x + 20, l.body.y + l.body.height * 0.3f, l.body.width - 40, l.body.height * 0.32f}, ink, 4);
+        const Color blue{0.12f, 0.36f, 0.78f, 1}, grey{0.82f, 0.82f, 0.8f, 1};
+        r.Rect(l.agree, Renderer::ButtonColour(blue, l.agree.Contains(pointer) ? Renderer::ButtonState::Hovered : Renderer::ButtonState::Normal));
+        r.Label("Agree", big, l.agree, paper, 4);
+        r.Rect(l.notNow, Renderer::ButtonColour(grey, l.notNow.Contains(pointer) ? Renderer::ButtonState::Hovered : Renderer::ButtonState::Normal));
+        r.Label("Not now", big, l.notNow, ink, 4);
         return;
     }
     if (!top_) return;

@@ -23,16 +23,18 @@ class AdOverlay {
 public:
     // Time of the game's frame (seconds); the countdown runs on it.
     void Update(double realSeconds);
-    void Draw(Renderer& r, engine::Vec2 screen);
+    // pointer: the mouse, for the hover look of the card's buttons.
+    void Draw(Renderer& r, engine::Vec2 screen, engine::Vec2 pointer = {-1, -1});
     // True when the pointer landed on an advert (the game sees nothing of it then).
     bool PointerDown(engine::Vec2 p, engine::Vec2 screen);
-    // Escape on a closable card closes it.
+    // Escape on a closable card closes it; on the consent form it is "Not now".
     bool Escape();
     bool blocking() const;  // a card or a consent form covers the game
 
     // Layout of the card and its controls, shared by drawing and clicking.
     struct CardLayout {
         engine::UiRect card, close, body;
+        engine::UiRect agree, notNow;  // the consent form's two answers
     };
     static CardLayout Layout(engine::Vec2 screen);
     static engine::UiRect BannerRect(int widthDp, int heightDp, int position, engine::Vec2 screen);

@@ -12,6 +12,7 @@
 #include "desktop/Gl.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/ModelView.h"
 #include "platform/engine/ui/Text.h"
@@ -208,24 +209,68 @@ const Renderer::TextEntry* Renderer::TextTexture(const std::string& text, int pi
     return slot.tex.id ? &slot : nullptr;
 }
 
+Color Renderer::ButtonColour(const Color& c, ButtonState state) {
+    switch (state) {
+        case ButtonState::Hovered: return {c.r + (1 - c.r) * 0.2f, c.g + (1 - c.g) * 0.2f, c.b + (1 - c.b) * 0.2f, c.a};
+        case ButtonState::Pressed: return {c.r * 0.7f, c.g * 0.7f, c.b * 0.7f, c.a};
+        case ButtonState::Disabled: {
+            const float grey = (c.r + c.g + c.b) / 3 * 0.8f;
+            return {grey, grey, grey, c.a * 0.55f};
+        }
+        case ButtonState::Normal: break;
+    }
+    return c;
+}
+
+Renderer::ButtonState Renderer::StateOf(const engine::GameObject& object, const engine::Button* hovered, Vec2 screen) const {
+    for (const engine::GameObject* g = &object; g; g = g->parent()) {
+        const engine::Button* b = g->GetComponent<engine::Button>();
+        if (!b || !b->isActiveAndEnabled()) continue;
+        if (!b->interactable) return ButtonState::Disabled;
+        if (b != hovered) return ButtonState::Normal;
+        const bool inside = engine::LayoutRect(*g, screen).Contains(pointer_);
+        return pointerDown_ && inside ? ButtonState::Pressed : ButtonState::Hovered;
+    }
+    return ButtonState::Normal;
+}
+
+const Renderer::TextEntry* Renderer::FittedText(const std::string& text, int pixelSize, const UiRect& box) {
+    const int wrap = static_cast<int>(std::max(box.width, 0.0f));
+    const TextEntry* entry = TextTexture(text, pixelSize, wrap);
+    for (int tries = 0; entry && tries < 4; ++tries) {
+        const float tw = static_cast<float>(entry->tex.width), th = static_cast<float>(entry->tex.height);
+        // A little slack: a glyph's side bearing may poke out of a box it visibly fits.
+        const float over = std::max(tw / std::max(box.width + 2, 1.0f), th / std::max(box.height * 1.25f + 2, 1.0f));
+        if (over <= 1 || pixelSize <= 6) break;
+        pixelSize = std::max(6, static_cast<int>(static_cast<float>(pixelSize) / over));
+        entry = TextTexture(text, pixelSize, wrap);
+    }
+    return entry;
+}
+
 void Renderer::DrawUi(int width, int height) {
     Begin2D(width, height);
     const Vec2 screen{static_cast<float>(width), static_cast<float>(height)};
-    for (const engine::UiElement& e : engine::UiEvents::DrawList(screen)) {
+    // Only the button a click would reach lights up under the mouse.
+    const engine::Button* hovered = pointer_.x >= 0 ? engine::UiEvents::ButtonAt(pointer_, screen, hidden_) : nullptr;
+    for (const engine::UiElement& e : engine::UiEvents::DrawList(screen, hidden_)) {
         ++stats_.elements;
         Vec2 pivot = e.rect.center();
         float angle = 0;
         if (auto* rt = e.object->GetComponent<engine::RectTransform>()) {
             pivot = {e.rect.x + rt->pivot.x * e.rect.width, e.rect.y + rt->pivot.y * e.rect.height};
         }
-        angle = e.object->transform().eulerAngles().z;
-        if (angle > 180) angle -= 360;
+        // The turn of the element's up direction as the screen shows it: a z rotation, including one
+        // seen from behind (an element turned half round about y turns the other way).
+        const Vec3 up = e.object->transform().up();
+        if (std::fabs(up.x) + std::fabs(up.y) > 1e-6f) angle = glm::degrees(std::atan2(-up.x, up.y));
+        const ButtonState state = StateOf(*e.object, hovered, screen);
         if (e.image) {
             const engine::Image& img = *e.image;
             const UiRect part = img.FilledPart(e.rect);
             if (part.width > 0 && part.height > 0 && img.color.a > 0.001f) {
                 const Texture* tex = PictureTexture(img.activeSprite().name);
-                SetColour(img.color);
+                SetColour(ButtonColour(img.color, state));
                 if (tex) {
                     UseTexture(tex->id);
                     const float w = std::max(e.rect.width, 1e-3f), h = std::max(e.rect.height, 1e-3f);
@@ -244,10 +289,11 @@ void Renderer::DrawUi(int width, int height) {
         }
         if (e.text && !e.text->text.empty()) {
             const engine::Text& t = *e.text;
-            const Color c = Mul(t.color, t.materialColor);
+            Color c = Mul(t.color, t.materialColor);
+            if (state == ButtonState::Disabled) c.a *= 0.55f;
             if (c.a <= 0.001f) continue;
             const int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(t.fontSize) * e.scale)));
-            const TextEntry* entry = TextTexture(t.text, px, static_cast<int>(std::max(e.rect.width, 0.0f)));
+            const TextEntry* entry = FittedText(t.text, px, e.rect);
             ++stats_.texts;
             if (!entry) continue;
             const float tw = static_cast<float>(entry->tex.width), th = static_cast<float>(entry->tex.height);
@@ -263,6 +309,19 @@ void Renderer::DrawUi(int width, int height) {
             Quad({std::round(x), std::round(y), tw, th}, 0, 0, 1, 1, angle, pivot);
         }
     }
+    DrawFocus(screen);
+}
+
+void Renderer::DrawFocus(Vec2 screen) {
+    if (!focused_ || !focused_->activeInHierarchy()) return;
+    // The controller's highlight: a bright frame around the button.
+    const UiRect r = engine::LayoutRect(*focused_, screen);
+    const float t = std::max(3.0f, screen.y / 240.0f);
+    const Color c{1.0f, 0.82f, 0.2f, 1};
+    Rect({r.x - t, r.y - t, r.width + 2 * t, t}, c);
+    Rect({r.x - t, r.y + r.height, r.width + 2 * t, t}, c);
+    Rect({r.x - t, r.y, t, r.height}, c);
+    Rect({r.x + r.width, r.y, t, r.height}, c);
 }
 
 void Renderer::Rect(const UiRect& r, const Color& c) {
@@ -284,7 +343,7 @@ void Renderer::Sprite(const std::string& assetName, const UiRect& r, const Color
 
 void Renderer::Label(const std::string& text, int pixelSize, const UiRect& r, const Color& c, int align) {
     if (text.empty()) return;
-    const TextEntry* entry = TextTexture(text, pixelSize, static_cast<int>(r.width));
+    const TextEntry* entry = FittedText(text, pixelSize, r);
     if (!entry) return;
     const float tw = static_cast<float>(entry->tex.width), th = static_cast<float>(entry->tex.height);
     const int col = align % 3, row = align / 3;

@@ -20,9 +20,13 @@
 #include "desktop/Image.h"
 #include "desktop/Models.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/UiEvents.h"
 
 namespace engine {
+class Button;
+class GameObject;
 class MeshRenderer;
 class ModelView;
 }
@@ -47,6 +51,20 @@ public:
     void Sprite(const std::string& assetName, const engine::UiRect& r, const engine::Color& c);
     void Label(const std::string& text, int pixelSize, const engine::UiRect& r, const engine::Color& c,
                int align = 4 /*0..8 as TextAnchor*/);
+    // The mouse (bottom-left screen pixels) and the controller's highlight, for the hover, pressed and
+    // focused looks of the scene's buttons.
+    void SetPointer(engine::Vec2 at, bool down, const engine::GameObject* focused) {
+        pointer_ = at;
+        pointerDown_ = down;
+        focused_ = focused;
+    }
+    // Subtrees of the scene's canvases left out of the picture (on-screen controls while hidden).
+    void SetHidden(engine::UiHidden hidden) { hidden_ = std::move(hidden); }
+
+    // How a button's parts look: hovered lighter, pressed darker, disabled faded and grey.
+    enum class ButtonState { Normal, Hovered, Pressed, Disabled };
+    static engine::Color ButtonColour(const engine::Color& c, ButtonState state);
+
     // Reads the back buffer: rows top to bottom.
     Rgba ReadPixels(int width, int height);
 
@@ -121,6 +139,7 @@ private:
         uint8_t rgba[4];
         int uvMode;        // 0: the mesh's own, times uvScale; 1: box faces by their size
         glm::vec3 uvScale;  // mode 0: u, v factors; mode 1: the box's size over the tile
+        glm::vec2 uvOffset{0, 0};
     };
     void DrawWorld(int width, int height);
     void BuildPrograms();
@@ -136,8 +155,17 @@ private:
     void DrawModelView(const engine::ModelView& view, const engine::UiRect& rect);
     unsigned WorldTexture(const std::string& assetName);  // repeating, mipmapped; 0 for none
     unsigned WhiteTexture();
+    // Pictures with see-through parts (the built-in outline shapes) show as light marks over a
+    // shape's colour: baked per colour into an opaque texture.
+    static bool IsCoverage(const Rgba& pic);
+    unsigned CoverageTexture(const std::string& assetName, const Rgba& pic, const engine::Color& under);
     unsigned BlobTexture();
     void DrawUi(int width, int height);
+    // The state of the button an element belongs to (itself or an ancestor), Normal for no button.
+    ButtonState StateOf(const engine::GameObject& object, const engine::Button* hovered, engine::Vec2 screen) const;
+    // A text too wide or too tall for its box is drawn smaller until it fits (not below 6 pixels).
+    const TextEntry* FittedText(const std::string& text, int pixelSize, const engine::UiRect& box);
+    void DrawFocus(engine::Vec2 screen);
     void Begin2D(int width, int height);
     const Texture* PictureTexture(const std::string& assetName);
     const TextEntry* TextTexture(const std::string& text, int pixelSize, int wrapWidth);
@@ -164,6 +192,7 @@ private:
     std::vector<WorldBatch> batches_;
     std::unordered_map<uint64_t, size_t> batchIndex_;
     std::unordered_map<std::string, Texture> worldTextures_;
+    std::unordered_map<std::string, bool> coverage_;  // by texture name: an outline picture
     ModelStore models_;
     unsigned white_ = 0, blob_ = 0;
     unsigned worldProgram_ = 0, shadowedProgram_ = 0, depthProgram_ = 0, skyProgram_ = 0, screenProgram_ = 0,
@@ -178,6 +207,8 @@ private:
     bool modelsFolderSet_ = false;
     int width_ = 1, height_ = 1;
     std::vector<engine::MeshRenderer*> meshScratch_;
+    // The texture a material shows: the one the game set on it, else the one its asset entry names.
+    std::string MaterialTexture(const engine::Asset& material);
     std::vector<float> quadVerts_;  // x, y, u, v per vertex, six vertices a quad
     std::vector<uint8_t> quadColours_;
     unsigned quadTexture_ = 0;
@@ -186,6 +217,10 @@ private:
     Stats stats_;
     bool capturing_ = false;
     FrameCapture capture_;
+    engine::Vec2 pointer_{-1, -1};
+    bool pointerDown_ = false;
+    const engine::GameObject* focused_ = nullptr;
+    engine::UiHidden hidden_;
 };
 
 }  // namespace desktop

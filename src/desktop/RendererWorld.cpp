@@ -213,6 +213,14 @@ void Renderer::UploadPicture(Texture& t, const Rgba& pic, bool world) {
     t.height = pic.height;
 }
 
+std::string Renderer::MaterialTexture(const engine::Asset& material) {
+    if (engine::Materials::Has(material.name)) {
+        const engine::Asset& set = engine::Materials::Get(material).mainTexture;
+        if (!set.empty()) return set.name;
+    }
+    return assets_.MaterialTexture(material.name);
+}
+
 unsigned Renderer::WorldTexture(const std::string& assetName) {
     if (assetName.empty()) return 0;
     auto it = worldTextures_.find(assetName);
@@ -220,6 +228,30 @@ unsigned Renderer::WorldTexture(const std::string& assetName) {
     Texture t;
     if (const Rgba* pic = assets_.Picture(assetName)) UploadPicture(t, *pic, true);
     worldTextures_[assetName] = t;
+    return t.id;
+}
+
+bool Renderer::IsCoverage(const Rgba& pic) {
+    for (size_t i = 3; i < pic.pixels.size(); i += 4)
+        if (pic.pixels[i] < 250) return true;
+    return false;
+}
+
+unsigned Renderer::CoverageTexture(const std::string& assetName, const Rgba& pic, const Color& under) {
+    const uint8_t r = Byte(under.r), g = Byte(under.g), b = Byte(under.b);
+    const std::string key = assetName + "#" + std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b);
+    auto it = worldTextures_.find(key);
+    if (it != worldTextures_.end()) return it->second.id;
+    Rgba baked = pic;
+    for (size_t i = 0; i + 3 < baked.pixels.size(); i += 4) {
+        const float a = baked.pixels[i + 3] / 255.0f;
+        const uint8_t base[3] = {r, g, b};
+        for (int k = 0; k < 3; ++k) baked.pixels[i + k] = static_cast<uint8_t>(base[k] + (baked.pixels[i + k] - base[k]) * a + 0.5f);
+        baked.pixels[i + 3] = 255;
+    }
+    Texture t;
+    UploadPicture(t, baked, true);
+    worldTextures_[key] = t;
     return t.id;
 }
 
@@ -410,16 +442,21 @@ void Renderer::GatherWorld(const glm::mat4& viewProj, const glm::vec3& eye, floa
         Color c = m->color;
         std::string texture;
         float tile = 2;
+        glm::vec2 offset{0, 0};
         if (!m->material.empty()) {
             const std::string& mat = m->material.name;
-            if (engine::Materials::Has(mat)) {
-                const engine::MaterialState& st = engine::Materials::Get(mat);
-                c = Mul(c, st.color);
-                texture = st.mainTexture.name;
-            } else if (auto col = assets_.Colour(mat)) {
-                c = Mul(c, *col);
+            const bool hasState = engine::Materials::Has(mat);
+            if (hasState) {
+                c = Mul(c, engine::Materials::Get(mat).color);
+                offset = engine::Materials::Get(mat).mainTextureOffset;
             }
-            if (texture.empty()) texture = assets_.MaterialTexture(mat);
+            if (auto col = assets_.Colour(mat)) c = Mul(c, *col);
+            texture = MaterialTexture(m->material);
+            // A texture of one colour (a weapon skin) is the material's colour.
+            if (auto flat = texture.empty() ? std::nullopt : assets_.Colour(texture)) {
+                c = Mul(c, *flat);
+                texture.clear();
+            }
             tile = assets_.MaterialTile(mat);
         }
         if (c.a <= 0.01f) continue;
@@ -453,7 +490,7 @@ void Renderer::GatherWorld(const glm::mat4& viewProj, const glm::vec3& eye, floa
                 for (const ModelPart& part : node.parts) {
                     const Color pc = Mul(c, {part.colour.r, part.colour.g, part.colour.b, part.colour.a});
                     Instance in{at, &part.vertices, depth, WorldTexture(texture.empty() ? part.texture : texture),
-                                pc.a < 0.99f, {Byte(pc.r), Byte(pc.g), Byte(pc.b), Byte(pc.a)}, 0, {1, 1, 1}};
+                                pc.a < 0.99f, {Byte(pc.r), Byte(pc.g), Byte(pc.b), Byte(pc.a)}, 0, {1, 1, 1}, offset};
                     if (!in.texture) in.texture = WhiteTexture();
                     instances_.push_back(in);
                     ++stats_.meshes;
@@ -473,11 +510,27 @@ void Renderer::GatherWorld(const glm::mat4& viewProj, const glm::vec3& eye, floa
         if (!visible(base, radius, &pixels, &depth)) continue;
         const bool coarse = pixels < q.coarsePixels;
         const int sphere = coarse ? kSphereLow : kSphere, cylinder = coarse ? kCylinderLow : kCylinder;
-        unsigned tex = WorldTexture(texture);
+        unsigned tex = 0;
+        const Rgba* pic = nullptr;
+        if (!texture.empty()) {
+            auto known = coverage_.find(texture);
+            if (known == coverage_.end()) {
+                const Rgba* p = assets_.Picture(texture);
+                known = coverage_.emplace(texture, p && IsCoverage(*p)).first;
+            }
+            if (known->second) pic = assets_.Picture(texture);
+        }
+        if (pic) {
+            // A shape's outline picture (white where it covers) lays light marks over the colour.
+            tex = CoverageTexture(texture, *pic, c);
+            c = {1, 1, 1, c.a};
+        } else {
+            tex = WorldTexture(texture);
+        }
         if (!tex) tex = WhiteTexture();
         auto draw = [&](const glm::mat4& mat, int list, int uvMode, Vec3 uvScale) {
             Instance in{mat, &meshData_[static_cast<size_t>(list)], depth, tex, c.a < 0.99f,
-                        {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}, uvMode, uvScale};
+                        {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}, uvMode, uvScale, offset};
             if (castShadows_ && !in.blend) AddToShadow(mat, *in.mesh);
             instances_.push_back(in);
             ++stats_.meshes;
@@ -563,6 +616,9 @@ void Renderer::AddToBatch(const Instance& in) {
             P[6] = v[6] * in.uvScale.x;
             P[7] = v[7] * in.uvScale.y;
         }
+        // A material's scroll moves its picture along the shape (a conveyor's slats).
+        P[6] += in.uvOffset.x;
+        P[7] += in.uvOffset.y;
         C[0] = in.rgba[0];
         C[1] = in.rgba[1];
         C[2] = in.rgba[2];

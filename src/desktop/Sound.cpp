@@ -68,7 +68,7 @@ void SoundOutput::Update() {
         // Positional sounds fade with distance from the camera, as far as their blend asks.
         const float dist = glm::length(p.position - listener);
         const float fade = 1.0f / (1.0f + std::max(0.0f, dist - 1.0f) * 0.15f);
-        const float volume = p.volume * (1.0f - p.spatialBlend + p.spatialBlend * fade);
+        const float volume = p.volume * (1.0f - p.spatialBlend + p.spatialBlend * fade) * (p.loop ? music_ : effects_);
         mixer_.Play(std::move(clip), volume, std::fabs(p.pitch), p.loop,
                     p.kind == engine::AudioPlay::Kind::Play ? p.voice : 0);
     }

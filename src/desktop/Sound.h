@@ -19,6 +19,16 @@ public:
     void Update();
     void Pause(bool paused);
     Mixer& mixer() { return mixer_; }
+    const Mixer& mixer() const { return mixer_; }
+    // The player's volumes, 0..1: the master on everything, music on looping sources (the level's and
+    // the menu's music), effects on the rest.
+    void SetVolumes(float master, float music, float effects) {
+        mixer_.masterVolume = master;
+        music_ = music;
+        effects_ = effects;
+    }
+    float musicVolume() const { return music_; }
+    float effectsVolume() const { return effects_; }
     bool hasDevice() const { return device_ != 0; }
 
 private:
@@ -27,6 +37,7 @@ private:
     Mixer mixer_;
     SDL_AudioDeviceID device_ = 0;
     std::uint64_t lastSeq_ = 0;
+    float music_ = 1, effects_ = 1;
 };
 
 }  // namespace desktop

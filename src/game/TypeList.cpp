@@ -6,6 +6,7 @@
 #include "ads/MenuManager_1.h"
 #include "ads/ShowBigBanner.h"
 #include "ads/appOpen_AdsManager.h"
+#include "armory/GameWeaponInventory.h"
 #include "armory/WeaponSelection.h"
 #include "level/GameController.h"
 #include "menu/LevelSelection.h"
@@ -20,6 +21,7 @@
 #include "platform/engine/media/ParticleSystem.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/FrontEndPage.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/ModelView.h"
@@ -43,6 +45,7 @@
 #include "platform/kit/PlayerMotor.h"
 #include "platform/kit/Readouts.h"
 #include "platform/kit/ScreenEffects.h"
+#include "platform/kit/UseSwitch.h"
 #include "platform/kit/WeaponInventory.h"
 #include "platform/kit/WeaponPivotRig.h"
 #include "platform/kit/WeaponUnit.h"
@@ -50,7 +53,13 @@
 #include "player/GameWeaponUnit.h"
 #include "player/InputControl.h"
 #include "world/GameNpcHealth.h"
+#include "world/GrenadCounter.h"
+#include "world/LetsMap.h"
 #include "world/LocationDamage.h"
+#include "world/ObjectRotator.h"
+#include "world/PlayerArrow.h"
+#include "world/ScrollNew.h"
+#include "world/SpriteRotator.h"
 
 // Every registered component type, layer by layer from the engine up, one registration function a
 // line. Order matters in two ways only: a type is registered after the type it names as its base,
@@ -70,6 +79,7 @@ void RegisterAllTypes(engine::Registry& r) {
     engine::RegisterImage(r);
     engine::RegisterButton(r);
     engine::RegisterModelView(r);
+    engine::RegisterFrontEndPage(r);
     // engine: media
     engine::RegisterAudioSource(r);
     engine::RegisterAnimator(r);
@@ -100,6 +110,7 @@ void RegisterAllTypes(engine::Registry& r) {
     kit::RegisterOriginShifter(r);
     kit::RegisterKitMenu(r);
     kit::RegisterPickups(r);
+    kit::RegisterUseSwitch(r);
     // game: menu
     RegisterMain_Menu(r);
     RegisterLevelSelection(r);
@@ -110,11 +121,18 @@ void RegisterAllTypes(engine::Registry& r) {
     RegisterInputControl(r);
     RegisterFPSPlayer(r);
     RegisterGameWeaponUnit(r);
-    // game: world (stands in for the kit's hit zone and enemy health)
+    // game: world (stands in for the kit's hit zone and enemy health; the HUD widgets and decorations)
     RegisterLocationDamage(r);
     RegisterGameNpcHealth(r);
-    // game: armory
+    RegisterGrenadCounter(r);
+    RegisterLetsMap(r);
+    RegisterPlayerArrow(r);
+    RegisterSpriteRotator(r);
+    RegisterObjectRotator(r);
+    RegisterScrollNew(r);
+    // game: armory (the loadout stands in for the kit's weapon inventory)
     RegisterWeaponSelection(r);
+    RegisterGameWeaponInventory(r);
     // game: adverts
     RegisterAdsManager(r);
     RegisterappOpen_AdsManager(r);

@@ -13,6 +13,8 @@
 #include "platform/kit/WeaponInventory.h"
 #include "platform/kit/WeaponUnit.h"
 
+using game::GameController;
+
 namespace harness {
 
 namespace {

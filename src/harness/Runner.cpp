@@ -13,6 +13,7 @@
 #include "platform/adsdk/Simulator.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/media/MeshRenderer.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/store/Prefs.h"
@@ -387,6 +388,20 @@ void Expect(CommandContext& c) {
         const float got = engine::Time::timeScale();
         if (std::abs(want - got) > 1e-4f)
             throw ScriptFailure("expected timescale " + c.Arg(1) + ", got " + std::to_string(got));
+    } else if (what == "material") {
+        // expect material NAME texture TEXTURE | expect material NAME offset X Y
+        const engine::MaterialState& m = engine::Materials::Get(c.Arg(1));
+        if (c.Arg(2) == "texture") {
+            if (m.mainTexture.name != c.Arg(3))
+                throw ScriptFailure("expected " + c.Arg(1) + " texture \"" + c.Arg(3) + "\", got \"" + m.mainTexture.name + "\"");
+        } else if (c.Arg(2) == "offset") {
+            const float x = c.Number(3), y = c.Number(4);
+            if (std::abs(m.mainTextureOffset.x - x) > 1e-4f || std::abs(m.mainTextureOffset.y - y) > 1e-4f)
+                throw ScriptFailure("expected " + c.Arg(1) + " offset " + c.Arg(3) + " " + c.Arg(4) + ", got " +
+                                    std::to_string(m.mainTextureOffset.x) + " " + std::to_string(m.mainTextureOffset.y));
+        } else {
+            throw ScriptError("expect material: say texture or offset");
+        }
     } else if (what == "log" || what == "nolog") {
         const bool found = engine::Log::Contains(c.Arg(1));
         if (what == "log" && !found) throw ScriptFailure("expected log \"" + c.Arg(1) + "\", got no such line");
@@ -414,7 +429,7 @@ void RegisterCoreCommands() {
     });
     RegisterCommand("wait", [](CommandContext& c) {
         const float s = c.Number(0);
-        if (s < 0) throw ScriptError("wait needs a time of 0 or more");
+        if (s < 0 || s > 86400) throw ScriptError("wait needs a time of 0 to 86400 seconds");
         c.Advance(static_cast<int>(std::lround(s / Runner::kFrameSeconds)));
     });
     RegisterCommand("frames", [](CommandContext& c) {

@@ -8,6 +8,8 @@
 #include "platform/engine/SceneRefs.h"
 #include "platform/store/Prefs.h"
 
+namespace game {
+
 using engine::Log;
 using engine::WaitSeconds;
 using store::Prefs;
@@ -200,3 +202,5 @@ void RegisterGameController(engine::Registry& r) {
         .Field("Star2", &G::Star2, "the win panel's second star")
         .Field("Star3", &G::Star3, "the win panel's third star");
 }
+
+}  // namespace game

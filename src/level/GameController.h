@@ -11,6 +11,8 @@
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
 
+namespace game {
+
 class GameController : public engine::Component {
 public:
     using ObjectRef = engine::Ref<engine::GameObject>;
@@ -85,3 +87,5 @@ private:
 };
 
 void RegisterGameController(engine::Registry& r);
+
+}  // namespace game

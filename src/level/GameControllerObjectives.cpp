@@ -5,6 +5,8 @@
 #include "level/GameController.h"
 #include "platform/engine/SceneRefs.h"
 
+namespace game {
+
 using engine::Hide;
 using engine::Show;
 
@@ -85,3 +87,5 @@ void GameController::ApplyLevelRules(int kills) {
             break;
     }
 }
+
+}  // namespace game

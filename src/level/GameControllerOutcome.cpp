@@ -5,6 +5,8 @@
 #include "platform/engine/SceneRefs.h"
 #include "platform/store/Prefs.h"
 
+namespace game {
+
 using store::Prefs;
 
 void GameController::Unlock_Level() {
@@ -21,3 +23,5 @@ engine::Routine GameController::LevelCompleteFunction() {
 void GameController::LevelComplete_Panel() {
     engine::Show(LevelComplete);
 }
+
+}  // namespace game

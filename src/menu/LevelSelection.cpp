@@ -24,8 +24,9 @@ void LevelSelection::OnEnable() {
 
     // Past the last button (levels won through mission triggers can take the count beyond ten) no
     // highlight shows.
-    const int newest = unlockLevelNum - 1;
-    if (newest >= 0 && newest < static_cast<int>(UnlockEffect.size())) menu::SetShown(UnlockEffect[newest], true);
+    // The count comes from the save, so any value may arrive: range-check before the -1.
+    if (unlockLevelNum >= 1 && unlockLevelNum <= static_cast<int>(UnlockEffect.size()))
+        menu::SetShown(UnlockEffect[unlockLevelNum - 1], true);
 }
 
 void LevelSelection::unlockLevels(int num) {

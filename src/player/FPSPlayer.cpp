@@ -27,6 +27,8 @@
 #include "platform/kit/WeaponInventory.h"
 #include "platform/store/Prefs.h"
 
+namespace game {
+
 using engine::GameObject;
 
 namespace {
@@ -398,3 +400,5 @@ void RegisterFPSPlayer(engine::Registry& r) {
     // The kit's player rig names the kit's contract; in the game the rig carries the game's player.
     r.StandsInFor<FPSPlayer, kit::PlayerContract>("PlayerContract");
 }
+
+}  // namespace game

@@ -6,7 +6,8 @@
 // crosshair.
 //
 // FPSPlayer.cpp holds the start step and the registration; FPSPlayerFrame.cpp the per-frame step
-// (readouts, menu and pause, bullet time and the time scale, zoom and block).
+// (readouts, menu and pause, bullet time and the time scale, zoom and block); FPSPlayerCrosshair.cpp
+// the crosshair, the hit marker, the use input and the commands to friendly characters.
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ class HealthReadout;
 class HungerReadout;
 class ThirstReadout;
 }  // namespace kit
+
+namespace game {
 
 class FPSPlayer : public kit::PlayerContract {
 public:
@@ -204,12 +207,32 @@ public:
     void BulletTimeAndTimeScale();
     void UpdateZoomDelay();
     void ZoomAndBlockState();
+    void CrosshairAndUseStage();
+
+    // Crosshair, hit marker and use (FPSPlayerCrosshair.cpp).
+    void UpdateHitTime() override;
+    void UpdateHitmarker();
+    // true: the aiming sprite; false: pickupTex, the sprite of what the player looks at.
+    void UpdateReticle(bool reticleType);
+    // The crosshair sprite for a usable body the player looks at.
+    engine::Asset PickupSprite(const engine::GameObject& body) const;
+    // The crosshair's alpha for the weapon in hand this frame.
+    float CrosshairAlpha(const kit::WeaponUnit& weapon) const;
+    // Places the crosshair and the hit marker where the weapon points.
+    void LateUpdate() override;
 
 private:
     // Frame stages that later parts of the player fill in; they keep their place in the frame order.
     void BombTimerStage() {}        // the bomb timer of the level missions, while timercounter is set
     void VitalsStage() {}           // health regeneration, hunger and thirst
-    void CrosshairAndUseStage() {}  // the crosshair, the use ray and commands to friendly characters
+
+    // Pieces of the crosshair and use stage.
+    void CrosshairVisibility(const kit::WeaponUnit& weapon);
+    void UseInputEdges(bool useHold);
+    bool CastUseRay(const kit::WeaponUnit& weapon);
+    bool BusyForUse(const kit::WeaponUnit& weapon) const;
+    void UseRayMissed(const kit::WeaponUnit& weapon, bool useHold);
+    void UseRayHit(const kit::WeaponUnit& weapon, bool useHold);
 
     // Start-step helpers: missing scene references are reported once and their step is skipped.
     bool Require(const void* ref, const char* field);
@@ -235,3 +258,5 @@ public:
 };
 
 void RegisterFPSPlayer(engine::Registry& r);
+
+}  // namespace game

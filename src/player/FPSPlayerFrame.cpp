@@ -17,6 +17,8 @@
 #include "platform/kit/WeaponUnit.h"
 #include "player/FPSPlayer.h"
 
+namespace game {
+
 using engine::Time;
 
 namespace {
@@ -191,3 +193,5 @@ void FPSPlayer::ZoomAndBlockState() {
         zoomBtnState = true;
     }
 }
+
+}  // namespace game

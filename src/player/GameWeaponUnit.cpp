@@ -7,6 +7,8 @@
 #include "player/FPSPlayer.h"
 #include "player/InputControl.h"
 
+namespace game {
+
 using engine::Time;
 
 void GameWeaponUnit::LateUpdate() {
@@ -39,3 +41,5 @@ void RegisterGameWeaponUnit(engine::Registry& r) {
     // Scenes naming the kit's "WeaponUnit" get the game's weapon, with the kit's fields and handlers.
     r.StandsInFor<GameWeaponUnit, kit::WeaponUnit>("WeaponUnit");
 }
+
+}  // namespace game

@@ -9,6 +9,8 @@
 #include "platform/touch/TouchInput.h"
 #include "player/FPSPlayer.h"
 
+namespace game {
+
 using engine::Vec2;
 using touch::TouchInput;
 
@@ -184,3 +186,5 @@ void RegisterInputControl(engine::Registry& r) {
     // The kit's player rig names the kit's plain input flags; in the game it carries the game's mapping.
     r.StandsInFor<C, kit::InputFlags>("InputFlags");
 }
+
+}  // namespace game

@@ -14,6 +14,8 @@ namespace engine {
 struct RaycastHit;
 }
 
+namespace game {
+
 class FPSPlayer;
 
 class InputControl : public kit::InputFlags {
@@ -67,3 +69,5 @@ private:
 };
 
 void RegisterInputControl(engine::Registry& r);
+
+}  // namespace game

@@ -9,6 +9,8 @@
 #include "platform/kit/PlayerContract.h"
 #include "platform/kit/WeaponInventory.h"
 
+namespace game {
+
 namespace {
 
 kit::PlayerContract* PlayerOf(const kit::NpcController* brain) {
@@ -20,32 +22,31 @@ kit::PlayerContract* PlayerOf(const kit::NpcController* brain) {
 
 }  // namespace
 
-void GameNpcHealth::ApplyDamage(float damage, const engine::Vec3& dir, const engine::Vec3& pos,
-                                engine::Transform* attacker, bool isPlayer, bool isExplosion,
-                                engine::Rigidbody* hitBody, float bodyForce) {
+void GameNpcHealth::ApplyDamage(const kit::Hit& hit) {
     if (hitPoints <= 0) return;
     // The brain turns on a player or another faction that hurt it below 65 %, judged before this hit.
-    ReactToHit(attacker, isPlayer, isExplosion);
+    ReactToHit(hit.attacker, hit.byPlayer, hit.explosion);
     // Lowers the hit points: to 0 on a killing hit, 32 times the damage on a melee blow from behind.
-    TakeHitPoints(damage);
-    RecordAttack(dir, pos, isExplosion);
+    TakeHitPoints(hit.damage, hit.meleeSwing);
+    RecordAttack(hit.direction, hit.origin, hit.explosion);
     if (hitPoints > 0) return;
-    Die(isPlayer, hitBody, bodyForce);
+    Die(hit);
 }
 
-void GameNpcHealth::Die(bool isPlayer, engine::Rigidbody* hitBody, float bodyForce) {
+void GameNpcHealth::Die(const kit::Hit& hit) {
     engine::Hide(Arrow);
     // Every death counts, whatever killed it: the player's shots, blasts and enemy fire alike.
-    GameController::DeadNumber += 1;
+    // A script may set the counter to anything; the count stops at its limit.
+    GameController::DeadNumber = engine::AddSaturated(GameController::DeadNumber, 1);
     if (GameController* gc = GameController::Instance.get()) engine::Show(gc->EnemyKillIcon);
     StartRoutine(HideKillIcon());
     onDie.Invoke();
     kit::NpcController* brain = this->brain();
     if (brain && brain->voiceSource) brain->voiceSource->Stop();
     const float r = engine::Random::Value();
-    if (sloMoDeathChance >= r && isPlayer)
+    if (sloMoDeathChance >= r && hit.byPlayer)
         if (kit::PlayerContract* p = PlayerOf(brain)) p->StartRoutine(p->ActivateBulletTime(sloMoDeathTime));
-    KitDeath(hitBody, bodyForce);
+    KitDeath(hit.body, hit.bodyForce);
 }
 
 engine::Routine GameNpcHealth::HideKillIcon() {
@@ -59,3 +60,5 @@ void RegisterGameNpcHealth(engine::Registry& r) {
         .Field("Arrow", &GameNpcHealth::Arrow, "the marker above the character, hidden when it dies")
         .Field("onDie", &GameNpcHealth::onDie, "actions run once, when the character dies");
 }
+
+}  // namespace game

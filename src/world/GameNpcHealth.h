@@ -9,6 +9,8 @@
 #include "platform/engine/Routine.h"
 #include "platform/kit/NpcHealth.h"
 
+namespace game {
+
 class GameNpcHealth : public kit::NpcHealth {
 public:
     // The game's own fields, ahead of the kit's.
@@ -16,14 +18,15 @@ public:
     engine::EventList onDie;                // run once, when the character dies
 
     // The damage step. A dead character takes no more hits, so it never dies twice.
-    void ApplyDamage(float damage, const engine::Vec3& attackDir, const engine::Vec3& attackerPos,
-                     engine::Transform* attacker, bool isPlayer, bool isExplosion, engine::Rigidbody* hitBody,
-                     float bodyForce) override;
+    void ApplyDamage(const kit::Hit& hit) override;
+    using kit::NpcHealth::ApplyDamage;  // the positional entry (damage ... bodyForce) runs the step above
 
     engine::Routine HideKillIcon();
 
 private:
-    void Die(bool isPlayer, engine::Rigidbody* hitBody, float bodyForce);
+    void Die(const kit::Hit& hit);
 };
 
 void RegisterGameNpcHealth(engine::Registry& r);
+
+}  // namespace game

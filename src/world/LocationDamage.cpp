@@ -12,6 +12,8 @@
 #include "platform/kit/PlayerContract.h"
 #include "platform/kit/WeaponInventory.h"
 
+namespace game {
+
 namespace {
 
 // Beyond this distance a killing head hit is a plain kill.
@@ -31,28 +33,29 @@ void LocationDamage::OnEnable() {
     kit::NpcBodyZone::OnEnable();  // takes the rigid body on the zone's object, none if there is none
 }
 
-void LocationDamage::ApplyDamage(float damage, const engine::Vec3& attackDir, const engine::Vec3& attackerPos,
-                                 engine::Transform* attacker, bool isPlayer, bool isExplosion) {
+void LocationDamage::TakeHit(const kit::Hit& hit) {
     kit::NpcController* brain = AIComponent.get();
     kit::NpcHealth* health = brain ? brain->npcHealth.get() : nullptr;
     if (!health) {
         engine::Log::Error(kZoneWithoutBrainLine);
         return;
     }
-    if (!isPlayer) {
+    kit::Hit passed = hit;
+    passed.body = thisRigidBody.get();
+    passed.bodyForce = damageForce;
+    if (!hit.byPlayer) {
         // Enemy shots and blasts never use the multiplier and never count headshots.
-        health->ApplyDamage(damage, attackDir, attackerPos, attacker, false, isExplosion, thisRigidBody.get(),
-                            damageForce);
+        health->ApplyDamage(passed);
         return;
     }
     // Only the hit that kills counts: a shot at a corpse's head (which the health ignores) is no headshot.
     const bool wasAlive = health->hitPoints > 0;
-    health->ApplyDamage(damage * damageMultiplier, attackDir, attackerPos, attacker, true, isExplosion,
-                        thisRigidBody.get(), damageForce);
+    passed.damage = hit.damage * damageMultiplier;
+    health->ApplyDamage(passed);
 
     const engine::Vec3 here = transform().position();
     if (headShot.empty() || headShotState || !wasAlive || health->hitPoints > 0 ||
-        !(glm::length(here - attackerPos) < kHeadshotRange) || isExplosion)
+        !(glm::length(here - hit.origin) < kHeadshotRange) || hit.explosion)
         return;
 
     kit::ClipPlayer::PlayClipAt(headShot, here, 0.6f, 0.0f, 1.0f, 1.0f, 500.0f);
@@ -60,7 +63,7 @@ void LocationDamage::ApplyDamage(float damage, const engine::Vec3& attackDir, co
         if (kit::PlayerContract* player = PlayerOf(*brain))
             player->StartRoutine(player->ActivateBulletTime(sloMoTime));
     headShotState = true;
-    GameController::Headshot += 1;
+    GameController::Headshot = engine::AddSaturated(GameController::Headshot, 1);
     if (GameController* gc = GameController::Instance.get()) {
         // The death step has just shown the kill icon for this same kill: a headshot shows only its own.
         engine::Show(gc->HeadshotIcon);
@@ -93,3 +96,5 @@ void RegisterLocationDamage(engine::Registry& r) {
     // The kit's soldier names the kit's zone; in the game its zones are the game's.
     r.StandsInFor<LocationDamage, kit::NpcBodyZone>("NpcBodyZone");
 }
+
+}  // namespace game

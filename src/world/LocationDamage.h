@@ -7,6 +7,8 @@
 #include "platform/engine/Routine.h"
 #include "platform/kit/NpcBodyZone.h"
 
+namespace game {
+
 class LocationDamage : public kit::NpcBodyZone {
 public:
     // AIComponent, damageMultiplier and damageForce come first, from the kit's zone.
@@ -18,8 +20,10 @@ public:
     // Set-up, on every enable: a fresh headshot state and the zone's rigid body (the zone's placement is
     // its own transform).
     void OnEnable() override;
-    void ApplyDamage(float damage, const engine::Vec3& attackDir, const engine::Vec3& attackerPos,
-                     engine::Transform* attacker, bool isPlayer, bool isExplosion) override;
+    // The zone's damage step. The kit's weapons deliver their hits here; ApplyDamage (damage,
+    // attackDir, attackerPos, attacker, isPlayer, isExplosion), the zone's entry inherited from the
+    // kit's zone, hands its hit here too.
+    void TakeHit(const kit::Hit& hit) override;
     // A living character's parts stop colliding with a corpse's parts once they touch.
     void OnCollisionEnter(engine::Collision& collision) override;
 
@@ -32,3 +36,5 @@ inline constexpr const char* kZoneWithoutBrainLine =
     "please set reference in inspector.";
 
 void RegisterLocationDamage(engine::Registry& r);
+
+}  // namespace game

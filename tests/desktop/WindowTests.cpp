@@ -4,6 +4,9 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
 #include <cstdlib>
 #include <mutex>
 #include <set>
@@ -12,6 +15,7 @@
 #include "app/Window.h"
 #include "desktop/Image.h"
 #include "desktop/Overlays.h"
+#include "desktop/Pages.h"
 #include "platform/adsdk/Simulator.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
@@ -90,6 +94,29 @@ app::WindowOptions LevelOptions(const testsupport::TempDir& save, int seconds, i
     return o;
 }
 
+// A window set up by a script plays on as the game: a link the player follows reaches the system's
+// opener, not the runner's recorder.
+TEST(DesktopWindow, AfterItsSetUpScriptTheWindowOpensLinksInTheBrowser) {
+    testsupport::TempDir save, bin;
+    const auto opener = bin.path() / "xdg-open";
+    testsupport::WriteFile(opener, "#!/bin/sh\necho \"$1\" >> \"$(dirname \"$0\")/opened\"\n");
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    testsupport::WriteFile(save.path() / "setup.script", "store set Level 0\n");
+    app::WindowOptions o = FixtureOptions(save);
+    o.scripts = {save.path() / "setup.script"};
+    const std::string keep = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (bin.str() + ":" + keep).c_str(), 1);
+    o.beforeFrame = [](int frame) {
+        if (frame == 1) engine::Application::OpenURL("https://example.org/privacy");
+    };
+    EXPECT_EQ(app::PlayInWindow(o, [](app::Application&, const Rgba&) {}), 0);
+    ::setenv("PATH", keep.c_str(), 1);
+    // Generous: this waits for the opener script to finish, it does not time it.
+    for (int i = 0; i < 500 && testsupport::ReadFile(bin.path() / "opened").empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(testsupport::ReadFile(bin.path() / "opened"), "https://example.org/privacy\n");
+}
+
 TEST(DesktopWindow, WorldAndCanvasAreDrawnWhereTheSceneSaysSo) {
     testsupport::TempDir save;
     app::WindowOptions o = FixtureOptions(save);
@@ -166,7 +193,7 @@ TEST(DesktopWindow, ClicksKeysAndFocusReachTheGame) {
     testsupport::TempDir save;
     app::WindowOptions o = FixtureOptions(save);
     o.frames = 12;
-    bool jumpPressed = false, forwardHeld = false, backgroundSeen = false;
+    bool jumpPressed = false, forwardHeld = false, backgroundSeen = false, stillForeground = false;
     o.beforeFrame = [&](int frame) {
         // Window pixels have a top-left origin: the button spans x 20..180, y 20..80.
         if (frame == 2) Push(SDL_MOUSEBUTTONDOWN, 640, 600);  // bare world: nothing to click
@@ -183,9 +210,14 @@ TEST(DesktopWindow, ClicksKeysAndFocusReachTheGame) {
             forwardHeld = touch::TouchInput::GetButton("Forward");
             PushFocus(SDL_WINDOWEVENT_FOCUS_LOST);  // the player switches to another window
         }
+        if (frame == 9) {
+            stillForeground = engine::Application::inForeground();
+            PushFocus(SDL_WINDOWEVENT_FOCUS_GAINED);
+            PushFocus(SDL_WINDOWEVENT_MINIMIZED);  // the player minimises the window
+        }
         if (frame == 10) {
             backgroundSeen = !engine::Application::inForeground();
-            PushFocus(SDL_WINDOWEVENT_FOCUS_GAINED);
+            PushFocus(SDL_WINDOWEVENT_RESTORED);
         }
     };
     bool inspected = false;
@@ -199,7 +231,8 @@ TEST(DesktopWindow, ClicksKeysAndFocusReachTheGame) {
     EXPECT_TRUE(inspected);
     EXPECT_TRUE(jumpPressed) << "the quick tap of the space bar reached the game as a press";
     EXPECT_TRUE(forwardHeld);
-    EXPECT_TRUE(backgroundSeen) << "losing focus sends the game to the background";
+    EXPECT_TRUE(stillForeground) << "a window behind another is still on screen: no background";
+    EXPECT_TRUE(backgroundSeen) << "minimising sends the game to the background";
 }
 
 // A rewarded advert shown over the small scene: a card with a countdown that pays, then closes.
@@ -404,29 +437,59 @@ TEST(DesktopWindow, ALevelDrawsItsWorldThroughThePlayersCamera) {
     EXPECT_TRUE(inspected);
 }
 
-TEST(DesktopWindow, HoldingTheOnScreenFireButtonShootsInALevel) {
+void PushFinger(Uint32 type, Vec2 screenPoint) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = 7;
+    // Normalised, top-left origin, as a touch screen reports them.
+    e.tfinger.x = screenPoint.x / 1280.0f;
+    e.tfinger.y = 1 - screenPoint.y / 720.0f;
+    SDL_PushEvent(&e);
+}
+
+// A touch screen brings the on-screen controls back; holding the fire button shoots; a key press
+// hides them again, and then the mouse cannot press what is not there.
+TEST(DesktopWindow, TouchShowsTheOnScreenControlsAndAKeyHidesThem) {
     testsupport::TempDir save;
-    app::WindowOptions o = LevelOptions(save, 6, 40);
+    app::WindowOptions o = LevelOptions(save, 6, 50);
     size_t shotsBefore = 0;
-    bool heldWhilePressed = false;
+    bool heldWhilePressed = false, shownAtStart = true, shownAfterTouch = false, shownAfterKey = true, mouseFired = false;
+    Vec2 fireAt{};
     o.beforeFrame = [&](int frame) {
         engine::GameObject* fire = engine::Engine::Current().Find("FireButton", false);
-        ASSERT_NE(fire, nullptr) << "the level shows its touch controls";
-        const Vec2 c = engine::LayoutRect(*fire, {1280, 720}).center();
-        const int x = static_cast<int>(c.x), y = 720 - static_cast<int>(c.y);
+        ASSERT_NE(fire, nullptr) << "the level has its touch controls";
+        fireAt = engine::LayoutRect(*fire, {1280, 720}).center();
         if (frame == 1) {
             shotsBefore = engine::AudioJournal::PlaysOf("clip:kit_shot").size();
-            Push(SDL_MOUSEBUTTONDOWN, x, y);
+            PushFinger(SDL_FINGERDOWN, fireAt);
         }
         if (frame == 20) heldWhilePressed = touch::TouchInput::GetButton("Fire");
-        if (frame == 30) Push(SDL_MOUSEBUTTONUP, x, y);
+        if (frame == 30) PushFinger(SDL_FINGERUP, fireAt);
+        if (frame == 32) Push(SDL_KEYDOWN, 0, 0, SDLK_w);
+        if (frame == 33) Push(SDL_KEYUP, 0, 0, SDLK_w);
+        if (frame == 36) Push(SDL_MOUSEBUTTONDOWN, static_cast<int>(fireAt.x), 720 - static_cast<int>(fireAt.y));
+        if (frame == 38) mouseFired = touch::TouchInput::GetButton("Fire");
+        if (frame == 40) Push(SDL_MOUSEBUTTONUP, static_cast<int>(fireAt.x), 720 - static_cast<int>(fireAt.y));
     };
-    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba&) {
+    o.afterFrame = [&](int frame, const desktop::FrameView& v) {
+        if (frame == 0) shownAtStart = v.touchControlsShown;
+        if (frame == 10) shownAfterTouch = v.touchControlsShown;
+        if (frame == 34) shownAfterKey = v.touchControlsShown;
+    };
+    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) {
                   EXPECT_GT(engine::AudioJournal::PlaysOf("clip:kit_shot").size(), shotsBefore) << "the pistol fired";
-                  EXPECT_FALSE(touch::TouchInput::GetButton("Fire")) << "let go with the mouse button";
+                  EXPECT_FALSE(touch::TouchInput::GetButton("Fire")) << "let go with the finger";
+                  // The hidden fire button leaves the world showing where it sat: its grey disc is gone.
+                  const Pixel p = At(pic, fireAt);
+                  EXPECT_FALSE(std::abs(p.r - p.g) < 8 && std::abs(p.g - p.b) < 8 && p.r > 150) << p.r << "," << p.g << "," << p.b;
               }),
               0);
+    EXPECT_FALSE(shownAtStart) << "a desktop player starts with keys and mouse";
+    EXPECT_TRUE(shownAfterTouch);
     EXPECT_TRUE(heldWhilePressed);
+    EXPECT_FALSE(shownAfterKey) << "a key press hides the on-screen controls";
+    EXPECT_FALSE(mouseFired) << "a click where the hidden button sat does not press it";
 }
 
 // A player with a mouse: from the first start through the menu into the first level, closing the
@@ -458,7 +521,7 @@ TEST(DesktopWindow, APlayerClicksFromTheMenuIntoTheFirstLevel) {
         const bool formShown = adsdk::ConsentFormShown();
         if (formShown && !formWasShown) ++consentForms;
         formWasShown = formShown;
-        if (formShown) return press(frame, card.body.center());
+        if (formShown) return press(frame, card.agree.center());
         if (!adsdk::ShownAds().empty()) return press(frame, card.close.center());
         if (next >= steps.size()) return;
         engine::GameObject* target = engine::Engine::Current().Find(steps[next], false);
@@ -475,8 +538,60 @@ TEST(DesktopWindow, APlayerClicksFromTheMenuIntoTheFirstLevel) {
               0);
     EXPECT_EQ(next, steps.size()) << "every button on the way was clicked";
     EXPECT_EQ(sceneAtEnd, "GamePlay");
-    // A click on the consent card agrees, so the form does not come back.
+    // The card's Agree button answers, so the form does not come back.
     EXPECT_EQ(consentForms, 1);
+}
+
+// The consent answer is kept beside the save: "Not now" (Escape) is an answer too, the next run
+// does not ask again, and the menu's privacy choices button does.
+TEST(DesktopWindow, TheConsentAnswerSurvivesARestartAndThePrivacyButtonAsksAgain) {
+    testsupport::TempDir save;
+    auto run = [&](int frames, const std::function<void(int)>& each) {
+        app::WindowOptions o;
+        o.game.dataDir = testsupport::DataDir();
+        o.game.saveDir = save.path();
+        o.frames = frames;
+        int formFrames = 0;
+        o.beforeFrame = [&](int frame) {
+            if (adsdk::ConsentFormShown()) ++formFrames;
+            each(frame);
+        };
+        EXPECT_EQ(app::PlayInWindow(o), 0);
+        return formFrames;
+    };
+    bool escaped = false;
+    const int first = run(240, [&](int) {
+        if (adsdk::ConsentFormShown() && !escaped) {
+            escaped = true;
+            Push(SDL_KEYDOWN, 0, 0, SDLK_ESCAPE);
+            Push(SDL_KEYUP, 0, 0, SDLK_ESCAPE);
+        }
+    });
+    EXPECT_TRUE(escaped) << "a first run in the economic area asks";
+    EXPECT_LT(first, 10) << "Escape answered Not now and the form went for good";
+    EXPECT_EQ(testsupport::ReadFile(save.path() / "consent.txt"), "declined\n");
+
+    bool askedAgain = false, formBeforeAsking = false;
+    auto clickOn = [](int frame, int at, Vec2 c) {
+        if (frame == at) Push(SDL_MOUSEBUTTONDOWN, static_cast<int>(c.x), 720 - static_cast<int>(c.y));
+        if (frame == at + 1) Push(SDL_MOUSEBUTTONUP, static_cast<int>(c.x), 720 - static_cast<int>(c.y));
+    };
+    auto centre = [](const char* name) {
+        engine::GameObject* g = engine::Engine::Current().Find(name, false);
+        return g ? engine::LayoutRect(*g, {1280, 720}).center() : Vec2(-1, -1);
+    };
+    run(360, [&](int frame) {
+        if (frame < 300 && adsdk::ConsentFormShown()) formBeforeAsking = true;
+        // The menu's privacy page, then its privacy choices button.
+        clickOn(frame, 300, centre("Policy_Func"));
+        clickOn(frame, 304, centre("Openprivacy"));
+        if (frame == 310) askedAgain = adsdk::ConsentFormShown();
+        clickOn(frame, 312, desktop::AdOverlay::Layout({1280, 720}).agree.center());
+    });
+    EXPECT_FALSE(formBeforeAsking) << "the second start remembers the answer";
+    EXPECT_TRUE(askedAgain) << "the privacy choices button shows the form again";
+    EXPECT_FALSE(adsdk::ConsentFormShown());
+    EXPECT_EQ(testsupport::ReadFile(save.path() / "consent.txt"), "agreed\n");
 }
 
 TEST(DesktopWindow, KeysWalkThePlayerAndTheCapturedMouseTurnsTheView) {
@@ -562,6 +677,45 @@ TEST(DesktopWindow, TheRunEndsCleanlyWhenTheWindowClosesOrTheMenusExitIsConfirme
         EXPECT_EQ(app::PlayInWindow(o), 0);
         EXPECT_LT(lastFrame, 20) << "the game quit when the player confirmed the exit";
     }
+}
+
+// The light and dark bands along the top of level 0's conveyor belt, the player looking at it after
+// `seconds` of play: true where a light slat shows.
+std::vector<bool> ConveyorBands(double seconds) {
+    testsupport::TempDir save;
+    app::WindowOptions o = LevelOptions(save, 1, 2);
+    testsupport::WriteFile(save.path() / "belt.script",
+                           "place /Player -1 1.1 -19\naim /Levels/Levels0/LevelProps/Conveyor\nwait " +
+                               std::to_string(seconds) + "\n");
+    o.scripts.push_back(save.path() / "belt.script");
+    std::vector<bool> bands;
+    int light = 0, dark = 0;
+    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) {
+                  engine::Camera* cam = engine::Camera::main();
+                  ASSERT_NE(cam, nullptr);
+                  for (int i = 0; i <= 60; ++i) {
+                      const Vec3 s = cam->WorldToScreenPoint({-6, 0.6f, -17.4f + i * 0.08f});
+                      const Pixel p = At(pic, {s.x, s.y});
+                      const int level = (p.r + p.g + p.b) / 3;
+                      bands.push_back(level > 200);
+                      light += level > 200;
+                      dark += level < 140;
+                  }
+              }),
+              0);
+    EXPECT_GT(light, 8) << "light slats on the belt";
+    EXPECT_GT(dark, 8) << "the belt between them";
+    return bands;
+}
+
+TEST(DesktopWindow, AScrollingTextureMovesAlongItsShape) {
+    const std::vector<bool> early = ConveyorBands(1.0), later = ConveyorBands(1.25);
+    ASSERT_EQ(early.size(), later.size());
+    int moved = 0;
+    for (size_t i = 0; i < early.size(); ++i) moved += early[i] != later[i];
+    // A quarter of a second at half a texture a second moves the slats (four to a texture) by half
+    // their spacing.
+    EXPECT_GT(moved, 8) << "the slats moved along the belt";
 }
 
 int RunCommand(const std::string& command) {
@@ -729,3 +883,135 @@ TEST(DesktopWindow, TheSameLevelOnAnEs2ContextLooksNearlyTheSame) {
 }
 
 }  // namespace
+
+// The player's settings: written by the settings page, read again on the next start, and in force:
+// the mouse turns faster, the mixer plays louder or softer, the window goes full screen.
+TEST(DesktopWindow, SettingsChangedOnTheirPageSurviveARestartAndTakeEffect) {
+    testsupport::TempDir save, config;
+    const auto file = config.path() / "mission-shooter" / "settings.json";
+    auto options = [&](int frames) {
+        app::WindowOptions o = FixtureOptions(save);
+        o.settingsFile = file;
+        o.frames = frames;
+        return o;
+    };
+    desktop::FrameView before, after;
+    {
+        app::WindowOptions o = options(40);
+        const auto layout = desktop::Pages::SettingsLayout({1280, 720});
+        auto click = [&](int frame, int at, Vec2 p) {
+            if (frame == at) Push(SDL_MOUSEBUTTONDOWN, static_cast<int>(p.x), 720 - static_cast<int>(p.y));
+            if (frame == at + 1) Push(SDL_MOUSEBUTTONUP, static_cast<int>(p.x), 720 - static_cast<int>(p.y));
+        };
+        const auto& rows = layout.rows;
+        o.beforeFrame = [&](int frame) {
+            if (frame == 1) engine::Application::RequestPage("settings");  // a scene button's request
+            // Sensitivity at the right end of its slider, master volume at a quarter, full screen on.
+            const auto sens = desktop::Pages::SliderTrack(rows[0]);
+            click(frame, 4, {sens.x + sens.width - 0.5f, sens.center().y});
+            const auto master = desktop::Pages::SliderTrack(rows[2]);
+            click(frame, 8, {master.x + master.width * 0.25f, master.center().y});
+            click(frame, 12, rows[5].control.center());
+            if (frame == 20) {
+                Push(SDL_KEYDOWN, 0, 0, SDLK_ESCAPE);  // closes the page
+                Push(SDL_KEYUP, 0, 0, SDLK_ESCAPE);
+            }
+        };
+        o.afterFrame = [&](int frame, const desktop::FrameView& v) {
+            if (frame == 0) before = v;
+            if (frame == 30) after = v;
+        };
+        EXPECT_EQ(app::PlayInWindow(o), 0);
+    }
+    EXPECT_FLOAT_EQ(before.turnRate, 0.1f) << "the key map's own rate at 1 x";
+    EXPECT_NEAR(after.turnRate, 0.5f, 0.01f) << "five times faster";
+    EXPECT_NEAR(after.masterVolume, 0.25f, 0.02f);
+    EXPECT_TRUE(after.fullscreen);
+    EXPECT_EQ(after.page, "") << "Escape closed the page";
+    ASSERT_TRUE(std::filesystem::exists(file));
+    // The next start reads them back.
+    desktop::FrameView restarted;
+    app::WindowOptions o = options(3);
+    o.afterFrame = [&](int frame, const desktop::FrameView& v) {
+        if (frame == 2) restarted = v;
+    };
+    EXPECT_EQ(app::PlayInWindow(o), 0);
+    EXPECT_NEAR(restarted.turnRate, 0.5f, 0.01f);
+    EXPECT_NEAR(restarted.masterVolume, 0.25f, 0.02f);
+    EXPECT_TRUE(restarted.fullscreen);
+}
+
+void PushKey(SDL_Keycode key) {
+    Push(SDL_KEYDOWN, 0, 0, key);
+    Push(SDL_KEYUP, 0, 0, key);
+}
+
+bool Shown(const char* name) {
+    engine::GameObject* g = engine::Engine::Current().Find(name, true);
+    return g && g->activeInHierarchy();
+}
+
+// Escape walks back one panel at a time in the menus, and on the main panel asks whether to quit.
+TEST(DesktopWindow, EscapeGoesBackOnePanelInTheMenus) {
+    testsupport::TempDir save;
+    testsupport::WriteFile(save.path() / "menu.script",
+                           "start\nwait 4\nclick //Policyone_Close\nclick //PlayButton\nclick //Chapter1_Selection\nframes 2\n");
+    app::WindowOptions o;
+    o.game.dataDir = testsupport::DataDir();
+    o.game.saveDir = save.path();
+    o.game.adsSettings = "consent=1,fill=0";  // no interstitial card in the way
+    o.scripts = {save.path() / "menu.script"};
+    o.frames = 16;
+    std::vector<std::string> seen;
+    o.beforeFrame = [&](int frame) {
+        if (frame % 4 != 1) return;
+        seen.push_back(Shown("LevelSelection") ? "levels" : Shown("ChapterSelection") ? "chapters"
+                       : Shown("Exit_Panel")   ? "exit"
+                       : Shown("MainMenu")     ? "main"
+                                               : "?");
+        PushKey(SDLK_ESCAPE);
+    };
+    EXPECT_EQ(app::PlayInWindow(o), 0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"levels", "chapters", "main", "exit"}));
+}
+
+// In a level, Escape presses the HUD's pause button: the pause panel opens and game time stops;
+// Escape again resumes. Losing the focus pauses the same way and frees the mouse.
+TEST(DesktopWindow, EscapeAndFocusLossPauseALevelThroughItsPausePanel) {
+    testsupport::TempDir save;
+    app::WindowOptions o = LevelOptions(save, 6, 40);
+    o.game.adsSettings = "consent=1,fill=0";
+    bool hasPause = true, panelAfterEscape = false, panelAfterResume = true, panelAfterFocus = false, freed = false;
+    float scaleAfterEscape = -1, scaleAfterResume = -1, scaleAfterFocus = -1;
+    o.beforeFrame = [&](int frame) {
+        if (frame == 0) hasPause = engine::Engine::Current().Find("PauseButton", false) != nullptr;
+        if (!hasPause) return;
+        if (frame == 2) PushKey(SDLK_ESCAPE);
+        if (frame == 6) {
+            panelAfterEscape = Shown("PausePanel");
+            scaleAfterEscape = engine::Time::timeScale();
+            PushKey(SDLK_ESCAPE);
+        }
+        if (frame == 10) {
+            panelAfterResume = Shown("PausePanel");
+            scaleAfterResume = engine::Time::timeScale();
+            Push(SDL_MOUSEBUTTONDOWN, 640, 250);  // the sky grabs the mouse
+        }
+        if (frame == 11) Push(SDL_MOUSEBUTTONUP, 640, 250);
+        if (frame == 14) PushFocus(SDL_WINDOWEVENT_FOCUS_LOST);
+        if (frame == 18) {
+            panelAfterFocus = Shown("PausePanel");
+            scaleAfterFocus = engine::Time::timeScale();
+            freed = SDL_GetRelativeMouseMode() == SDL_FALSE;
+        }
+    };
+    EXPECT_EQ(app::PlayInWindow(o), 0);
+    if (!hasPause) GTEST_SKIP() << "this level's HUD has no pause button yet";
+    EXPECT_TRUE(panelAfterEscape);
+    EXPECT_FLOAT_EQ(scaleAfterEscape, 0);
+    EXPECT_FALSE(panelAfterResume);
+    EXPECT_FLOAT_EQ(scaleAfterResume, 1);
+    EXPECT_TRUE(panelAfterFocus);
+    EXPECT_FLOAT_EQ(scaleAfterFocus, 0);
+    EXPECT_TRUE(freed);
+}

@@ -8,6 +8,8 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Registry.h"
+#include "platform/engine/media/AudioSource.h"
+#include "platform/engine/media/MeshRenderer.h"
 #include "platform/touch/TouchInput.h"
 
 namespace testsupport {
@@ -33,6 +35,24 @@ struct BoundServices {
     }
     BoundServices(const BoundServices&) = delete;
     BoundServices& operator=(const BoundServices&) = delete;
+};
+
+// What the media layer remembers of a run (the audio journal, clip lengths, shared materials), owned
+// by one test and bound for its length.
+struct BoundMedia {
+    engine::AudioMemory audio;
+    engine::MaterialTable materials;
+
+    BoundMedia() {
+        engine::AudioJournal::Use(&audio);
+        engine::Materials::Use(&materials);
+    }
+    ~BoundMedia() {
+        engine::Materials::Use(nullptr);
+        engine::AudioJournal::Use(nullptr);
+    }
+    BoundMedia(const BoundMedia&) = delete;
+    BoundMedia& operator=(const BoundMedia&) = delete;
 };
 
 }  // namespace testsupport

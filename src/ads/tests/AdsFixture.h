@@ -38,9 +38,7 @@ protected:
         ::engine::Log::ClearCapture();
     }
     void TearDown() override {
-        eng.reset();
-        // The advert services' instance slots go with the game, as at the end of an application.
-        ::engine::ProcessValues::ResetAll();
+        eng.reset();  // the advert services' instance slots read null once their objects are gone
         adsdk::Shutdown();
         adsdk::Use(nullptr);
         network_.reset();

@@ -134,6 +134,39 @@ TEST_F(ShopFixture, AFreeWeaponWithANegativePriceNeverPaysThePlayer) {
     EXPECT_TRUE(select->activeSelf());
 }
 
+// The skin follows the weapons: a price below 1 buys nothing, whatever the balance (the lowest
+// price once negated overflowed).
+TEST_F(ShopFixture, ASkinPriceBelowOneIsRefusedAndNeverPaysThePlayer) {
+    Run();
+    struct Case {
+        int price, coins;
+        bool bought;
+        int coinsAfter;
+    };
+    const Case cases[] = {
+        {-100, 100, false, 100},
+        {0, 100, false, 100},
+        {-2147483647 - 1, 5, false, 5},
+        {-2147483647 - 1, -2147483647 - 1, false, -2147483647 - 1},
+        {1, 1, true, 0},
+        {2147483647, 2147483647, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.price) + " for " + std::to_string(c.coins));
+        Prefs::SetInt(keys::SkinBuy, 0);
+        Prefs::SetInt(keys::TotalReward, c.coins);
+        shop->SkinPistalPrice = c.price;
+        Log::ClearCapture();
+        shop->pistolskinBuy();
+        EXPECT_EQ(Prefs::GetInt(keys::SkinBuy), c.bought ? 1 : 0);
+        EXPECT_EQ(Prefs::GetInt(keys::TotalReward), c.coinsAfter);
+        if (!c.bought) {
+            EXPECT_TRUE(Log::Contains("WeaponSelection: the pistol skin's price " + std::to_string(c.price) +
+                                      " is below 1; nothing bought"));
+        }
+    }
+}
+
 TEST_F(ShopFixture, ASecondPressBeforeTheLockRefreshPaysNothing) {
     Run();
     Prefs::SetInt(keys::TotalReward, 250);

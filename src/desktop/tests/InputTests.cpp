@@ -31,13 +31,16 @@ TEST(KeymapFile, TheShippedFileLoadsWithoutErrorsAndBindsTheGamesActions) {
     const std::pair<SDL_Keycode, const char*> expected[] = {
         {SDLK_w, "Forward"}, {SDLK_a, "Left"},  {SDLK_s, "Back"},          {SDLK_d, "Right"},
         {SDLK_r, "Reload"},  {SDLK_SPACE, "Jump"}, {SDLK_c, "Crouch"},     {SDLK_LSHIFT, "Sprint"},
-        {SDLK_g, "Throw Grenade"}, {SDLK_e, "Use"}, {SDLK_ESCAPE, "Pause"}, {SDLK_1, "Select Weapon 1"},
+        {SDLK_g, "Throw Grenade"}, {SDLK_e, "Use"}, {SDLK_1, "Select Weapon 1"},
         {SDLK_9, "Select Weapon 9"},
     };
     for (const auto& [key, action] : expected) {
         ASSERT_TRUE(m.keys.count(key)) << SDL_GetKeyName(key);
         EXPECT_EQ(m.keys.at(key), action) << SDL_GetKeyName(key);
     }
+    // Escape leaves panels and pauses through the scene's buttons; it is no game action of its own.
+    EXPECT_FALSE(m.keys.count(SDLK_ESCAPE));
+    EXPECT_EQ(m.escape.pause, "PauseButton");
     EXPECT_EQ(m.mouseLeft, "Fire");
     EXPECT_EQ(m.mouseRight, "Zoom");
     EXPECT_EQ(m.padAxes.at(SDL_CONTROLLER_AXIS_TRIGGERRIGHT).action, "Xbox R Trigger");
@@ -70,6 +73,18 @@ TEST(KeymapFile, BadEntriesAreNamedAndSkippedWhileTheRestApplies) {
     for (size_t i = 0; i < named.size(); ++i)
         EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [&](const std::string& e) { return e.find(named[i]) != std::string::npos; }))
             << named[i];
+}
+
+TEST(KeymapFile, MisspeltActionNamesInTheFileAreOneLineNamingThemAll) {
+    testsupport::TempDir dir;
+    testsupport::WriteFile(dir.path() / "keymap.json",
+                           R"({ "keys": { "K": "Fier", "J": "Jump", "L": "Jmp" }, "mouse": { "x": "Mouse Q" } })");
+    std::vector<std::string> errors;
+    const Keymap m = Keymap::Load(dir.path() / "keymap.json", &errors);
+    EXPECT_EQ(m.keys.size(), 1u);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], (dir.path() / "keymap.json").string() +
+                             ": unknown action names, entries skipped: 'Fier' (keys.K), 'Jmp' (keys.L), 'Mouse Q' (mouse.x)");
 }
 
 TEST(KeymapFile, AMissingFileGivesTheDefaultsAndABrokenOneSaysSo) {

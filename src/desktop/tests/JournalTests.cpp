@@ -7,6 +7,7 @@
 #include "desktop/Assets.h"
 #include "desktop/Sound.h"
 #include "platform/engine/media/AudioSource.h"
+#include "support/Services.h"
 
 namespace {
 
@@ -32,8 +33,7 @@ float Peak(desktop::Mixer& m) {
 
 class JournalTest : public ::testing::Test {
 protected:
-    void SetUp() override { AudioJournal::Clear(); }
-    void TearDown() override { AudioJournal::Clear(); }
+    testsupport::BoundMedia media;  // a journal of the test's own
     desktop::AssetStore assets{nullptr, {}, 44100};
     desktop::SoundOutput out{assets, /*openDevice=*/false};
 };

@@ -58,6 +58,7 @@ TEST(Shapes, BuiltInPicturesHaveTheirForm) {
         {"crosshair", 0.15f, 0, false},  // the gap between the dot and the arms
         {"hitmarker", 0.45f, 0.45f, true}, {"hitmarker", 0, 0, false}, {"hitmarker", 0.6f, 0, false},
         {"star", 0, 0, true},           {"star", 0, 0.85f, true},      {"star", 0.9f, 0.9f, false},
+        {"stripes", 0.3f, -0.9f, true}, {"stripes", 0.3f, -0.6f, false}, {"stripes", -0.7f, 0.1f, true},
         {"star", 0, -0.9f, false},       // between the two lower points
         {"lock", 0.4f, -0.6f, true},     {"lock", 0, 0.45f, true},      {"lock", 0, 0.2f, false},
         {"joystick", 0.93f, 0, true},    {"joystick", 0.5f, 0, false},  {"joystick", 0, 0, true},

@@ -10,6 +10,7 @@
 #include "support/TestSupport.h"
 
 using namespace engine;
+using game::GameController;
 
 namespace {
 

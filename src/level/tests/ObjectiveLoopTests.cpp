@@ -7,6 +7,8 @@
 #include "platform/store/Store.h"
 #include "support/TestSupport.h"
 
+using game::GameController;
+
 using namespace engine;
 
 namespace {

@@ -72,6 +72,26 @@ TEST_F(MenuScene, LeavingAPausedLevelForTheMenuStillStartsTheChosenLevel) {
     EXPECT_EQ(Prefs::GetInt("Level"), 1);
 }
 
+// "UnlockedLevel" is whatever the save holds: the panel takes any value without reading past its lists
+// (the extremes once overflowed on the way to the highlight).
+TEST_F(MenuScene, LevelSelectionTakesAnySavedUnlockCount) {
+    for (const int unlocked : {-2147483647 - 1, -1, 1, 3, 10, 11, 2147483647}) {
+        SCOPED_TRACE(unlocked);
+        Prefs::SetInt("UnlockedLevel", unlocked);
+        Prefs::SetInt("nextlevel", 1);  // the menu opens on level selection
+        ASSERT_TRUE(engine->LoadSceneNow("MainMenu"));
+        Frames(1);
+        auto* levels = engine->FindFirst<game::LevelSelection>();
+        ASSERT_NE(levels, nullptr);
+        ASSERT_EQ(levels->UnlockEffect.size(), 10u);
+        for (int n = 0; n < 10; ++n) {
+            const bool playable = n < unlocked;
+            EXPECT_EQ(levels->levelButton[n]->gameObject().child(0)->activeSelf(), !playable) << "lock of level " << n;
+            EXPECT_EQ(levels->UnlockEffect[n]->gameObject().activeSelf(), n == int64_t{unlocked} - 1) << "highlight " << n;
+        }
+    }
+}
+
 TEST(SceneRefs, UnassignedReferencesAreNamedOnePerLine) {
     game::RegisterAllTypes(engine::Registry::Get());
     Engine e;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -88,6 +89,9 @@ struct Sim {
     std::optional<ConsentRequestParameters> lastConsent;
     int shownForm = 0;
     std::function<void(Error)> formDismissed;
+    // Where the user's answer is kept on the device, as a consent service keeps it between runs;
+    // empty: nowhere (answers last as long as the network).
+    std::filesystem::path memoryFile;
 
     ~Sim() {
         {
@@ -193,7 +197,8 @@ void Schedule(Sim& s, double latencySeconds, std::function<void()> work) {
     Pending p;
     p.seq = s.seq++;
     p.work = std::move(work);
-    const double latency = std::max(0.0, latencySeconds);
+    // Settings are clamped when made; this keeps the clock arithmetic in range whatever reaches here.
+    const double latency = latencySeconds > 0 ? std::min(latencySeconds, kMaxLatencySeconds) : 0.0;
     if (s.deterministic)
         p.dueFrame = s.frame + std::llround(latency * 60.0);
     else
@@ -460,6 +465,34 @@ void AppStateEvents::Unsubscribe(int id) {
 
 // ---- consent ------------------------------------------------------------------------------------
 
+namespace {
+
+// The remembered answer: one line, "agreed" or "declined". Anything else is no answer.
+std::optional<bool> ReadConsentMemory(const std::filesystem::path& file) {
+    if (file.empty()) return std::nullopt;
+    std::ifstream in(file);
+    std::string word;
+    if (!(in >> word)) return std::nullopt;
+    if (word == "agreed") return true;
+    if (word == "declined") return false;
+    return std::nullopt;
+}
+
+void WriteConsentMemory(const std::filesystem::path& file, bool agreed) {
+    if (file.empty()) return;
+    const std::filesystem::path temp = file.string() + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::trunc);
+        out << (agreed ? "agreed" : "declined") << "\n";
+        if (!out) return;
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, file, ec);
+    if (ec) std::filesystem::remove(temp, ec);
+}
+
+}  // namespace
+
 void ConsentInformation::Update(const ConsentRequestParameters& parameters, std::function<void(Error)> callback) {
     Sim& s = S();
     std::lock_guard lock(s.m);
@@ -469,7 +502,10 @@ void ConsentInformation::Update(const ConsentRequestParameters& parameters, std:
         error = MakeError(s.settings.consentError);
     } else {
         s.consentUpdated = true;
-        if (!s.consentStatusSet)
+        // An answer the user gave on an earlier run stands; an explicit status setting wins over it.
+        if (!s.consentStatusSet && ReadConsentMemory(s.memoryFile))
+            s.consentStatus = static_cast<int>(ConsentStatus::Obtained);
+        else if (!s.consentStatusSet)
             s.consentStatus = parameters.debugSettings.debugGeography == DebugGeography::Eea
                                   ? static_cast<int>(ConsentStatus::Required)
                                   : static_cast<int>(ConsentStatus::NotRequired);
@@ -544,7 +580,14 @@ bool ConfigureOne(const std::string& keyValue, std::string* error) {
         return true;
     };
     auto secondsKey = [&](double& field) {
-        if (!ParseDouble(value, &d) || d < 0) return fail("'" + key + "' takes seconds (0 or more), got '" + value + "'");
+        if (!ParseDouble(value, &d) || d < 0)
+            return fail("'" + key + "' takes seconds (0 or more), got '" + engine::Log::Printable(value) + "'");
+        // Beyond a day nothing would ever be delivered in a session, and the clocks would overflow.
+        if (d > kMaxLatencySeconds) {
+            engine::Log::Info("advert network: '" + key + "' of " + engine::Log::Printable(value) +
+                              " s is more than a day; using one day");
+            d = kMaxLatencySeconds;
+        }
         field = d;
         return true;
     };
@@ -743,15 +786,39 @@ bool DismissConsentForm() {
     return true;
 }
 
-bool AnswerConsentForm(ConsentStatus status) {
+bool AnswerConsentForm(ConsentStatus status, bool agreed) {
     {
         Sim& s = S();
         std::lock_guard lock(s.m);
         if (!s.shownForm) return false;
         s.consentStatus = static_cast<int>(status);
         s.consentStatusSet = true;
+        WriteConsentMemory(s.memoryFile, agreed);
     }
     return DismissConsentForm();
+}
+
+bool AskConsentAgain() {
+    Sim& s = S();
+    std::lock_guard lock(s.m);
+    if (s.shownForm) return false;
+    // The privacy options form: shown at the user's request, whatever the status; its answer
+    // replaces the remembered one.
+    s.shownForm = s.nextId++;
+    s.formDismissed = nullptr;
+    return true;
+}
+
+void SetConsentMemory(const std::filesystem::path& file) {
+    Sim& s = S();
+    std::lock_guard lock(s.m);
+    s.memoryFile = file;
+}
+
+std::optional<bool> RememberedConsent() {
+    Sim& s = S();
+    std::lock_guard lock(s.m);
+    return ReadConsentMemory(s.memoryFile);
 }
 
 void SetConsentStatus(int status) {

@@ -5,7 +5,8 @@
 // Settings are KEY=VALUE pairs, from `--ads KEY=VALUE,...` and the scripts' `ads KEY=VALUE ...`:
 //   fill=0|1                fill every kind (banner, interstitial, rewarded, app-open) or none
 //   fill.banner=0|1  fill.interstitial=0|1  fill.rewarded=0|1  fill.appopen=0|1   one kind
-//   latency=S               seconds from a load (or consent call) to its callback (default 0.5)
+//   latency=S               seconds from a load (or consent call) to its callback (default 0.5);
+//                           every time setting takes finite seconds, at most a day (more is cut to a day)
 //   init_latency=S          seconds until initialisation completes (default 0)
 //   error=TEXT              the load error's text when a kind does not fill (default "No fill.")
 //   empty_result=0|1        a load that does not fill delivers neither an advert nor an error
@@ -26,6 +27,7 @@
 // until Step(): each Step is one frame, and it returns only once every callback owed up to that
 // frame has run on the SDK thread (callbacks that a callback causes with no latency included).
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +37,8 @@
 #include "platform/adsdk/Consent.h"
 
 namespace adsdk {
+
+constexpr double kMaxLatencySeconds = 24 * 60 * 60;
 
 struct Settings {
     bool fillBanner = true;
@@ -106,7 +110,17 @@ bool DismissConsentForm();  // the shown consent form is dismissed; the status s
 // The user answers the shown form (consent given by default) and it closes: the status changes,
 // then the form's dismissal is reported. A form dismissed without an answer comes back for as long
 // as consent stays required, so a player-facing front end answers rather than only dismisses.
-bool AnswerConsentForm(ConsentStatus status = ConsentStatus::Obtained);
+// agreed false is the user's "Not now": an answer too (the form does not come back), without
+// consent to personalised adverts. The answer is remembered (SetConsentMemory).
+bool AnswerConsentForm(ConsentStatus status = ConsentStatus::Obtained, bool agreed = true);
+// The privacy options form, at the user's request (the menu's privacy button): shown whatever the
+// status; false when a form is already up.
+bool AskConsentAgain();
+// Keeps the user's answer in this file across runs, as a consent service keeps it on the device.
+// The next consent information update reports an earlier answer as obtained, unless a status is
+// set explicitly (the consent setting, `consent status N`).
+void SetConsentMemory(const std::filesystem::path& file);
+std::optional<bool> RememberedConsent();  // true agreed, false declined, none never answered
 void SetConsentStatus(int status);
 
 // What is on screen, for the desktop and for tests.

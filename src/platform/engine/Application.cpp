@@ -4,9 +4,11 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -29,9 +31,16 @@ bool SpawnSystemOpener(const std::string& url) {
     char* const argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
     pid_t pid = 0;
     if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
-        Log::Error("Could not start the system's browser for " + url);
+        Log::Error("Could not start the system's browser for '" + Log::Printable(url) + "'");
         return false;
     }
+    // The opener hands the address to the browser and exits; a waiting thread collects its exit
+    // status, so no finished opener lingers as a zombie for the rest of the session.
+    std::thread([pid] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
     return true;
 }
 
@@ -44,6 +53,7 @@ void Application::Quit() {
 }
 
 bool Application::IsOpenableUrl(const std::string& url) {
+    if (url.size() > kMaxUrlLength) return false;
     std::string lower = url.substr(0, 8);
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
     const bool http = lower.rfind("http://", 0) == 0, https = lower.rfind("https://", 0) == 0;
@@ -57,12 +67,37 @@ bool Application::IsOpenableUrl(const std::string& url) {
 
 bool Application::OpenURL(const std::string& url) {
     if (!IsOpenableUrl(url)) {
-        Log::Error("Refused to open '" + url + "': only http and https addresses are opened");
+        Log::Error("Refused to open '" + Log::Printable(url) + "': only http and https addresses of at most " +
+                   std::to_string(kMaxUrlLength) + " characters are opened");
+        Notify("This link cannot be opened.");
         return false;
     }
     auto& s = State();
     s.opened.push_back(url);
-    return s.opener ? s.opener(url) : SpawnSystemOpener(url);
+    const bool opened = s.opener ? s.opener(url) : SpawnSystemOpener(url);
+    if (!opened) Notify("Could not open the web page: no browser is available.");
+    return opened;
+}
+
+void Application::RequestPage(const std::string& page) { State().pageRequest = page; }
+
+std::string Application::TakePageRequest() {
+    std::string page;
+    std::swap(page, State().pageRequest);
+    return page;
+}
+
+void Application::Notify(const std::string& text) {
+    auto& s = State();
+    s.notices.push_back(text);
+    // Nobody reading (a headless run): keep only the latest few.
+    if (s.notices.size() > 8) s.notices.erase(s.notices.begin());
+}
+
+std::vector<std::string> Application::TakeNotices() {
+    std::vector<std::string> out;
+    std::swap(out, State().notices);
+    return out;
 }
 
 void Application::SetUrlOpener(std::function<bool(const std::string&)> opener) { State().opener = std::move(opener); }
@@ -113,6 +148,8 @@ void Application::Reset() {
     s.opened.clear();
     s.quality = 2;
     s.sleepTimeout = -2;
+    s.pageRequest.clear();
+    s.notices.clear();
     std::lock_guard lock(s.listenerMutex);
     s.foreground = true;
 }

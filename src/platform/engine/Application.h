@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -18,6 +19,8 @@ struct AppState {
     std::mutex listenerMutex;
     std::map<int, std::function<void(bool)>> listeners;
     int nextListener = 1;
+    std::string pageRequest;           // a front-end page a button asked for ("settings", "controls")
+    std::vector<std::string> notices;  // short messages for the player, oldest first
 };
 
 // The application around the game: quitting, web addresses, quality, the screen's sleep timeout and
@@ -26,8 +29,10 @@ class Application {
 public:
     static void Quit();
 
-    // Opens an http or https address in the system's browser. Anything else is refused with an error
-    // line; the opener is started without a shell, so no address can run a command.
+    // Opens an http or https address of at most kMaxUrlLength characters in the system's browser.
+    // Anything else is refused with an error line (the address escaped and cut short); the opener is
+    // started without a shell, so no address can run a command, and its exit is collected.
+    static constexpr size_t kMaxUrlLength = 2048;
     static bool OpenURL(const std::string& url);
     static bool IsOpenableUrl(const std::string& url);
     // Tests and headless runs record addresses instead of starting a browser.
@@ -47,6 +52,16 @@ public:
     static void SetForeground(bool foreground);
     static int AddFocusListener(std::function<void(bool foreground)> listener);
     static void RemoveFocusListener(int id);
+
+    // Pages that belong to the front end rather than to a scene (the desktop's settings and controls):
+    // a scene button asks for one by name; the front end takes the request and shows the page.
+    static void RequestPage(const std::string& page);
+    static std::string TakePageRequest();  // empty when none
+
+    // A short message the front end shows the player (a link that did not open); the cause is logged
+    // where it happens.
+    static void Notify(const std::string& text);
+    static std::vector<std::string> TakeNotices();
 
     static void Reset();  // a restarted application
 

@@ -5,6 +5,8 @@
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <mutex>
 
 namespace engine {
@@ -42,6 +44,7 @@ struct LogState {
     std::shared_ptr<spdlog::sinks::stderr_sink_mt> console = std::make_shared<spdlog::sinks::stderr_sink_mt>();
     std::shared_ptr<spdlog::logger> logger;
     std::mutex configMutex;
+    bool playerErrors = true;
 
     LogState() {
         console->set_pattern("[%l] %v");
@@ -78,9 +81,52 @@ void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
-void Log::SetConsole(bool on) {
+void Log::ErrorToConsole(std::string_view text) {
+    Error(text);
+    auto& s = State();
+    bool consoleOn, playerErrors;
+    {
+        std::lock_guard lock(s.configMutex);
+        consoleOn = std::find(s.sinks.begin(), s.sinks.end(), s.console) != s.sinks.end();
+        playerErrors = s.playerErrors;
+    }
+    if (!consoleOn && playerErrors) {
+        std::string line = "[error] " + std::string(text) + "\n";
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fflush(stderr);
+    }
+}
+
+std::string Log::Printable(std::string_view text, size_t maxChars) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    size_t used = 0;
+    for (; used < text.size(); ++used) {
+        const unsigned char c = static_cast<unsigned char>(text[used]);
+        std::string piece;
+        switch (c) {
+            case '\n': piece = "\\n"; break;
+            case '\r': piece = "\\r"; break;
+            case '\t': piece = "\\t"; break;
+            case '\\': piece = "\\\\"; break;
+            default:
+                if (c >= 0x20 && c < 0x7f) {
+                    piece.assign(1, static_cast<char>(c));
+                } else {
+                    piece = {'\\', 'x', kHex[c >> 4], kHex[c & 0xf]};
+                }
+        }
+        if (out.size() + piece.size() > maxChars) break;
+        out += piece;
+    }
+    if (used < text.size()) out += "... (" + std::to_string(text.size() - used) + " more bytes)";
+    return out;
+}
+
+void Log::SetConsole(bool on, bool playerErrors) {
     auto& s = State();
     std::lock_guard lock(s.configMutex);
+    s.playerErrors = playerErrors;
     std::erase(s.sinks, s.console);
     if (on) s.sinks.push_back(s.console);
     s.Rebuild(s.sinks);

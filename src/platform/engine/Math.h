@@ -19,6 +19,13 @@ struct Color {
     bool operator==(const Color&) const = default;
 };
 
+// Counts that scene data, a script or the save may set to anything: a sum past the 32-bit range stops at
+// its limit instead of overflowing.
+inline constexpr int AddSaturated(int a, int b) {
+    const long long sum = static_cast<long long>(a) + b;
+    return sum > 2147483647LL ? 2147483647 : sum < -2147483648LL ? static_cast<int>(-2147483647 - 1) : static_cast<int>(sum);
+}
+
 inline constexpr Color kWhite{1, 1, 1, 1};
 inline constexpr Color kBlack{0, 0, 0, 1};
 inline constexpr Color kRed{1, 0, 0, 1};

@@ -107,23 +107,21 @@ Registry& Registry::Get() {
 void Registry::Use(Registry* registry) { g_bound = registry; }
 
 TypeInfo& Registry::Insert(const std::string& name, std::type_index type) {
-    if (auto it = byName_.find(name); it != byName_.end()) {
-        if (it->second->type == type) {
-            // Registering again (a test or a restart): start the entry afresh.
-            it->second->fields.clear();
-            it->second->handlers.clear();
-            return *it->second;
-        }
-        retired_.push_back(std::move(it->second));
-        byName_.erase(it);
+    std::unique_ptr<TypeInfo>& entry = byType_[type];
+    if (entry) {
+        // Registering again (a test or a restart): start the entry afresh, in place, so that base
+        // pointers into it stay good.
+        entry->fields.clear();
+        entry->handlers.clear();
+        entry->create = nullptr;
+        entry->base = nullptr;
+    } else {
+        entry = std::make_unique<TypeInfo>();
+        entry->type = type;
     }
-    auto info = std::make_unique<TypeInfo>();
-    info->name = name;
-    info->type = type;
-    TypeInfo& ref = *info;
-    byName_.emplace(name, std::move(info));
-    byType_[type] = &ref;
-    return ref;
+    entry->name = name;
+    byName_[name] = entry.get();
+    return *entry;
 }
 
 TypeInfo& Registry::Substitute(const std::string& kitName, std::type_index kit, std::type_index replacement) {
@@ -142,17 +140,17 @@ TypeInfo& Registry::Substitute(const std::string& kitName, std::type_index kit, 
 const TypeInfo* Registry::Find(std::string_view name) const {
     if (auto s = standIns_.find(name); s != standIns_.end()) return s->second;
     auto it = byName_.find(name);
-    return it == byName_.end() ? nullptr : it->second.get();
+    return it == byName_.end() ? nullptr : it->second;
 }
 
 const TypeInfo* Registry::Find(std::type_index type) const {
     auto it = byType_.find(type);
-    return it == byType_.end() ? nullptr : it->second;
+    return it == byType_.end() ? nullptr : it->second.get();
 }
 
 std::vector<const TypeInfo*> Registry::All() const {
     std::vector<const TypeInfo*> out;
-    for (auto& [name, info] : byName_) out.push_back(info.get());
+    for (auto& [name, info] : byName_) out.push_back(info);
     return out;
 }
 

@@ -289,7 +289,10 @@ public:
     template <class C, class Kit>
     TypeBuilder<C> StandsInFor(const std::string& kitName) {
         static_assert(std::is_base_of_v<Kit, C>, "a game class stands in for a kit class it derives from");
-        if (Find(typeid(C))) return TypeBuilder<C>(Substitute(kitName, typeid(Kit), typeid(C)));
+        // An entry of C under the kit's name is one an earlier registration made here: it is refilled
+        // like any other (never added to), so registering again does not grow its fields.
+        if (const TypeInfo* own = Find(typeid(C)); own && own->name != kitName)
+            return TypeBuilder<C>(Substitute(kitName, typeid(Kit), typeid(C)));
         const TypeInfo* kit = Find(typeid(Kit));
         TypeInfo& info = Insert(kitName, typeid(C));
         info.create = [] { return MakeComponent<C>(); };
@@ -301,6 +304,9 @@ public:
     const TypeInfo* Find(std::type_index type) const;
     const TypeInfo* Of(const Component& c) const { return Find(std::type_index(typeid(c))); }
     std::vector<const TypeInfo*> All() const;
+    // How many type entries the registry holds, stood-in kit types included: a fixed number for a
+    // given program, however often it registers again.
+    size_t EntryCount() const { return byType_.size(); }
 
     // Calls a handler on a component; false when its type has none of that name.
     bool Call(Component& c, std::string_view handler, const Value& arg = {}) const;
@@ -308,9 +314,12 @@ public:
 private:
     TypeInfo& Insert(const std::string& name, std::type_index type);
     TypeInfo& Substitute(const std::string& kitName, std::type_index kit, std::type_index replacement);
-    std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
-    std::map<std::type_index, TypeInfo*> byType_;
-    std::vector<std::unique_ptr<TypeInfo>> retired_;  // replaced entries stay valid for base pointers
+    // One entry per C++ type, owned here for the life of the registry: a game class that stands in for
+    // a kit class takes over the kit's name, but the kit's entry stays (the game's entry names it as
+    // its base, and kit objects made in code still look it up), and registering again (a test, a
+    // restart) refills the same entries instead of adding new ones.
+    std::map<std::type_index, std::unique_ptr<TypeInfo>> byType_;
+    std::map<std::string, TypeInfo*, std::less<>> byName_;
     std::map<std::string, TypeInfo*, std::less<>> standIns_;  // kit name -> the game class's entry
 };
 

@@ -64,7 +64,9 @@ void ExplosiveProjectile::Explode() {
         if (h->hitPoints <= 0) continue;
         const Vec3 to = h->transform().position() - centre;
         const Vec3 dir = glm::length(to) > 1e-5f ? glm::normalize(to) : Vec3(0, 1, 0);
-        h->ApplyDamage(damage, dir, centre, &transform(), fromPlayer, true, nullptr, explosionForce);
+        Hit blast{damage, dir, centre, &transform(), fromPlayer, true};
+        blast.bodyForce = explosionForce;
+        h->ApplyDamage(blast);
     }
     for (PlayerContract* p : players) p->ApplyDamage(damage, nullptr, false);
     for (engine::Rigidbody* body : pushed)

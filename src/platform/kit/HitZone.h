@@ -4,6 +4,7 @@
 // and effects on a zone without the kit knowing of them.
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Math.h"
+#include "platform/kit/Hit.h"
 
 namespace kit {
 
@@ -13,7 +14,13 @@ class HitZone {
 public:
     virtual ~HitZone() = default;
 
-    // A hit on this part. attacker is the placement of what fired (a weapon, an NPC), none for an
+    // A hit on this part, as the kit's weapons and NPCs deliver it. A zone that passes the hit on to
+    // the character's health passes it whole (the melee swing included); the default hands it to the
+    // zone's damage entry below.
+    virtual void TakeHit(const Hit& hit) {
+        ApplyDamage(hit.damage, hit.direction, hit.origin, hit.attacker, hit.byPlayer, hit.explosion);
+    }
+    // The zone's damage entry. attacker is the placement of what fired (a weapon, an NPC), none for an
     // anonymous source; isPlayer marks the player's weapons, isExplosion blasts.
     virtual void ApplyDamage(float damage, const engine::Vec3& attackDir, const engine::Vec3& attackerPos,
                              engine::Transform* attacker, bool isPlayer, bool isExplosion) = 0;

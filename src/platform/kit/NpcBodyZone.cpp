@@ -9,17 +9,23 @@ namespace kit {
 
 void NpcBodyZone::OnEnable() { thisRigidBody = gameObject().GetComponent<engine::Rigidbody>(); }
 
-void NpcBodyZone::ApplyDamage(float damage, const engine::Vec3& attackDir, const engine::Vec3& attackerPos,
-                              engine::Transform* attacker, bool isPlayer, bool isExplosion) {
+void NpcBodyZone::TakeHit(const Hit& hit) {
     NpcController* brain = AIComponent.get();
     NpcHealth* health = brain ? brain->npcHealth.get() : nullptr;
     if (!health) {
         engine::Log::Error("NpcBodyZone: " + gameObject().Path() + " was hit but has no character to hurt");
         return;
     }
-    const float amount = isPlayer ? damage * damageMultiplier : damage;
-    health->ApplyDamage(amount, attackDir, attackerPos, attacker, isPlayer, isExplosion, thisRigidBody.get(),
-                        damageForce);
+    Hit passed = hit;
+    if (hit.byPlayer) passed.damage = hit.damage * damageMultiplier;
+    passed.body = thisRigidBody.get();
+    passed.bodyForce = damageForce;
+    health->ApplyDamage(passed);
+}
+
+void NpcBodyZone::ApplyDamage(float damage, const engine::Vec3& attackDir, const engine::Vec3& attackerPos,
+                              engine::Transform* attacker, bool isPlayer, bool isExplosion) {
+    TakeHit(Hit{damage, attackDir, attackerPos, attacker, isPlayer, isExplosion});
 }
 
 void RegisterNpcBodyZone(engine::Registry& r) {

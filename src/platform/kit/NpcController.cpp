@@ -240,12 +240,12 @@ void NpcController::Attack(GameObject& t, const Vec3& aimPoint) {
         return;
     }
     if (HitZone* zone = struck->GetComponent<HitZone>()) {
-        zone->ApplyDamage(attackDamage, dir, eye, &transform(), false, false);
+        zone->TakeHit(Hit{attackDamage, dir, eye, &transform(), false, false});
         return;
     }
     if (NpcController* other = struck->GetComponentInParent<NpcController>())
         if (NpcHealth* h = other->npcHealth.get())
-            h->ApplyDamage(attackDamage, dir, eye, &transform(), false, false, nullptr, 0);
+            h->ApplyDamage(Hit{attackDamage, dir, eye, &transform(), false, false});
 }
 
 void NpcController::CommandNPC() {
@@ -301,6 +301,8 @@ void RegisterNpcController(engine::Registry& r) {
         .Field("attackedTime", &NpcController::attackedTime)
         .Field("playerIsBehind", &NpcController::playerIsBehind)
         .Field("following", &NpcController::following)
+        .Field("movingToPosition", &NpcController::movingToPosition)
+        .Field("commandedPosition", &NpcController::commandedPosition)
         .Field("target", &NpcController::target)
         .Handler("CommandNPC", &NpcController::CommandNPC);
 }

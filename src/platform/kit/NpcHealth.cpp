@@ -56,21 +56,19 @@ void NpcHealth::ReactToHit(engine::Transform* attacker, bool isPlayer, bool isEx
     }
 }
 
-void NpcHealth::TakeHitPoints(float damage) {
+void NpcHealth::TakeHitPoints(float damage, bool meleeSwing) {
     const float remaining = hitPoints - damage;
     if (remaining <= 0) {
         hitPoints = 0;
         return;
     }
     NpcController* brain = brain_.get();
-    PlayerContract* player = PlayerOf(brain);
-    WeaponUnit* weapon = player && player->WeaponInventoryComponent
-                             ? player->WeaponInventoryComponent->currentWeaponUnit.get()
-                             : nullptr;
-    if (brain && brain->playerIsBehind && weapon && weapon->meleeActive) {
+    if (brain && brain->playerIsBehind && meleeSwing) {
         // A blow from behind.
         hitPoints -= 32 * damage;
-        if (sloMoBackstab && player) player->StartRoutine(player->ActivateBulletTime(sloMoBackstabTime));
+        if (sloMoBackstab)
+            if (PlayerContract* player = PlayerOf(brain))
+                player->StartRoutine(player->ActivateBulletTime(sloMoBackstabTime));
         if (hitPoints < 0) hitPoints = 0;
         return;
     }
@@ -86,16 +84,23 @@ void NpcHealth::RecordAttack(const Vec3& dir, const Vec3& pos, bool isExplosion)
 
 void NpcHealth::ApplyDamage(float damage, const Vec3& dir, const Vec3& pos, engine::Transform* attacker,
                             bool isPlayer, bool isExplosion, engine::Rigidbody* hitBody, float bodyForce) {
+    Hit hit{damage, dir, pos, attacker, isPlayer, isExplosion};
+    hit.body = hitBody;
+    hit.bodyForce = bodyForce;
+    ApplyDamage(hit);
+}
+
+void NpcHealth::ApplyDamage(const Hit& hit) {
     if (hitPoints <= 0) return;
-    ReactToHit(attacker, isPlayer, isExplosion);
-    TakeHitPoints(damage);
-    RecordAttack(dir, pos, isExplosion);
+    ReactToHit(hit.attacker, hit.byPlayer, hit.explosion);
+    TakeHitPoints(hit.damage, hit.meleeSwing);
+    RecordAttack(hit.direction, hit.origin, hit.explosion);
     if (hitPoints > 0) return;
     if (NpcController* brain = brain_.get())
         if (brain->voiceSource) brain->voiceSource->Stop();
-    if (isPlayer && sloMoDeathChance >= engine::Random::Value())
+    if (hit.byPlayer && sloMoDeathChance >= engine::Random::Value())
         if (PlayerContract* p = PlayerOf(brain_.get())) p->StartRoutine(p->ActivateBulletTime(sloMoDeathTime));
-    KitDeath(hitBody, bodyForce);
+    KitDeath(hit.body, hit.bodyForce);
 }
 
 void NpcHealth::KitDeath(engine::Rigidbody* hitBody, float bodyForce) {

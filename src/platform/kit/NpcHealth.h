@@ -8,6 +8,7 @@
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Registry.h"
+#include "platform/kit/Hit.h"
 
 namespace engine {
 class Rigidbody;
@@ -39,15 +40,19 @@ public:
 
     void Awake() override;
 
-    // The damage step.
-    virtual void ApplyDamage(float damage, const engine::Vec3& attackDir, const engine::Vec3& attackerPos,
-                             engine::Transform* attacker, bool isPlayer, bool isExplosion,
-                             engine::Rigidbody* hitBody, float bodyForce);
+    // The damage step, the one a game class standing in for NpcHealth overrides.
+    virtual void ApplyDamage(const Hit& hit);
+    // The damage entry in its positional form, for callers that know no more than these: the hit is
+    // no melee swing.
+    void ApplyDamage(float damage, const engine::Vec3& attackDir, const engine::Vec3& attackerPos,
+                     engine::Transform* attacker, bool isPlayer, bool isExplosion, engine::Rigidbody* hitBody,
+                     float bodyForce);
 
     // The brain turns on whoever hurt it (not for blasts, not once damaged or hunting).
     void ReactToHit(engine::Transform* attacker, bool isPlayer, bool isExplosion);
-    // Lowers hitPoints; a backstab by the player's melee swing multiplies the damage.
-    void TakeHitPoints(float damage);
+    // Lowers hitPoints; a backstab (a melee swing while the brain has the player behind it)
+    // multiplies the damage.
+    void TakeHitPoints(float damage, bool meleeSwing);
     void RecordAttack(const engine::Vec3& attackDir, const engine::Vec3& attackerPos, bool isExplosion);
     // The kit's death: a ragdoll when there are ragdoll parts, else the plain death.
     void KitDeath(engine::Rigidbody* hitBody, float bodyForce);

@@ -40,7 +40,7 @@ bool AmmoPickupItem::Give(PlayerContract& player) {
     WeaponInventory* inv = player.WeaponInventoryComponent.get();
     WeaponUnit* unit = inv ? inv->UnitAt(weaponNumber) : nullptr;
     if (!unit || unit->ammo >= unit->maxAmmo) return false;
-    unit->ammo = std::min(unit->maxAmmo, unit->ammo + ammoToAdd);
+    unit->ammo = std::min(unit->maxAmmo, engine::AddSaturated(unit->ammo, ammoToAdd));
     return true;
 }
 
@@ -51,7 +51,7 @@ bool WeaponPickupItem::Give(PlayerContract& player) {
     if (unit->haveWeapon) {
         // Already owned: the pickup tops up its ammunition instead.
         if (unit->ammo >= unit->maxAmmo) return false;
-        unit->ammo = std::min(unit->maxAmmo, unit->ammo + unit->bulletsPerClip);
+        unit->ammo = std::min(unit->maxAmmo, engine::AddSaturated(unit->ammo, unit->bulletsPerClip));
         return true;
     }
     // A full inventory swaps the weapon in hand for the new one.

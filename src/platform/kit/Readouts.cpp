@@ -1,6 +1,7 @@
 #include "platform/kit/Readouts.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "platform/engine/ui/Text.h"
@@ -8,9 +9,18 @@
 namespace kit {
 
 namespace {
+// A readout's value is a float any script or scene may set: NaN shows 0, and values past the range of
+// a 64-bit integer show its limits instead of overflowing the conversion.
+long long RoundedForDisplay(float value) {
+    if (std::isnan(value)) return 0;
+    if (value >= 9.2e18f) return std::numeric_limits<long long>::max();
+    if (value <= -9.2e18f) return std::numeric_limits<long long>::min();
+    return static_cast<long long>(std::nearbyint(value));
+}
+
 void Show(engine::Component& readout, float value) {
     if (auto* text = readout.gameObject().GetComponent<engine::Text>())
-        text->text = std::to_string(static_cast<long long>(std::nearbyint(value)));
+        text->text = std::to_string(RoundedForDisplay(value));
 }
 }  // namespace
 

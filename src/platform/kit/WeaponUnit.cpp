@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -149,17 +150,21 @@ void WeaponUnit::ApplyHit(const engine::RaycastHit& hit, float amount, const Vec
     if (!collider) return;
     GameObject& struck = collider->gameObject();
     bool scored = false;
+    // The weapon knows whether this is a melee swing; the zone and the health step take its word.
+    Hit blow{amount, direction, origin, &transform(), true, false, meleeActive};
     if (HitZone* zone = struck.GetComponent<HitZone>()) {
         // Only a living character's parts take the player's hits; a part with no brain is told, so it
         // can say what is missing.
         NpcController* brain = zone->ZoneBrain();
         if (!brain || brain->enabled()) {
-            zone->ApplyDamage(amount, direction, origin, &transform(), true, false);
+            zone->TakeHit(blow);
             scored = brain != nullptr;
         }
     } else if (NpcHealth* health = struck.GetComponentInParent<NpcHealth>()) {
         if (health->hitPoints > 0) {
-            health->ApplyDamage(amount, direction, origin, &transform(), true, false, hit.rigidbody.get(), force);
+            blow.body = hit.rigidbody.get();
+            blow.bodyForce = force;
+            health->ApplyDamage(blow);
             scored = true;
         }
     }
@@ -182,7 +187,9 @@ engine::Routine WeaponUnit::Reload() {
     const int perStage = std::max(1, std::min(bulletsToReload, bulletsPerClip));
     while (bulletsLeft < bulletsPerClip && ammo > 0) {
         co_await engine::WaitSeconds{reloadTime};
-        const int loaded = std::min({perStage, bulletsPerClip - bulletsLeft, ammo});
+        // Clip sizes and counts are scene data: the room left is taken in 64 bits, as any pair may be set.
+        const int64_t room = int64_t{bulletsPerClip} - bulletsLeft;
+        const int loaded = static_cast<int>(std::min<int64_t>({perStage, room, ammo}));
         bulletsLeft += loaded;
         ammo -= loaded;
         if (perStage >= bulletsPerClip) break;
@@ -212,14 +219,21 @@ engine::Routine WeaponUnit::MeleeSwing() {
     meleeActive = false;
 }
 
-void WeaponUnit::ThrowStep() {
+bool WeaponUnit::ThrowStep() {
     if (animationType == 7 && playerModelAnim) playerModelAnim->SetTrigger("Throw");
+    return ammo > 0;
 }
 
 engine::Routine WeaponUnit::Throw() {
+    WeaponInventory* inv = inventory();
+    if (!ThrowStep()) {
+        // Nothing to throw after all: the hand goes back to the weapon it held.
+        if (inv && (inv->offhandThrow() || ammo <= 0) && inv->lastWeapon >= 0)
+            inv->StartRoutine(inv->SelectWeapon(inv->lastWeapon, false, true));
+        co_return;
+    }
     throwing_ = true;
     shootStartTime = static_cast<float>(Time::time());
-    ThrowStep();
     AimFromCamera();
     engine::Engine& e = engine::Engine::Current();
     GameObject& grenade = e.CreateObject(gameObject().name() + " Projectile");
@@ -230,10 +244,10 @@ engine::Routine WeaponUnit::Throw() {
     p.fuseTime = fuseTime;
     p.radius = explosionRadius;
     p.damage = explosionDamage;
-    ammo = std::max(0, ammo - 1);
+    ammo = ammo > 0 ? ammo - 1 : 0;
     co_await engine::WaitSeconds{readyTime};
     throwing_ = false;
-    WeaponInventory* inv = inventory();
+    inv = inventory();
     if (inv && (inv->offhandThrow() || ammo <= 0) && inv->lastWeapon >= 0)
         inv->StartRoutine(inv->SelectWeapon(inv->lastWeapon, false, true));
 }

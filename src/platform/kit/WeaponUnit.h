@@ -102,8 +102,9 @@ public:
     // The late step: keeps the view direction and the mesh's resting place for the next frame.
     void LateUpdate() override;
 
-    // The throw step: runs as a grenade is released, before it flies.
-    virtual void ThrowStep();
+    // The throw step: runs as a grenade is released, before it flies. False keeps the grenade in the
+    // hand (none left to throw).
+    virtual bool ThrowStep();
 
     // Pieces of the per-frame step.
     void AimFromCamera();

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <limits>
 #include <system_error>
+#include <vector>
 
 #include "platform/engine/Log.h"
 
@@ -31,16 +33,21 @@ constexpr int kSchemaVersion = 1;
 // still cannot damage the file. FULL would add a disk flush to every button press that saves.
 constexpr const char* kSynchronous = "PRAGMA synchronous=NORMAL";
 
-constexpr const char* kCreateSchema =
-    "BEGIN IMMEDIATE;"
-    "PRAGMA application_id=1297306454;"  // kApplicationId
-    "PRAGMA user_version=1;"             // kSchemaVersion
-    "CREATE TABLE prefs(key TEXT NOT NULL COLLATE BINARY PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;"
-    "COMMIT;";
+// The one table a save holds, exactly as it is stored in the schema. A file with anything else in its
+// schema (another table, a view, a trigger, an index, a CHECK or a collation of its own) is not a
+// save this game made, and may refuse or reshape the game's writes.
+constexpr const char* kCreateTable =
+    "CREATE TABLE prefs(key TEXT NOT NULL COLLATE BINARY PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID";
+
+const std::string kCreateSchema = std::string("BEGIN IMMEDIATE;"
+                                              "PRAGMA application_id=1297306454;"  // kApplicationId
+                                              "PRAGMA user_version=1;") +          // kSchemaVersion
+                                  kCreateTable + ";COMMIT;";
 static_assert(kApplicationId == 1297306454);
 static_assert(kSchemaVersion == 1);
 
-std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
+// Paths come from the player's environment and may hold any byte; they are shown escaped.
+std::string Quote(const fs::path& p) { return "'" + engine::Log::Printable(p.string(), 400) + "'"; }
 
 // What the bytes on disk say before SQLite touches them, so a foreign file is never written to.
 struct FileCheck {
@@ -48,18 +55,32 @@ struct FileCheck {
     std::string reason;
 };
 
-int32_t BigEndian32(const unsigned char* p) {
-    uint32_t v = (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-    return static_cast<int32_t>(v);
+uint32_t BigEndian(const unsigned char* p, int bytes) {
+    uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v = (v << 8) | p[i];
+    return v;
+}
+
+// A write-ahead log with frames in it holds committed pages the main file does not have yet.
+bool HasLogFrames(const fs::path& file) {
+    std::error_code ec;
+    const fs::path wal = file.string() + "-wal";
+    return fs::symlink_status(wal, ec).type() == fs::file_type::regular && fs::file_size(wal, ec) > 32 && !ec;
 }
 
 FileCheck CheckFile(const fs::path& file) {
     std::error_code ec;
-    fs::file_status st = fs::status(file, ec);
+    fs::file_status st = fs::symlink_status(file, ec);
     if (ec || st.type() == fs::file_type::not_found) return {FileCheck::Missing, {}};
+    // A link is judged as what it is: never followed, so setting it aside moves the link, not what
+    // it points at (which may be nothing, itself, or another program's file).
+    if (st.type() == fs::file_type::symlink) {
+        fs::path to = fs::read_symlink(file, ec);
+        return {FileCheck::NotASave, "a symbolic link" + (ec ? std::string() : " to " + Quote(to))};
+    }
     if (st.type() != fs::file_type::regular) return {FileCheck::NotASave, "not a regular file"};
     uintmax_t size = fs::file_size(file, ec);
-    if (ec) return {FileCheck::NotASave, "cannot read its size: " + ec.message()};
+    if (ec) return {FileCheck::NotASave, "of a size that cannot be read (" + ec.message() + ")"};
     if (size == 0) return {FileCheck::Empty, {}};
 
     std::array<unsigned char, 100> header{};
@@ -70,8 +91,24 @@ FileCheck CheckFile(const fs::path& file) {
     if (std::memcmp(header.data(), kMagic, sizeof kMagic) != 0) return {FileCheck::NotASave, "not a database"};
     // The application id sits at byte 68 of the header, big-endian. Our schema is committed in the
     // main file before WAL mode is switched on, so the id there is current for every save we made.
-    if (BigEndian32(header.data() + 68) != kApplicationId)
+    if (static_cast<int32_t>(BigEndian(header.data() + 68, 4)) != kApplicationId)
         return {FileCheck::NotASave, "a database of another program"};
+    // Bytes 18 and 19 are the format versions needed to write and to read (1 rollback journal,
+    // 2 write-ahead log). A higher one makes SQLite open the file read-only or not at all.
+    if (header[18] < 1 || header[18] > 2 || header[19] < 1 || header[19] > 2)
+        return {FileCheck::NotASave, "of a file format version this game cannot write"};
+    uint32_t pageSize = BigEndian(header.data() + 16, 2);
+    if (pageSize == 1) pageSize = 65536;
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0) return {FileCheck::NotASave, "of an impossible page size"};
+    // The main file is written in whole pages, and with no log beside it, it is all there is of the
+    // save: its page count (valid while the change counter at 24 matches the copy at 92) times the
+    // page size is its length. SQLite itself reads a cut-off last page as zeros and finds no fault.
+    if (!HasLogFrames(file)) {
+        const uint32_t pages = BigEndian(header.data() + 28, 4);
+        const bool pagesValid = pages != 0 && BigEndian(header.data() + 24, 4) == BigEndian(header.data() + 92, 4);
+        if (size % pageSize != 0 || (pagesValid && size != uintmax_t{pages} * pageSize))
+            return {FileCheck::NotASave, "cut short (" + std::to_string(size) + " bytes, not the length its header gives)"};
+    }
     return {FileCheck::Candidate, {}};
 }
 
@@ -81,8 +118,9 @@ FileCheck CheckFile(const fs::path& file) {
 void RollBackInterruptedCreation(const fs::path& file) {
     std::error_code ec;
     if (!fs::exists(file.string() + "-journal", ec)) return;
+    if (fs::symlink_status(file, ec).type() != fs::file_type::regular) return;
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) == SQLITE_OK)
         sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
     sqlite3_close_v2(db);
 }
@@ -96,20 +134,22 @@ std::string UtcStamp() {
     return buf;
 }
 
+bool Exists(const fs::path& p) {
+    std::error_code ec;
+    return fs::symlink_status(p, ec).type() != fs::file_type::not_found;
+}
+
 // Renames save.db (and the journal files beside it, which belong to its contents) out of the way.
 bool MoveAside(const fs::path& file, const std::string& reason, std::string* error) {
     std::string base = file.string() + ".corrupt-" + UtcStamp();
     fs::path target = base;
     std::error_code ec;
-    for (int n = 2; fs::exists(target, ec) || fs::exists(target.string() + "-wal", ec); ++n)
-        target = base + "-" + std::to_string(n);
-    std::error_code mainEc;
-    bool mainExists = fs::symlink_status(file, ec).type() != fs::file_type::not_found;
-    if (mainExists) {
-        fs::rename(file, target, mainEc);
-        if (mainEc) {
+    for (int n = 2; Exists(target) || Exists(target.string() + "-wal"); ++n) target = base + "-" + std::to_string(n);
+    if (Exists(file)) {
+        fs::rename(file, target, ec);  // rename(2) moves a link itself, never what it points at
+        if (ec) {
             *error = "cannot move the unreadable save " + Quote(file) + " aside to " + Quote(target) + ": " +
-                     mainEc.message();
+                     ec.message();
             return false;
         }
     }
@@ -117,8 +157,8 @@ bool MoveAside(const fs::path& file, const std::string& reason, std::string* err
     // either. A log with frames is part of the old file's contents and goes with it.
     fs::remove(file.string() + "-shm", ec);
     fs::path wal = file.string() + "-wal";
-    if (fs::exists(wal, ec)) {
-        if (fs::file_size(wal, ec) == 0 && !ec) {
+    if (Exists(wal)) {
+        if (fs::symlink_status(wal, ec).type() == fs::file_type::regular && fs::file_size(wal, ec) == 0 && !ec) {
             fs::remove(wal, ec);
         } else {
             fs::rename(wal, target.string() + "-wal", ec);
@@ -128,15 +168,17 @@ bool MoveAside(const fs::path& file, const std::string& reason, std::string* err
             }
         }
     }
-    engine::Log::Error("save file " + Quote(file) + " is " + reason + "; moved it to " + Quote(target) +
-                       " and starting a fresh save");
+    // Scripts run headless keep the console for their own lines; this one the player must still see.
+    engine::Log::ErrorToConsole("save file " + Quote(file) + " is not a save this game can use (" + reason +
+                                "); moved it to " + Quote(target) + " and starting a fresh save");
     return true;
 }
 
 // The save is locked for as long as a game has it open (see Open), so "busy" means another copy.
+// SQLite's messages may quote names out of the file, so they are shown escaped.
 std::string Describe(sqlite3* db) {
     if ((sqlite3_errcode(db) & 0xff) == SQLITE_BUSY) return "another running copy of the game is using it";
-    return sqlite3_errmsg(db);
+    return engine::Log::Printable(sqlite3_errmsg(db));
 }
 
 bool Exec(sqlite3* db, const char* sql, std::string* message) {
@@ -148,21 +190,29 @@ bool Exec(sqlite3* db, const char* sql, std::string* message) {
     return true;
 }
 
-// Runs a one-row query and hands back its first column as text (empty when no row).
-int QueryText(sqlite3* db, const char* sql, std::string* out) {
+// Runs a query and hands back its rows, columns joined by '|' (an empty list when no row).
+int QueryRows(sqlite3* db, const char* sql, std::vector<std::string>* rows) {
+    rows->clear();
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
     if (rc != SQLITE_OK) return rc;
-    rc = sqlite3_step(stmt);
-    out->clear();
-    if (rc == SQLITE_ROW) {
-        const unsigned char* text = sqlite3_column_text(stmt, 0);
-        if (text) *out = reinterpret_cast<const char*>(text);
-        rc = SQLITE_OK;
-    } else if (rc == SQLITE_DONE) {
-        rc = SQLITE_OK;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        std::string row;
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+            const unsigned char* text = sqlite3_column_text(stmt, c);
+            if (c > 0) row += '|';
+            if (text) row += reinterpret_cast<const char*>(text);
+        }
+        rows->push_back(std::move(row));
     }
     sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int QueryText(sqlite3* db, const char* sql, std::string* out) {
+    std::vector<std::string> rows;
+    int rc = QueryRows(db, sql, &rows);
+    *out = rows.empty() ? std::string() : rows.front();
     return rc;
 }
 
@@ -172,21 +222,40 @@ void CloseUntouched(sqlite3* db) {
     sqlite3_close_v2(db);
 }
 
-bool IsDamage(int rc) {
-    int primary = rc & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+// Failures that come from the machine rather than the file's contents: another copy holding the
+// lock, a full disk, an input/output error, no memory. The file may be a good save; it stays put.
+bool IsMachineFault(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_NOMEM:
+        case SQLITE_IOERR:
+        case SQLITE_CANTOPEN:
+        case SQLITE_FULL:
+        case SQLITE_PERM:
+            return true;
+        default:
+            return false;
+    }
 }
 
 enum class Verdict { Good, NotASave, Failed };
 
-// A file whose header is ours: is its content a readable save?
+// A file whose header is ours: is its content a save this game can read and write? Any other
+// answer from SQLite (a schema that does not parse, an unknown collation, a malformed page) says
+// the file is not one.
 Verdict Verify(sqlite3* db, std::string* reason) {
+    auto sqliteSays = [&](int rc) {
+        *reason = Describe(db);
+        return IsMachineFault(rc) ? Verdict::Failed : Verdict::NotASave;
+    };
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        *reason = "the file is read-only";
+        return Verdict::NotASave;
+    }
     std::string text;
     int rc = QueryText(db, "PRAGMA quick_check", &text);
-    if (rc != SQLITE_OK) {
-        *reason = Describe(db);
-        return IsDamage(rc) ? Verdict::NotASave : Verdict::Failed;
-    }
+    if (rc != SQLITE_OK) return sqliteSays(rc);
     if (text != "ok") {
         // The check lists every fault on its own line under headings; the first fault is enough.
         std::string first;
@@ -196,19 +265,30 @@ Verdict Verify(sqlite3* db, std::string* reason) {
             if (line.rfind("***", 0) != 0) first = line;
             at = end + 1;
         }
-        *reason = "damaged (" + first + ")";
+        *reason = "damaged: " + engine::Log::Printable(first);
         return Verdict::NotASave;
     }
-    rc = QueryText(db, "SELECT group_concat(name || ':' || type, ',') FROM pragma_table_info('prefs')", &text);
-    if (rc != SQLITE_OK) {
-        *reason = Describe(db);
-        return IsDamage(rc) ? Verdict::NotASave : Verdict::Failed;
-    }
-    if (text != "key:TEXT,value:INTEGER") {
-        *reason = "missing the progress table";
+    std::vector<std::string> schema;
+    rc = QueryRows(db, "SELECT type, name, tbl_name, sql FROM sqlite_schema", &schema);
+    if (rc != SQLITE_OK) return sqliteSays(rc);
+    const std::string expected = std::string("table|prefs|prefs|") + kCreateTable;
+    if (schema.size() != 1 || schema.front() != expected) {
+        *reason = schema.empty() ? "no progress table" : "a schema of another shape";
         return Verdict::NotASave;
     }
-    return Verdict::Good;
+    // Proof that the game's write goes through, undone at once: the empty key is one the game never
+    // uses (SetInt refuses it).
+    rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return sqliteSays(rc);
+    rc = sqlite3_exec(db,
+                      "INSERT INTO prefs(key, value) VALUES('', 0) ON CONFLICT(key) DO UPDATE SET value = 0;"
+                      "DELETE FROM prefs WHERE key = ''",
+                      nullptr, nullptr, nullptr);
+    Verdict verdict = Verdict::Good;
+    if (rc != SQLITE_OK) verdict = sqliteSays(rc);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (verdict == Verdict::NotASave) *reason = "refuses the game's writes: " + *reason;
+    return verdict;
 }
 
 }  // namespace
@@ -235,23 +315,30 @@ std::unique_ptr<Store> Store::Open(const fs::path& saveDir, std::string* error) 
     if (ec) return fail("cannot create it (" + ec.message() + ")");
     if (!fs::is_directory(saveDir, ec)) return fail("it is not a folder");
 
+    // A folder we cannot write is the one case the game cannot mend by starting a fresh save.
+    if (::access(saveDir.c_str(), W_OK | X_OK) != 0) return fail("it is read-only (" + std::string(std::strerror(errno)) + ")");
+
     const fs::path file = saveDir / kFileName;
     RollBackInterruptedCreation(file);
-    FileCheck check = CheckFile(file);
-    if (check.kind == FileCheck::NotASave) {
-        if (!MoveAside(file, check.reason, error)) return nullptr;
-    } else if (check.kind != FileCheck::Candidate && fs::exists(file.string() + "-wal", ec)) {
-        // A log without its database: nothing of ours, and it must not be replayed into a new save.
-        if (!MoveAside(file, "missing but a write-ahead log of another database lies beside it", error))
-            return nullptr;
-    }
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        FileCheck check = CheckFile(file);
+        if (check.kind == FileCheck::NotASave) {
+            if (!MoveAside(file, check.reason, error)) return nullptr;
+            continue;
+        }
+        if (check.kind != FileCheck::Candidate && Exists(file.string() + "-wal")) {
+            // A log without its database: nothing of ours, and it must not be replayed into a new save.
+            if (!MoveAside(file, "missing but a write-ahead log of another database lies beside it", error))
+                return nullptr;
+            continue;
+        }
 
-    for (int attempt = 0; attempt < 2; ++attempt) {
         sqlite3* db = nullptr;
-        int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+        int rc = sqlite3_open_v2(file.c_str(), &db,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
                                  nullptr);
         if (rc != SQLITE_OK) {
-            std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+            std::string msg = engine::Log::Printable(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
             sqlite3_close_v2(db);
             return fail("cannot open " + Quote(file) + " (" + msg + ")");
         }
@@ -265,10 +352,6 @@ std::unique_ptr<Store> Store::Open(const fs::path& saveDir, std::string* error) 
             sqlite3_close_v2(db);
             return fail("cannot open " + Quote(file) + " (" + reason + ")");
         }
-        if (sqlite3_db_readonly(db, "main") == 1) {
-            sqlite3_close_v2(db);
-            return fail("cannot write " + Quote(file) + " (the file or the folder is read-only)");
-        }
 
         if (check.kind == FileCheck::Candidate) {
             Verdict v = Verify(db, &reason);
@@ -279,14 +362,13 @@ std::unique_ptr<Store> Store::Open(const fs::path& saveDir, std::string* error) 
             if (v == Verdict::NotASave) {
                 CloseUntouched(db);
                 if (!MoveAside(file, reason, error)) return nullptr;
-                check.kind = FileCheck::Missing;
                 continue;
             }
         } else {
             // A new save: the schema and the header id are committed to the main file in one
             // transaction before WAL mode starts, so a kill during the first start leaves either
             // an empty file or a complete save.
-            if (!Exec(db, "PRAGMA synchronous=FULL", &reason) || !Exec(db, kCreateSchema, &reason)) {
+            if (!Exec(db, "PRAGMA synchronous=FULL", &reason) || !Exec(db, kCreateSchema.c_str(), &reason)) {
                 sqlite3_close_v2(db);
                 return fail("cannot write " + Quote(file) + " (" + reason + ")");
             }
@@ -295,7 +377,7 @@ std::unique_ptr<Store> Store::Open(const fs::path& saveDir, std::string* error) 
         std::string mode;
         rc = QueryText(db, "PRAGMA journal_mode=WAL", &mode);
         if (rc != SQLITE_OK || mode != "wal") {
-            std::string msg = rc != SQLITE_OK ? Describe(db) : "journal mode stays " + mode;
+            std::string msg = rc != SQLITE_OK ? Describe(db) : "journal mode stays " + engine::Log::Printable(mode);
             sqlite3_close_v2(db);
             return fail("cannot write " + Quote(file) + " (" + msg + ")");
         }
@@ -331,8 +413,8 @@ int Store::GetInt(std::string_view key) {
     if (rc == SQLITE_ROW) {
         value = sqlite3_column_int64(get_, 0);
     } else if (rc != SQLITE_DONE) {
-        engine::Log::Error("save: cannot read '" + std::string(key) + "' from " + Quote(file_) + ": " +
-                           sqlite3_errmsg(db_));
+        engine::Log::Error("save: cannot read '" + engine::Log::Printable(key) + "' from " + Quote(file_) + ": " +
+                           engine::Log::Printable(sqlite3_errmsg(db_)));
     }
     // Resetting at once ends the read transaction, so the log can be checkpointed behind us.
     sqlite3_reset(get_);
@@ -353,8 +435,8 @@ bool Store::SetInt(std::string_view key, int value) {
     int rc = sqlite3_step(set_);
     bool ok = rc == SQLITE_DONE;
     if (!ok) {
-        engine::Log::Error("save: cannot write '" + std::string(key) + "' = " + std::to_string(value) + " to " +
-                           Quote(file_) + ": " + sqlite3_errmsg(db_));
+        engine::Log::Error("save: cannot write '" + engine::Log::Printable(key) + "' = " + std::to_string(value) +
+                           " to " + Quote(file_) + ": " + engine::Log::Printable(sqlite3_errmsg(db_)));
     }
     sqlite3_reset(set_);
     sqlite3_clear_bindings(set_);

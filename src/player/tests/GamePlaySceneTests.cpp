@@ -20,6 +20,9 @@
 #include "support/TestSupport.h"
 
 using namespace engine;
+using game::FPSPlayer;
+using game::InputControl;
+using game::GameController;
 using store::Prefs;
 
 namespace {

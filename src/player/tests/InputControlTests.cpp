@@ -10,6 +10,8 @@
 #include "support/Services.h"
 
 using namespace engine;
+using game::FPSPlayer;
+using game::InputControl;
 using touch::TouchInput;
 
 TEST(InputMaths, RadialDeadZoneAndLookAcceleration) {

@@ -28,14 +28,18 @@
 
 namespace playertest {
 
+using game::FPSPlayer;
+using game::InputControl;
+
 inline constexpr double kFrame = 1.0 / 60.0;
 
 inline std::string HudObject(const std::string& name, const std::string& components) {
     return R"({ "name": ")" + name + R"(", "components": [ )" + components + " ] }";
 }
 
-// The scene's objects, with `playerFields` merged into the player's FPSPlayer entry.
-inline std::string PlayerScene(const std::string& playerFields) {
+// The scene's objects, with `playerFields` merged into the player's FPSPlayer entry and `extraObjects`
+// (a comma-separated list of objects) added at the end.
+inline std::string PlayerScene(const std::string& playerFields, const std::string& extraObjects = "") {
     const std::string hud = std::string(R"({ "name": "HUD", "components": [ { "type": "Canvas" } ], "children": [ )") +
         HudObject("crosshairUiObj", R"({ "type": "Image", "color": [1, 1, 1, 0.8] })") + "," +
         HudObject("hitmarkerUiObj", R"({ "type": "Image" })") + "," +
@@ -76,14 +80,13 @@ inline std::string PlayerScene(const std::string& playerFields) {
                             player + ", " + input + " ] } } }";
     return R"({ "scene": "PlayerTest", "objects": [
         { "name": "Floor", "position": [0, -0.5, 0], "components": [ { "type": "BoxCollider", "size": [60, 1, 60] } ] },
-        )" + hud + ", " + views + ", " + rig + " ] }";
+        )" + hud + ", " + views + ", " + rig + (extraObjects.empty() ? "" : ", " + extraObjects) + " ] }";
 }
 
 class PlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         game::RegisterAllTypes(engine::Registry::Get());
-        engine::AudioJournal::Clear();
         engine::Log::ClearCapture();
         std::string error;
         save_ = store::Store::Open(dir_.path(), &error);
@@ -99,8 +102,8 @@ protected:
     }
 
     // Loads the scene and runs its first frame; the player has started.
-    void Boot(const std::string& playerFields = "") {
-        text_ = PlayerScene(playerFields);
+    void Boot(const std::string& playerFields = "", const std::string& extraObjects = "") {
+        text_ = PlayerScene(playerFields, extraObjects);
         engine_.reset();
         engine::AudioJournal::Clear();
         engine_ = std::make_unique<engine::Engine>();
@@ -144,6 +147,7 @@ protected:
 
 private:
     testsupport::BoundServices services_{3};
+    testsupport::BoundMedia media_;
     testsupport::TempDir dir_;
     std::unique_ptr<store::Store> save_;
     std::unique_ptr<scene::SceneLoader> loader_;

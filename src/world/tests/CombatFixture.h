@@ -14,7 +14,13 @@
 #include "world/GameNpcHealth.h"
 #include "world/LocationDamage.h"
 
+
 namespace combattest {
+
+using game::GameController;
+using game::FPSPlayer;
+using game::GameNpcHealth;
+using game::LocationDamage;
 
 // A soldier facing away from the player (who stands at the origin looking along +z), so it starts
 // neither hunting nor shooting.
@@ -28,7 +34,6 @@ class CombatTest : public ::testing::Test {
 protected:
     void SetUp() override {
         game::RegisterAllTypes(engine::Registry::Get());
-        engine::AudioJournal::Clear();
         engine::Log::ClearCapture();
         std::string error;
         save_ = store::Store::Open(dir_.path(), &error);
@@ -107,6 +112,7 @@ protected:
 
 private:
     testsupport::BoundServices services_{5};
+    testsupport::BoundMedia media_;
     testsupport::TempDir dir_;
     std::unique_ptr<store::Store> save_;
     std::unique_ptr<scene::SceneLoader> loader_;

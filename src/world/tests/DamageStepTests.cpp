@@ -1,7 +1,11 @@
 #include <cmath>
 
 #include "CombatFixture.h"
+#include "platform/kit/Hit.h"
 #include "platform/engine/physics/Physics.h"
+
+using game::GameController;
+using game::kZoneWithoutBrainLine;
 
 using namespace combattest;
 using engine::Vec3;
@@ -70,7 +74,6 @@ TEST_F(Combat, MeleeBlowFromBehindTakesThirtyTwoTimesTheDamage) {
         { "type": "NpcHealth", "sloMoBackstab": true, "sloMoBackstabTime": 0.5 } ] } })"));
     auto& h = Health("/E1");
     auto& brain = Brain("/E1");
-    kit::WeaponUnit& weapon = *player->WeaponInventoryComponent->currentWeaponUnit;
     struct Case {
         bool behind, swinging;
         float after;
@@ -79,8 +82,8 @@ TEST_F(Combat, MeleeBlowFromBehindTakesThirtyTwoTimesTheDamage) {
         h.hitPoints = 100;
         player->bulletTimeActive = false;
         brain.playerIsBehind = c.behind;
-        weapon.meleeActive = c.swinging;
-        h.ApplyDamage(2, {0, 0, 1}, PlayerEye(), Weapon(), true, false, nullptr, 0);
+        // The weapon says whether its blow is a melee swing.
+        h.ApplyDamage(kit::Hit{2, {0, 0, 1}, PlayerEye(), Weapon(), true, false, c.swinging});
         EXPECT_FLOAT_EQ(h.hitPoints, c.after) << c.behind << c.swinging;
         EXPECT_EQ(player->bulletTimeActive, c.after == 36) << "bullet time only for the backstab";
     }
@@ -162,6 +165,18 @@ TEST_F(Combat, PlainDeathRemovesTheBodyBeforeItsIconTimerFires) {
     Seconds(2.5);
     EXPECT_EQ(scene::FindObject(*engine_, "/E1"), nullptr);
     EXPECT_TRUE(Icon("EnemyKillIcon").activeSelf());
+}
+
+// The class-wide counters are script-settable; a kill at their limit leaves them there.
+TEST_F(Combat, KillAndHeadshotCountersStopAtTheirLimit) {
+    BootFight(Soldier("H0", 0, 30));
+    GameController::DeadNumber = 2147483647;
+    GameController::Headshot = 2147483647;
+    engine::GameObject& z = Object("/H0/Head");
+    Zone("/H0/Head").ApplyDamage(40, {0, 0, 1}, z.transform().position() + Vec3(0, 0, -5), Weapon(), true, false);
+    EXPECT_TRUE(Zone("/H0/Head").headShotState);
+    EXPECT_EQ(GameController::DeadNumber, 2147483647);
+    EXPECT_EQ(GameController::Headshot, 2147483647);
 }
 
 // Only a killing player shot on the head zone from under 15 units, and not a blast, counts a headshot.

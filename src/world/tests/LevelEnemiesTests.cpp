@@ -13,6 +13,9 @@
 #include "platform/store/Prefs.h"
 #include "world/GameNpcHealth.h"
 
+using game::GameController;
+using game::GameNpcHealth;
+
 using namespace engine;
 
 namespace {
@@ -25,9 +28,14 @@ struct LevelEnemies : game::testing::GameDataFixture {
         engine->Frame(1.0 / 60.0);
         return engine->FindFirst<GameController>();
     }
+    // The enemy soldiers: a friendly soldier who stands with the player (faction 1) is not one.
     static std::vector<GameNpcHealth*> SoldiersIn(const GameObject& g) {
         std::vector<GameNpcHealth*> all;
         g.GetComponentsInChildren(all, true);
+        std::erase_if(all, [](GameNpcHealth* h) {
+            const auto* brain = h->gameObject().GetComponent<kit::NpcController>();
+            return brain && brain->factionNum == 1;
+        });
         return all;
     }
 };

@@ -6,6 +6,7 @@
 
 #include "platform/adsdk/Simulator.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/Log.h"
 
 using namespace adsdk;
 
@@ -354,4 +355,45 @@ TEST_F(SimNetwork, ResetDropsWhatIsPending) {
     Steps(60);
     EXPECT_EQ(r.calls, 0);
     EXPECT_TRUE(LoadRequests().empty());
+}
+
+namespace {
+
+bool LogHas(const std::string& part) {
+    for (const auto& line : engine::Log::Captured())
+        if (line.text.find(part) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
+
+// A latency past the clocks' range is cut to a day, in frames and on the SDK thread's own clock
+// alike; a value that is no number of seconds at all is refused.
+TEST_F(SimNetwork, ExtremeLatenciesAreCutToADayAndNonFiniteOnesRefused) {
+    for (const char* bad : {"latency=nan", "latency=inf", "latency=-inf", "latency=1e400", "init_latency=nan"}) {
+        std::string error;
+        EXPECT_FALSE(ConfigureOne(bad, &error)) << bad;
+        EXPECT_NE(error.find("takes seconds"), std::string::npos) << bad << " -> " << error;
+    }
+    for (const char* huge : {"9223372036", "1e300", "1.6e17", "86401"}) {
+        for (bool threaded : {false, true}) {
+            SCOPED_TRACE(std::string(huge) + (threaded ? " threaded" : " frame-stepped"));
+            Reset();
+            ResetSettings();
+            SetDeterministic(!threaded);
+            engine::Log::ClearCapture();
+            ASSERT_TRUE(ConfigureOne(std::string("latency=") + huge, nullptr));
+            EXPECT_DOUBLE_EQ(CurrentSettings().latency, kMaxLatencySeconds);
+            EXPECT_TRUE(LogHas("is more than a day; using one day"));
+            LoadResult r;
+            LoadInterstitial(r);
+            if (threaded) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            } else {
+                Steps(3);
+            }
+            Reset();  // drops the day-long wait before r goes
+            EXPECT_EQ(r.calls, 0);
+        }
+    }
 }

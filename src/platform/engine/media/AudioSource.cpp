@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <atomic>
 #include <mutex>
 
 #include "platform/engine/Engine.h"
@@ -11,42 +12,42 @@ namespace engine {
 
 namespace {
 
-// The desktop may read the journal from its audio thread while the game writes it.
-std::mutex gMutex;
-// A ring of plays: gCount entries from gHead on, oldest first. It grows to kCapacity slots and then
-// reuses them, strings and all.
-std::vector<AudioPlay> gRing;
-size_t gHead = 0;
-size_t gCount = 0;
-std::uint64_t gSeq = 0;
-std::uint64_t gVoice = 0;
-std::map<std::string, float> gLengths;
+// Read from the desktop's audio thread too, hence atomic.
+std::atomic<AudioMemory*> gBound{nullptr};
+
+AudioMemory& M() {
+    if (AudioMemory* m = gBound.load(std::memory_order_acquire)) return *m;
+    static AudioMemory fallback;
+    return fallback;
+}
 
 long long CurrentFrame() { return Engine::HasCurrent() ? Engine::Current().time().frameCount : 0; }
 
 std::uint64_t NewVoice() {
-    std::lock_guard lock(gMutex);
-    return ++gVoice;
+    std::lock_guard lock(M().mutex);
+    return ++M().voice;
 }
 
 }  // namespace
 
+void AudioJournal::Use(AudioMemory* memory) { gBound.store(memory, std::memory_order_release); }
+
 // ---- clips --------------------------------------------------------------------------------------
 
 float AudioClips::Length(const AudioClip& clip) {
-    std::lock_guard lock(gMutex);
-    auto it = gLengths.find(clip.name);
-    return it == gLengths.end() ? kDefaultLength : it->second;
+    std::lock_guard lock(M().mutex);
+    auto it = M().lengths.find(clip.name);
+    return it == M().lengths.end() ? kDefaultLength : it->second;
 }
 
 void AudioClips::SetLength(const std::string& clipName, float seconds) {
-    std::lock_guard lock(gMutex);
-    gLengths[clipName] = std::isfinite(seconds) && seconds > 0 ? seconds : kDefaultLength;
+    std::lock_guard lock(M().mutex);
+    M().lengths[clipName] = std::isfinite(seconds) && seconds > 0 ? seconds : kDefaultLength;
 }
 
 void AudioClips::Reset() {
-    std::lock_guard lock(gMutex);
-    gLengths.clear();
+    std::lock_guard lock(M().mutex);
+    M().lengths.clear();
 }
 
 // ---- journal ------------------------------------------------------------------------------------
@@ -55,35 +56,35 @@ namespace {
 
 template <class Visit>
 void ForEachPlay(Visit&& visit) {
-    for (size_t i = 0; i < gCount; ++i) visit(gRing[(gHead + i) % gRing.size()]);
+    for (size_t i = 0; i < M().count; ++i) visit(M().ring[(M().head + i) % M().ring.size()]);
 }
 
 // The slot the next play goes to (the lock is held).
 AudioPlay& NextSlot() {
-    if (gCount == AudioJournal::kCapacity) {
-        AudioPlay& oldest = gRing[gHead];
-        gHead = (gHead + 1) % gRing.size();
+    if (M().count == AudioJournal::kCapacity) {
+        AudioPlay& oldest = M().ring[M().head];
+        M().head = (M().head + 1) % M().ring.size();
         return oldest;
     }
-    if (gCount == gRing.size()) {
+    if (M().count == M().ring.size()) {
         // Never wrapped since it last grew or was cleared: the ring grows at its end.
-        gRing.emplace_back();
-        return gRing[gCount++];
+        M().ring.emplace_back();
+        return M().ring[M().count++];
     }
-    return gRing[(gHead + gCount++) % gRing.size()];
+    return M().ring[(M().head + M().count++) % M().ring.size()];
 }
 
 }  // namespace
 
 std::vector<AudioPlay> AudioJournal::All() {
-    std::lock_guard lock(gMutex);
+    std::lock_guard lock(M().mutex);
     std::vector<AudioPlay> out;
     ForEachPlay([&](const AudioPlay& p) { out.push_back(p); });
     return out;
 }
 
 std::vector<AudioPlay> AudioJournal::Since(std::uint64_t seq) {
-    std::lock_guard lock(gMutex);
+    std::lock_guard lock(M().mutex);
     std::vector<AudioPlay> out;
     ForEachPlay([&](const AudioPlay& p) {
         if (p.seq > seq) out.push_back(p);
@@ -92,12 +93,12 @@ std::vector<AudioPlay> AudioJournal::Since(std::uint64_t seq) {
 }
 
 std::uint64_t AudioJournal::lastSeq() {
-    std::lock_guard lock(gMutex);
-    return gSeq;
+    std::lock_guard lock(M().mutex);
+    return M().seq;
 }
 
 std::vector<AudioPlay> AudioJournal::PlaysOf(const std::string& clipName) {
-    std::lock_guard lock(gMutex);
+    std::lock_guard lock(M().mutex);
     std::vector<AudioPlay> out;
     ForEachPlay([&](const AudioPlay& p) {
         if (p.kind != AudioPlay::Kind::Stop && p.clip == clipName) out.push_back(p);
@@ -106,10 +107,10 @@ std::vector<AudioPlay> AudioJournal::PlaysOf(const std::string& clipName) {
 }
 
 void AudioJournal::Clear() {
-    std::lock_guard lock(gMutex);
+    std::lock_guard lock(M().mutex);
     // The slots stay for reuse; a cleared ring starts again at its first slot.
-    gHead = 0;
-    gCount = 0;
+    M().head = 0;
+    M().count = 0;
 }
 
 void AudioJournal::Record(AudioPlay play) {
@@ -123,9 +124,9 @@ void AudioJournal::Record(AudioPlay play) {
 
 AudioJournal::Slot::Slot() {
     const long long frame = CurrentFrame();
-    gMutex.lock();
+    M().mutex.lock();
     AudioPlay& p = NextSlot();
-    p.seq = ++gSeq;
+    p.seq = ++M().seq;
     p.kind = AudioPlay::Kind::Play;
     p.clip.clear();
     p.volume = 1;
@@ -140,7 +141,7 @@ AudioJournal::Slot::Slot() {
     play_ = &p;
 }
 
-AudioJournal::Slot::~Slot() { gMutex.unlock(); }
+AudioJournal::Slot::~Slot() { M().mutex.unlock(); }
 
 // ---- source -------------------------------------------------------------------------------------
 

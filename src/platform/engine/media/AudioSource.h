@@ -9,6 +9,8 @@
 // 0 (the game slowed to a stop) it holds.
 #include <cstdint>
 #include <deque>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,21 @@ struct AudioPlay {
     long long frame = 0;
 };
 
+// What the audio layer remembers of a run: the journal's plays, the voice counter and the clips'
+// lengths. The application owns one and binds it with AudioJournal::Use; with none bound a
+// process-wide one serves (platform unit tests).
+struct AudioMemory {
+    std::mutex mutex;  // the desktop may read the journal from its audio thread while the game writes it
+    // A ring of plays: count entries from head on, oldest first. It grows to the journal's capacity
+    // and then reuses its slots, strings and all.
+    std::vector<AudioPlay> ring;
+    size_t head = 0;
+    size_t count = 0;
+    std::uint64_t seq = 0;
+    std::uint64_t voice = 0;
+    std::map<std::string, float> lengths;
+};
+
 // Every play since the last clear, oldest first. Only the newest kCapacity entries are kept; seq keeps
 // counting, so a reader that remembers the last seq it saw never reads an entry twice.
 class AudioJournal {
@@ -56,6 +73,7 @@ public:
     static std::vector<AudioPlay> PlaysOf(const std::string& clipName);
     static void Clear();
     static void Record(AudioPlay play);  // fills seq and frame
+    static void Use(AudioMemory* memory);  // null: back to the process-wide memory
 
     // A play written straight into the journal's own storage, which is reused once the journal is
     // full, so a game that plays sounds all the time does not allocate for them. The journal stays

@@ -5,11 +5,15 @@
 namespace engine {
 
 namespace {
+MaterialTable* g_bound = nullptr;
 std::map<std::string, MaterialState>& Table() {
-    static std::map<std::string, MaterialState> table;  // node-based: references stay valid
-    return table;
+    if (g_bound) return g_bound->table;
+    static MaterialTable fallback;
+    return fallback.table;
 }
 }  // namespace
+
+void Materials::Use(MaterialTable* table) { g_bound = table; }
 
 MaterialState& Materials::Get(const std::string& materialName) { return Table()[materialName]; }
 

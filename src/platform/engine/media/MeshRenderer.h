@@ -8,6 +8,7 @@
 // do), or the whole model when `node` is empty; `size` is ignored then. `shadowBlob` puts a soft
 // round shadow of that radius on the ground under the object's root where the shadows are simple.
 // Nothing is drawn while the renderer is disabled or its object inactive.
+#include <map>
 #include <string>
 
 #include "platform/engine/Component.h"
@@ -37,8 +38,14 @@ struct MaterialState {
     Color color = kWhite;
 };
 
+// The shared material states of a run. The application owns one and binds it with Materials::Use.
+struct MaterialTable {
+    std::map<std::string, MaterialState> table;  // node-based: references stay valid
+};
+
 class Materials {
 public:
+    static void Use(MaterialTable* table);  // null: back to the process-wide table
     // The state of a material, created on first use. Empty names get a shared scratch entry.
     static MaterialState& Get(const std::string& materialName);
     static MaterialState& Get(const Asset& material) { return Get(material.name); }

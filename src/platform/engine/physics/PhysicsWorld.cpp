@@ -95,6 +95,7 @@ void PhysicsWorld::Register(Collider& c) {
     RefreshAttachments(e);
     c.slot_ = static_cast<int>(entries_.size());
     entries_.push_back(e);
+    tracks_.push_back({&c.transform(), &c.gameObject(), &c, 0, {}});
     boxes_.emplace_back();
     RemakeShape(c.slot_);
     structureDirty_ = true;
@@ -110,10 +111,12 @@ void PhysicsWorld::Unregister(Collider& c) {
     const int last = static_cast<int>(entries_.size()) - 1;
     if (slot != last) {
         entries_[slot] = entries_[last];
+        tracks_[slot] = tracks_[last];
         boxes_[slot] = boxes_[last];
         entries_[slot].collider->slot_ = slot;
     }
     entries_.pop_back();
+    tracks_.pop_back();
     boxes_.pop_back();
     c.slot_ = -1;
     structureDirty_ = true;
@@ -181,9 +184,11 @@ void PhysicsWorld::OnComponentDestroyed(Component& c) {
         if (static_cast<Component*>(entries_[i].collider) == &c) {
             Log::Error("physics: a collider was destroyed without leaving the world");
             entries_[i] = entries_.back();
+            tracks_[i] = tracks_.back();
             boxes_[i] = boxes_.back();
             entries_[i].collider->slot_ = static_cast<int>(i);
             entries_.pop_back();
+            tracks_.pop_back();
             boxes_.pop_back();
             structureDirty_ = true;
             hierarchyDirty_ = true;
@@ -267,8 +272,9 @@ bool PhysicsWorld::RemakeShape(int index) {
     Entry& e = entries_[index];
     const Collider& c = *e.collider;
     e.shape = ShapeOf(c, e.selfController);
-    e.placementVersion = c.transform().version();
-    e.settings = SettingsOf(c, e.selfController);
+    Track& k = tracks_[index];
+    k.placementVersion = k.transform->version();
+    k.settings = SettingsOf(c, e.selfController);
     Bounds& box = boxes_[index];
     if (box.center == e.shape.aabb.center && box.extents == e.shape.aabb.extents) return false;
     box = e.shape.aabb;
@@ -277,9 +283,9 @@ bool PhysicsWorld::RemakeShape(int index) {
 }
 
 bool PhysicsWorld::UpdateEntryShape(int index) {
-    const Entry& e = entries_[index];
-    const Collider& c = *e.collider;
-    if (e.placementVersion == c.transform().version() && e.settings == SettingsOf(c, e.selfController))
+    const Track& k = tracks_[index];
+    if (k.placementVersion == k.transform->version() &&
+        k.settings == SettingsOf(*k.collider, entries_[index].selfController))
         return false;
     return RemakeShape(index);
 }
@@ -295,7 +301,16 @@ void PhysicsWorld::SyncTransforms() {
         seenHierarchy_ = Engine::Current().hierarchyVersion();
         hierarchyDirty_ = true;
     }
+    // Colliders, their objects and transforms lie all over the heap: ask for the ones a few entries
+    // ahead while this one is looked at, so a big level does not wait on memory at every entry.
+    constexpr size_t kAhead = 6;
     for (size_t i = 0; i < entries_.size(); ++i) {
+        if (i + kAhead < tracks_.size()) {
+            const Track& ahead = tracks_[i + kAhead];
+            __builtin_prefetch(ahead.collider);
+            __builtin_prefetch(&ahead.object->layer);
+            __builtin_prefetch(ahead.transform);
+        }
         Entry& e = entries_[i];
         const Collider& c = *e.collider;
         if (hierarchyDirty_) RefreshAttachments(e);

@@ -94,6 +94,13 @@ private:
         int layer = 0;
         bool trigger = false;
         phys::WorldShape shape;
+    };
+    // What each entry's shape was made from, kept apart from the entries in a compact list so the
+    // sync's look at every collider reads little memory.
+    struct Track {
+        const Transform* transform = nullptr;
+        const GameObject* object = nullptr;
+        const Collider* collider = nullptr;
         std::uint64_t placementVersion = 0;  // the transform's version the shape was made at
         ShapeSettings settings{};
     };
@@ -140,6 +147,7 @@ private:
     void DeliverCollision(Collider& self, Collider& other, const PendingEvent& e, bool flip);
 
     std::vector<Entry> entries_;
+    std::vector<Track> tracks_;  // one per entry, same order
     std::vector<Bounds> boxes_;  // entries_[i].shape.aabb, for the tree
     phys::Bvh bvh_;
     bool dirty_ = true;

@@ -1,8 +1,18 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "support/TestSupport.h"
 
 using namespace engine;
 
@@ -132,5 +142,79 @@ TEST(ApplicationTest, OnlyWebAddressesAreOpened) {
     };
     for (const auto& c : cases) EXPECT_EQ(Application::OpenURL(c.url), c.opens) << c.url;
     EXPECT_EQ(opened.size(), 3u);
+
+    // At most 2,048 characters; a refused address is logged escaped and cut short.
+    const std::string longest = "https://example.org/" + std::string(Application::kMaxUrlLength - 20, 'a');
+    EXPECT_TRUE(Application::OpenURL(longest));
+    Log::ClearCapture();
+    EXPECT_FALSE(Application::OpenURL(longest + "a"));
+    EXPECT_FALSE(Application::OpenURL("https://a.org/\n\x1b[2Jx"));
+    EXPECT_FALSE(Application::OpenURL("https://a.org/" + std::string(200000, 'b')));
+    const auto lines = Log::Captured();
+    ASSERT_EQ(lines.size(), 3u);
+    for (const auto& line : lines) {
+        EXPECT_LT(line.text.size(), 400u) << line.text;
+        EXPECT_EQ(line.text.find('\x1b'), std::string::npos) << line.text;
+        EXPECT_EQ(line.text.find('\n'), std::string::npos) << line.text;
+    }
+    EXPECT_NE(lines[1].text.find("https://a.org/\\n\\x1b[2Jx"), std::string::npos) << lines[1].text;
+    EXPECT_EQ(opened.size(), 4u);
     Application::SetUrlOpener(nullptr);
+}
+
+namespace {
+
+// Children of this process that have exited and not been collected.
+int Zombies() {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = e.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(e.path() / "stat");
+        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t close = stat.rfind(')');  // the command name may hold spaces
+        if (close == std::string::npos) continue;
+        std::istringstream rest(stat.substr(close + 1));
+        char state = 0;
+        int ppid = 0;
+        rest >> state >> ppid;
+        if (state == 'Z' && ppid == ::getpid()) ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
+// The system opener is a real child process each time; every one is collected once it exits.
+TEST(ApplicationTest, TheSystemOpenerLeavesNoZombies) {
+    testsupport::TempDir bin;
+    const auto opener = bin.path() / "xdg-open";
+    testsupport::WriteFile(opener, "#!/bin/sh\necho \"$1\" >> \"$(dirname \"$0\")/opened\"\n");
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    const char* oldPath = std::getenv("PATH");
+    const std::string keep = oldPath ? oldPath : "";
+    ::setenv("PATH", (bin.str() + ":" + keep).c_str(), 1);
+    Application::SetUrlOpener(nullptr);
+    for (int i = 0; i < 25; ++i) EXPECT_TRUE(Application::OpenURL("https://example.org/" + std::to_string(i)));
+    ::setenv("PATH", keep.c_str(), 1);
+
+    // Generous: this waits for 25 tiny scripts to finish, it does not time them.
+    auto lines = [&] {
+        std::string text = testsupport::ReadFile(bin.path() / "opened");
+        return std::count(text.begin(), text.end(), '\n');
+    };
+    for (int i = 0; i < 1000 && (lines() < 25 || Zombies() > 0); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(lines(), 25);
+    EXPECT_EQ(Zombies(), 0);
+}
+
+TEST(Counts, SumsStopAtThe32BitLimits) {
+    struct Case {
+        int a, b, sum;
+    };
+    for (const Case& c : {Case{2, 3, 5}, Case{2147483647, 1, 2147483647}, Case{2147483647, 2147483647, 2147483647},
+                          Case{-2147483647 - 1, -1, -2147483647 - 1}, Case{-2147483647 - 1, 2147483647, -1},
+                          Case{100, -200, -100}})
+        EXPECT_EQ(engine::AddSaturated(c.a, c.b), c.sum) << c.a << " + " << c.b;
 }

@@ -10,6 +10,9 @@ namespace engine {
 float Canvas::ScaleFactor(Vec2 screenSize) const {
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
     if (screenSize.x <= 0 || screenSize.y <= 0) return 1;
+    const float byWidth = screenSize.x / referenceResolution.x, byHeight = screenSize.y / referenceResolution.y;
+    if (screenMatchMode == "expand") return std::min(byWidth, byHeight);
+    if (screenMatchMode == "shrink") return std::max(byWidth, byHeight);
     const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
     const float logW = std::log2(screenSize.x / referenceResolution.x);
     const float logH = std::log2(screenSize.y / referenceResolution.y);
@@ -20,7 +23,9 @@ void RegisterCanvas(Registry& r) {
     r.Add<Canvas>("Canvas")
         .Field("sortingOrder", &Canvas::sortingOrder)
         .Field("referenceResolution", &Canvas::referenceResolution)
-        .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+        .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .Field("screenMatchMode", &Canvas::screenMatchMode,
+               "\"match\" scales by matchWidthOrHeight; \"expand\" by the smaller ratio, so the reference area always fits; \"shrink\" by the larger");
 }
 
 }  // namespace engine

@@ -7,10 +7,14 @@
 // example 1280 x 720) the canvas scales with the screen: the factor is
 //     2 ^ lerp(log2(screenW / refW), log2(screenH / refH), matchWidthOrHeight)
 // so matchWidthOrHeight 0 follows the width, 1 the height, and 0.5 (the default) a balance of both.
-// On a screen of the reference size the factor is 1.
+// On a screen of the reference size the factor is 1. With screenMatchMode "expand" the factor is the
+// smaller of the two ratios instead (the shorter side, measured against the reference), so the whole
+// reference area fits on any screen shape, 4:3 and 21:9 alike; "shrink" takes the larger one.
 //
 // A canvas inside another canvas is laid out as a plain UI object of the outer one and draws in the
 // outer canvas's order; only the outermost canvas covers the screen and sets the scale.
+#include <string>
+
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 
@@ -23,6 +27,7 @@ public:
     int sortingOrder = 0;
     Vec2 referenceResolution{0, 0};
     float matchWidthOrHeight = 0.5f;
+    std::string screenMatchMode = "match";  // "match" (by matchWidthOrHeight), "expand" or "shrink"
 
     float ScaleFactor(Vec2 screenSize) const;
 };

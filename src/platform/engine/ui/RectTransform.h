@@ -10,7 +10,8 @@
 //   - anchoredPosition: offset of the pivot from the anchor box's pivot point.
 // A canvas at the root covers the whole screen. An object without a RectTransform takes its parent's
 // rectangle. Rotation and scale of the object's Transform are not part of layout; the drawer applies
-// the Transform's z rotation about the pivot.
+// its Transform's turn on the screen (the z rotation, or the turn of its up direction as seen from the
+// front) about the pivot.
 //
 // Units: with a canvas reference resolution, sizeDelta and anchoredPosition are in reference pixels
 // and scaled by the canvas's scale factor (see Canvas.h); otherwise they are screen pixels.

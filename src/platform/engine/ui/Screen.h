@@ -14,28 +14,43 @@
 
 namespace engine {
 
-class Screen {
-public:
+// The size itself. The application owns one and binds it with Screen::Use; with none bound a
+// process-wide one serves.
+struct ScreenState {
     static constexpr int kDefaultWidth = 1280;
     static constexpr int kDefaultHeight = 720;
+    // Written by the desktop's window code, read by the game's thread.
+    std::atomic<int> width{kDefaultWidth};
+    std::atomic<int> height{kDefaultHeight};
+};
 
-    static int width() { return width_.load(std::memory_order_relaxed); }
-    static int height() { return height_.load(std::memory_order_relaxed); }
+class Screen {
+public:
+    static constexpr int kDefaultWidth = ScreenState::kDefaultWidth;
+    static constexpr int kDefaultHeight = ScreenState::kDefaultHeight;
+
+    static int width() { return State().width.load(std::memory_order_relaxed); }
+    static int height() { return State().height.load(std::memory_order_relaxed); }
     static Vec2 size() { return {static_cast<float>(width()), static_cast<float>(height())}; }
     // Sizes below one pixel are raised to one.
     static void SetSize(int width, int height) {
-        width_.store(std::max(1, width), std::memory_order_relaxed);
-        height_.store(std::max(1, height), std::memory_order_relaxed);
+        State().width.store(std::max(1, width), std::memory_order_relaxed);
+        State().height.store(std::max(1, height), std::memory_order_relaxed);
     }
     static void Reset() { SetSize(kDefaultWidth, kDefaultHeight); }  // back to the default size
 
     // A bottom-left screen point as a top-left one (and back: the flip is its own inverse).
     static Vec2 ToTopLeft(Vec2 p) { return {p.x, static_cast<float>(height()) - p.y}; }
 
+    static void Use(ScreenState* state) { bound_.store(state, std::memory_order_release); }
+
 private:
-    // Written by the desktop's window code, read by the game's thread.
-    static inline std::atomic<int> width_{kDefaultWidth};
-    static inline std::atomic<int> height_{kDefaultHeight};
+    static ScreenState& State() {
+        if (ScreenState* s = bound_.load(std::memory_order_acquire)) return *s;
+        static ScreenState fallback;
+        return fallback;
+    }
+    static inline std::atomic<ScreenState*> bound_{nullptr};
 };
 
 }  // namespace engine

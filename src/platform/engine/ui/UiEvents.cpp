@@ -26,16 +26,18 @@ T* Live(const GameObject& g) {
 // invisible hot spot.
 bool IsHotSpot(const GameObject& g) { return Live<Button>(g) && g.GetComponent<RectTransform>(); }
 
-void Collect(GameObject& g, Canvas& canvas, float scale, Vec2 screen, bool hotSpots, std::vector<UiElement>& out) {
+void Collect(GameObject& g, Canvas& canvas, float scale, Vec2 screen, bool hotSpots, const UiHidden& hidden,
+             std::vector<UiElement>& out) {
     if (!g.activeInHierarchy() || g.pendingDestroy()) return;
+    if (hidden && hidden(g)) return;
     Image* image = Live<Image>(g);
     Text* text = Live<Text>(g);
     if (image || text || (hotSpots && IsHotSpot(g)))
         out.push_back({&g, &canvas, LayoutRect(g, screen), scale, image, text});
-    for (size_t i = 0; i < g.childCount(); ++i) Collect(*g.child(i), canvas, scale, screen, hotSpots, out);
+    for (size_t i = 0; i < g.childCount(); ++i) Collect(*g.child(i), canvas, scale, screen, hotSpots, hidden, out);
 }
 
-std::vector<UiElement> Walk(Vec2 screenSize, bool hotSpots) {
+std::vector<UiElement> Walk(Vec2 screenSize, bool hotSpots, const UiHidden& hidden) {
     std::vector<UiElement> out;
     if (!Engine::HasCurrent()) return out;
     std::vector<Canvas*> canvases;
@@ -44,7 +46,7 @@ std::vector<UiElement> Walk(Vec2 screenSize, bool hotSpots) {
     });
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    for (Canvas* c : canvases) Collect(c->gameObject(), *c, c->ScaleFactor(screenSize), screenSize, hotSpots, out);
+    for (Canvas* c : canvases) Collect(c->gameObject(), *c, c->ScaleFactor(screenSize), screenSize, hotSpots, hidden, out);
     return out;
 }
 
@@ -55,12 +57,14 @@ bool CatchesClicks(const UiElement& e) {
 
 }  // namespace
 
-std::vector<UiElement> UiEvents::DrawList(Vec2 screenSize) { return Walk(screenSize, false); }
+std::vector<UiElement> UiEvents::DrawList(Vec2 screenSize, const UiHidden& hidden) {
+    return Walk(screenSize, false, hidden);
+}
 
 std::vector<UiElement> UiEvents::DrawList() { return DrawList(Screen::size()); }
 
-Button* UiEvents::ButtonAt(Vec2 screenPoint, Vec2 screenSize) {
-    const std::vector<UiElement> list = Walk(screenSize, true);
+Button* UiEvents::ButtonAt(Vec2 screenPoint, Vec2 screenSize, const UiHidden& hidden) {
+    const std::vector<UiElement> list = Walk(screenSize, true, hidden);
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         if (!CatchesClicks(*it) || !it->rect.Contains(screenPoint)) continue;
         // The topmost element decides: the nearest live button on it or above it takes the click.
@@ -73,15 +77,17 @@ Button* UiEvents::ButtonAt(Vec2 screenPoint, Vec2 screenSize) {
 
 Button* UiEvents::ButtonAt(Vec2 screenPoint) { return ButtonAt(screenPoint, Screen::size()); }
 
-Button* UiEvents::ClickAt(Vec2 screenPoint) {
-    Button* b = ButtonAt(screenPoint);
-    if (b) {
-        Ref<Button> ref(b);
-        Engine::Current().QueueInput([ref] {
-            if (Button* live = ref.get()) live->Click();
-        });
-    }
+Button* UiEvents::ClickAt(Vec2 screenPoint, const UiHidden& hidden) {
+    Button* b = ButtonAt(screenPoint, Screen::size(), hidden);
+    if (b) QueueClick(*b);
     return b;
+}
+
+void UiEvents::QueueClick(Button& button) {
+    Ref<Button> ref(&button);
+    Engine::Current().QueueInput([ref] {
+        if (Button* live = ref.get()) live->Click();
+    });
 }
 
 }  // namespace engine

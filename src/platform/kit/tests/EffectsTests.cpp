@@ -243,5 +243,4 @@ TEST_F(Effects, ClipPlayerPlaysAtAPlaceAndGoesAfterTheClip) {
     Seconds(0.2);
     EXPECT_FALSE(source);
     EXPECT_EQ(kit::ClipPlayer::PlayClipAt({}, {0, 0, 0}, 1, 0, 1, 1, 500), nullptr) << "no clip, no source";
-    engine::AudioClips::Reset();
 }

@@ -84,7 +84,6 @@ class KitWorld {
 public:
     KitWorld() {
         RegisterKitWorldTypes(engine::Registry::Get());
-        engine::AudioJournal::Clear();
         engine::Log::ClearCapture();
         loader_ = std::make_unique<scene::SceneLoader>(testsupport::DataDir());
         scene::SceneLoader::SetCurrent(loader_.get());
@@ -133,6 +132,7 @@ public:
 
 private:
     testsupport::BoundServices services_{7};  // first: the types register into its registry
+    testsupport::BoundMedia media_;
 
 public:
     engine::Engine engine;

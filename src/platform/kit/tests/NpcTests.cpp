@@ -134,6 +134,25 @@ TEST_F(Npcs, OnlyFactionOneNpcsWithFollowOnUseObey) {
     EXPECT_FALSE(Brain("Stubborn").following);
 }
 
+// A backstab is what the striker says it is: the same blow from behind is 32 times as hard only as a
+// melee swing, and a swing from in front is a plain blow.
+TEST_F(Npcs, OnlyAMeleeSwingFromBehindBackstabs) {
+    struct Case {
+        bool behind, melee;
+        float left;
+    };
+    const Case cases[] = {{true, true, 100 - 32 * 2}, {true, false, 98}, {false, true, 98}};
+    Boot(std::string(kFloor) + ", " + PlayerRig() + ", " + Npc("enemy_soldier", "E1", 0, 12, 0));
+    for (const Case& c : cases) {
+        auto& h = Health("E1");
+        h.hitPoints = 100;
+        Brain("E1").playerIsBehind = c.behind;
+        kit::Hit blow{2, {0, 0, 1}, At("//Player").transform().position(), nullptr, true, false, c.melee};
+        h.ApplyDamage(blow);
+        EXPECT_FLOAT_EQ(h.hitPoints, c.left) << "behind " << c.behind << ", melee " << c.melee;
+    }
+}
+
 // Deaths: with ragdoll parts the body topples and stays; without, it goes (after removeDelay).
 TEST_F(Npcs, RagdollAndPlainDeaths) {
     Boot(std::string(kFloor) + ", " + PlayerRig() + ", " + Npc("enemy_soldier", "Ragdoll", 0, 12, 0) + ", " +

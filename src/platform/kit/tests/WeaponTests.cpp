@@ -177,6 +177,20 @@ TEST_F(Weapons, ReloadWithFewSpareRoundsLoadsWhatThereIs) {
     EXPECT_FALSE(pistol.reloading()) << "nothing left to load";
 }
 
+// Clip sizes and counts are scene data; the room left in a clip is worked out without overflowing.
+TEST_F(Weapons, ReloadTakesExtremeClipCountsWithoutOverflow) {
+    Boot(Targets());
+    auto& pistol = Unit("Weapon1");
+    pistol.bulletsPerClip = 2147483647;
+    pistol.bulletsToReload = 2147483647;
+    pistol.bulletsLeft = -2147483647 - 1;
+    pistol.ammo = 2147483647;
+    TouchInput::Press("Reload");
+    Seconds(1.5);
+    EXPECT_EQ(pistol.bulletsLeft, -1);  // a full stage of 2147483647 rounds
+    EXPECT_EQ(pistol.ammo, 0);
+}
+
 TEST_F(Weapons, ShellByShellReloadEndsWithItsClosingStage) {
     Boot(Targets());
     auto& shotgun = Unit("Weapon2");

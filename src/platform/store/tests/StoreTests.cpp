@@ -193,6 +193,26 @@ struct BadFile {
     void (*make)(const fs::path& file);
 };
 
+// A real save of this game with a little progress in it, closed cleanly.
+void GoodSave(const fs::path& f) {
+    std::string error;
+    auto s = Store::Open(f.parent_path(), &error);
+    ASSERT_TRUE(s) << error;
+    ASSERT_TRUE(s->SetInt("WeaponBuyDone5", 1));
+    ASSERT_TRUE(s->SetInt("Level", 7));
+}
+void PatchByte(const fs::path& f, size_t at, unsigned char value) {
+    std::string bytes = testsupport::ReadFile(f);
+    ASSERT_GT(bytes.size(), at);
+    bytes[at] = static_cast<char>(value);
+    testsupport::WriteFile(f, bytes);
+}
+void WithSql(const fs::path& f, const char* sql) {
+    GoodSave(f);
+    if (::testing::Test::HasFatalFailure()) return;
+    ExecSql(f, sql);
+}
+
 void Garbage(const fs::path& f) {
     std::string bytes;
     for (int i = 0; i < 5000; ++i) bytes.push_back(static_cast<char>((i * 7919 + 13) & 0xff));
@@ -215,14 +235,81 @@ void DamagedSave(const fs::path& f) {
     for (size_t i = 4096; i < 8192; ++i) bytes[i] = static_cast<char>(0xA5);  // wipe the second page
     testsupport::WriteFile(f, bytes);
 }
+void PrefsIsAView(const fs::path& f) {
+    ExecSql(f, "PRAGMA application_id=1297306454; CREATE TABLE t(key TEXT, value INTEGER);"
+               "CREATE VIEW prefs AS SELECT key, value FROM t;");
+}
+void PrefsWithoutPrimaryKey(const fs::path& f) {
+    ExecSql(f, "PRAGMA application_id=1297306454; CREATE TABLE prefs(key TEXT, value INTEGER);"
+               "INSERT INTO prefs VALUES('Level', 3);");
+}
+void ExtraView(const fs::path& f) { WithSql(f, "CREATE VIEW levels AS SELECT value FROM prefs;"); }
+void RefusingTrigger(const fs::path& f) {
+    WithSql(f, "CREATE TRIGGER refuse BEFORE UPDATE ON prefs BEGIN SELECT RAISE(ABORT, 'no writes'); END;"
+               "CREATE TRIGGER refuse2 BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no writes'); END;");
+}
+void RefusingCheck(const fs::path& f) {
+    ExecSql(f, "PRAGMA application_id=1297306454;"
+               "CREATE TABLE prefs(key TEXT NOT NULL COLLATE BINARY PRIMARY KEY, value INTEGER NOT NULL CHECK(value < -5))"
+               " WITHOUT ROWID;");
+}
+int ReverseOrder(void*, int n1, const void* a, int n2, const void* b) {
+    return -std::string_view(static_cast<const char*>(a), n1).compare(std::string_view(static_cast<const char*>(b), n2));
+}
+// An index ordered by a collation only the program that made it knows.
+void UnknownCollation(const fs::path& f) {
+    GoodSave(f);
+    if (::testing::Test::HasFatalFailure()) return;
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(f.c_str(), &db), SQLITE_OK);
+    sqlite3_create_collation(db, "backwards", SQLITE_UTF8, nullptr, ReverseOrder);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE INDEX byKey ON prefs(key COLLATE backwards)", nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+void UnsupportedSchemaFormat(const fs::path& f) {
+    GoodSave(f);
+    if (::testing::Test::HasFatalFailure()) return;
+    PatchByte(f, 47, 9);  // schema format number, bytes 44..47: only 1 to 4 exist
+}
+void WriteVersionTooNew(const fs::path& f) {
+    GoodSave(f);
+    if (::testing::Test::HasFatalFailure()) return;
+    PatchByte(f, 18, 3);  // SQLite would open it read-only
+}
+void TruncatedInLastPage(const fs::path& f) {
+    GoodSave(f);
+    if (::testing::Test::HasFatalFailure()) return;
+    std::string bytes = testsupport::ReadFile(f);
+    ASSERT_EQ(bytes.size() % 4096, 0u);
+    testsupport::WriteFile(f, bytes.substr(0, bytes.size() - 6));
+}
+void DanglingLink(const fs::path& f) { fs::create_symlink(f.parent_path() / "gone" / "save.db", f); }
+void LoopingLink(const fs::path& f) { fs::create_symlink(f.filename(), f); }
+void LinkToAFolder(const fs::path& f) {
+    fs::create_directory(f.parent_path() / "elsewhere");
+    fs::create_symlink(f.parent_path() / "elsewhere", f);
+}
 
-TEST(Store, FileThatIsNotASaveIsMovedAsideAndTheGameStartsFresh) {
+TEST(Store, FileThatIsNotAUsableSaveIsMovedAsideAndTheGameStartsFresh) {
     const BadFile cases[] = {
         {"garbage bytes", Garbage},
         {"too short", Short},
         {"another program's database", Foreign},
         {"our id but no progress table", OurIdNoTable},
-        {"damaged save", DamagedSave},
+        {"damaged page", DamagedSave},
+        {"prefs is a view", PrefsIsAView},
+        {"prefs without its primary key", PrefsWithoutPrimaryKey},
+        {"a view beside prefs", ExtraView},
+        {"a trigger that refuses writes", RefusingTrigger},
+        {"a CHECK that refuses writes", RefusingCheck},
+        {"an index with an unknown collation", UnknownCollation},
+        {"an unsupported schema format", UnsupportedSchemaFormat},
+        {"header byte 18 above 2", WriteVersionTooNew},
+        {"cut off inside its last page", TruncatedInLastPage},
+        {"a dangling symlink", DanglingLink},
+        {"a looping symlink", LoopingLink},
+        {"a symlink to a folder", LinkToAFolder},
     };
     for (const BadFile& c : cases) {
         SCOPED_TRACE(c.name);
@@ -230,21 +317,31 @@ TEST(Store, FileThatIsNotASaveIsMovedAsideAndTheGameStartsFresh) {
         const fs::path file = tmp.path() / "save.db";
         c.make(file);
         if (HasFatalFailure()) return;
-        const std::string original = testsupport::ReadFile(file);
+        const bool link = fs::is_symlink(fs::symlink_status(file));
+        const std::string original = link ? fs::read_symlink(file).string() : testsupport::ReadFile(file);
 
         engine::Log::ClearCapture();
         auto s = OpenOk(tmp.path());
         ASSERT_TRUE(s);
         EXPECT_EQ(s->GetInt("WeaponBuyDone5"), 0);
+        EXPECT_EQ(s->GetInt("Level"), 0);
         EXPECT_TRUE(s->SetInt("Level", 2));
+        EXPECT_EQ(s->GetInt("Level"), 2);
 
         auto aside = CorruptFiles(tmp.path());
         ASSERT_EQ(aside.size(), 1u);
-        EXPECT_EQ(testsupport::ReadFile(aside[0]), original);
+        // Set aside untouched: the same bytes, or the same link (never what it points at).
+        if (link) {
+            ASSERT_TRUE(fs::is_symlink(fs::symlink_status(aside[0])));
+            EXPECT_EQ(fs::read_symlink(aside[0]).string(), original);
+        } else {
+            EXPECT_EQ(testsupport::ReadFile(aside[0]), original);
+        }
         auto errors = ErrorLines();
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_NE(errors[0].find(file.string() + "'"), std::string::npos) << errors[0];
         EXPECT_NE(errors[0].find(aside[0].string()), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("starting a fresh save"), std::string::npos) << errors[0];
 
         s.reset();
         engine::Log::ClearCapture();
@@ -254,6 +351,37 @@ TEST(Store, FileThatIsNotASaveIsMovedAsideAndTheGameStartsFresh) {
         EXPECT_TRUE(ErrorLines().empty());
         EXPECT_EQ(CorruptFiles(tmp.path()).size(), 1u);
     }
+}
+
+// What the file holds reaches the log escaped and cut short: a hostile save cannot write control
+// sequences to the player's terminal or flood the log.
+TEST(Store, SetAsideLineShowsTheFileEscapedAndShortAndReachesAConsoleThatIsOff) {
+    TempDir tmp;
+    const fs::path file = tmp.path() / "save.db";
+    const std::string name = "x\n\x1b[31mred" + std::string(5000, 'z');
+    GoodSave(file);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    sqlite3_create_collation(db, name.c_str(), SQLITE_UTF8, nullptr, ReverseOrder);
+    const std::string sql = "CREATE INDEX byKey ON prefs(key COLLATE \"" + name + "\")";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+
+    engine::Log::ClearCapture();
+    engine::Log::SetConsole(false);
+    ::testing::internal::CaptureStderr();
+    auto s = OpenOk(tmp.path());
+    const std::string console = ::testing::internal::GetCapturedStderr();
+    engine::Log::SetConsole(true);
+    ASSERT_TRUE(s);
+    auto errors = ErrorLines();
+    ASSERT_EQ(errors.size(), 1u);
+    const std::string& line = errors[0];
+    EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    EXPECT_EQ(line.find('\x1b'), std::string::npos) << line;
+    EXPECT_LT(line.size(), 1200u) << line;
+    EXPECT_NE(line.find("moved it to"), std::string::npos) << line;
+    EXPECT_NE(console.find(line), std::string::npos) << console;
 }
 
 TEST(Store, EmptyFileBecomesAFreshSaveWithoutComplaint) {
@@ -373,6 +501,35 @@ TEST_F(PrefsTest, WithoutAStoreReadsAreZeroAndWritesAreDroppedWithAnError) {
     Prefs::SetInt("XP", 99);
     EXPECT_EQ(ErrorLines().size(), 1u);
     EXPECT_EQ(s->GetInt("XP"), 40);
+}
+
+}  // namespace
+
+namespace {
+
+// The save fuzzer's seeds, as ordinary tests: each file as save.db opens (set aside or kept), takes a
+// write, and opens again with no complaint.
+TEST(Store, EverySeedOfTheSaveFuzzerOpensTakesAWriteAndReopensCleanly) {
+    const fs::path corpus = testsupport::SourceDir() / "tests/corpus/save";
+    ASSERT_TRUE(fs::is_directory(corpus)) << corpus;
+    int seeds = 0;
+    for (const auto& e : fs::directory_iterator(corpus)) {
+        SCOPED_TRACE(e.path().filename().string());
+        ++seeds;
+        TempDir tmp;
+        fs::copy_file(e.path(), tmp.path() / "save.db");
+        {
+            auto s = OpenOk(tmp.path());
+            ASSERT_TRUE(s);
+            EXPECT_TRUE(s->SetInt("Level", 5));
+        }
+        engine::Log::ClearCapture();
+        auto s = OpenOk(tmp.path());
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->GetInt("Level"), 5);
+        EXPECT_TRUE(ErrorLines().empty());
+    }
+    EXPECT_GE(seeds, 8);
 }
 
 }  // namespace

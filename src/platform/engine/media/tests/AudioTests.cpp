@@ -4,6 +4,7 @@
 #include "platform/engine/media/AudioSource.h"
 #include "platform/engine/media/tests/RegisterMedia.h"
 #include "platform/engine/ui/tests/MiniScene.h"
+#include "support/Services.h"
 
 using namespace engine;
 
@@ -18,12 +19,11 @@ constexpr const char* kLevel = R"({ "objects": [
       { "type": "AudioSource", "clip": "clip:heartbeat", "loop": true } ] } ] })";
 
 struct AudioFixture : ::testing::Test {
+    testsupport::BoundMedia media;  // a journal and clip lengths of the test's own
     Engine engine;
     std::vector<AudioSource*> player;
     void SetUp() override {
         mediatest::RegisterMedia();
-        AudioJournal::Clear();
-        AudioClips::Reset();
         minis::Build(engine, kLevel);
         engine.Find("/Player")->GetComponents(player);
     }

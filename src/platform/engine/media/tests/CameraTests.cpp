@@ -11,12 +11,9 @@ using namespace engine;
 namespace {
 
 struct CameraFixture : ::testing::Test {
+    minis::TestScreen screen;
     Engine engine;
-    void SetUp() override {
-        Screen::Reset();
-        mediatest::RegisterMedia();
-    }
-    void TearDown() override { Screen::Reset(); }
+    void SetUp() override { mediatest::RegisterMedia(); }
 };
 
 void ExpectNear(const Vec3& got, const Vec3& want, const char* what) {

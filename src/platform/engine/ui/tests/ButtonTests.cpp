@@ -44,10 +44,10 @@ constexpr const char* kMenu = R"({ "objects": [
                       { "type": "Button", "onClick": [ { "target": "/Controller", "method": "Pick", "arg": 3 } ] } ] } ] } ] })";
 
 struct ButtonFixture : ::testing::Test {
+    minis::TestScreen screen;
     Engine engine;
     ClickCounter* counter = nullptr;
     void SetUp() override {
-        Screen::Reset();
         RegisterTestTypes();
         minis::Build(engine, kMenu);
         counter = engine.Find("/Controller")->GetComponent<ClickCounter>();

@@ -22,11 +22,9 @@ void ExpectRect(const UiRect& r, float x, float y, float w, float h) {
 }
 
 struct LayoutFixture : ::testing::Test {
+    minis::TestScreen screen;
     Engine engine;
-    void SetUp() override {
-        Screen::Reset();
-        minis::RegisterUi();
-    }
+    void SetUp() override { minis::RegisterUi(); }
 };
 
 }  // namespace
@@ -116,7 +114,6 @@ TEST_F(LayoutFixture, MarkerPlacedAtAScreenPointLandsThereOnAScaledCanvas) {
     const UiRect r = marker.ScreenRect();
     EXPECT_NEAR(r.width, 45, 1e-3f);  // 30 reference pixels at scale 1.5
     EXPECT_NEAR(r.y, 333, 1e-3f);     // bottom pivot
-    Screen::Reset();
 }
 
 TEST_F(LayoutFixture, FilledImageShowsItsFillAndSceneValuesAreClamped) {

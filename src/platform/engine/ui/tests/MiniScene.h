@@ -16,9 +16,19 @@
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/Screen.h"
 #include "platform/engine/ui/Text.h"
 
 namespace minis {
+
+// A screen of the test's own (the default 1280 x 720 until the test sizes it), bound for its length.
+struct TestScreen {
+    engine::ScreenState state;
+    TestScreen() { engine::Screen::Use(&state); }
+    ~TestScreen() { engine::Screen::Use(nullptr); }
+    TestScreen(const TestScreen&) = delete;
+    TestScreen& operator=(const TestScreen&) = delete;
+};
 
 // The UI types, registered as the game's type list does.
 inline void RegisterUi(engine::Registry& r = engine::Registry::Get()) {

@@ -1,0 +1,157 @@
+#include "desktop/Settings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+namespace desktop {
+
+const char* OnScreenControlsName(OnScreenControls mode) {
+    switch (mode) {
+        case OnScreenControls::Always: return "always";
+        case OnScreenControls::Never: return "never";
+        case OnScreenControls::Automatic: break;
+    }
+    return "automatic";
+}
+
+namespace {
+
+void Number(const nlohmann::json& doc, const char* key, float lo, float hi, float& out, std::vector<std::string>* errors) {
+    if (!doc.contains(key)) return;
+    const auto& v = doc[key];
+    if (!v.is_number() || !std::isfinite(v.get<double>())) {
+        if (errors) errors->push_back(std::string(key) + ": expected a number");
+        return;
+    }
+    out = std::clamp(static_cast<float>(v.get<double>()), lo, hi);
+}
+
+void Whole(const nlohmann::json& doc, const char* key, int lo, int hi, int& out, std::vector<std::string>* errors) {
+    if (!doc.contains(key)) return;
+    const auto& v = doc[key];
+    if (!v.is_number_integer()) {
+        if (errors) errors->push_back(std::string(key) + ": expected a whole number");
+        return;
+    }
+    out = static_cast<int>(std::clamp<long long>(v.get<long long>(), lo, hi));
+}
+
+void Flag(const nlohmann::json& doc, const char* key, bool& out, std::vector<std::string>* errors) {
+    if (!doc.contains(key)) return;
+    if (!doc[key].is_boolean()) {
+        if (errors) errors->push_back(std::string(key) + ": expected true or false");
+        return;
+    }
+    out = doc[key].get<bool>();
+}
+
+}  // namespace
+
+Settings Settings::Parse(const std::string& json, std::vector<std::string>* errors) {
+    Settings s;
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(json, nullptr, true, /*ignore_comments=*/true);
+    } catch (const nlohmann::json::exception& e) {
+        if (errors) errors->push_back(std::string("not readable (") + e.what() + "); using the defaults");
+        return s;
+    }
+    if (!doc.is_object()) {
+        if (errors) errors->push_back("expected an object; using the defaults");
+        return s;
+    }
+    Number(doc, "mouseSensitivity", kMinSensitivity, kMaxSensitivity, s.mouseSensitivity, errors);
+    Flag(doc, "invertY", s.invertY, errors);
+    Number(doc, "masterVolume", 0, 1, s.masterVolume, errors);
+    Number(doc, "musicVolume", 0, 1, s.musicVolume, errors);
+    Number(doc, "effectsVolume", 0, 1, s.effectsVolume, errors);
+    Flag(doc, "fullscreen", s.fullscreen, errors);
+    Whole(doc, "windowWidth", kMinWidth, kMaxSide, s.windowWidth, errors);
+    Whole(doc, "windowHeight", kMinHeight, kMaxSide, s.windowHeight, errors);
+    Flag(doc, "vsync", s.vsync, errors);
+    Flag(doc, "frameCounter", s.frameCounter, errors);
+    if (doc.contains("onScreenControls")) {
+        const auto& v = doc["onScreenControls"];
+        const std::string t = v.is_string() ? v.get<std::string>() : "";
+        if (t == "automatic") s.onScreenControls = OnScreenControls::Automatic;
+        else if (t == "always") s.onScreenControls = OnScreenControls::Always;
+        else if (t == "never") s.onScreenControls = OnScreenControls::Never;
+        else if (errors) errors->push_back("onScreenControls: expected \"automatic\", \"always\" or \"never\"");
+    }
+    return s;
+}
+
+std::string Settings::ToJson() const {
+    // Two decimals are all a slider gives; the file stays readable.
+    auto two = [](float v) { return std::round(static_cast<double>(v) * 100) / 100; };
+    nlohmann::ordered_json doc;
+    doc["mouseSensitivity"] = two(mouseSensitivity);
+    doc["invertY"] = invertY;
+    doc["masterVolume"] = two(masterVolume);
+    doc["musicVolume"] = two(musicVolume);
+    doc["effectsVolume"] = two(effectsVolume);
+    doc["fullscreen"] = fullscreen;
+    doc["windowWidth"] = windowWidth;
+    doc["windowHeight"] = windowHeight;
+    doc["vsync"] = vsync;
+    doc["onScreenControls"] = OnScreenControlsName(onScreenControls);
+    doc["frameCounter"] = frameCounter;
+    return doc.dump(2) + "\n";
+}
+
+std::filesystem::path Settings::DefaultFile() {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    std::filesystem::path base;
+    // The base directory specification asks for absolute paths and ignores relative ones.
+    if (xdg && *xdg && std::filesystem::path(xdg).is_absolute()) base = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home) base = std::filesystem::path(home) / ".config";
+    else return {};
+    return base / "mission-shooter" / "settings.json";
+}
+
+Settings Settings::Load(const std::filesystem::path& file, std::vector<std::string>* errors) {
+    if (file.empty()) return {};
+    std::ifstream in(file);
+    if (!in) return {};
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<std::string> local;
+    Settings s = Parse(text.str(), &local);
+    if (errors)
+        for (auto& e : local) errors->push_back(file.string() + ": " + e);
+    return s;
+}
+
+bool Settings::Save(const std::filesystem::path& file, std::string* error) const {
+    if (file.empty()) {
+        if (error) *error = "no folder for the settings (HOME is not set)";
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    const std::filesystem::path temp = file.string() + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::trunc);
+        out << ToJson();
+        out.flush();
+        if (!out) {
+            if (error) *error = "cannot write " + temp.string();
+            return false;
+        }
+    }
+    std::filesystem::rename(temp, file, ec);
+    if (ec) {
+        if (error) *error = "cannot replace " + file.string() + ": " + ec.message();
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace desktop

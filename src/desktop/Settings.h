@@ -1,0 +1,41 @@
+#pragma once
+// The desktop player's own settings, kept apart from the save (which holds only the game's keys):
+// $XDG_CONFIG_HOME/mission-shooter/settings.json, else ~/.config/mission-shooter/settings.json.
+// A missing file gives the defaults; a damaged one gives the defaults and an error line, and is only
+// written over when the player changes a setting.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+enum class OnScreenControls { Automatic, Always, Never };
+
+struct Settings {
+    float mouseSensitivity = 1.0f;  // times the key map's turn rate, 0.1 .. 5
+    bool invertY = false;           // on top of the key map's own invertY
+    float masterVolume = 1.0f, musicVolume = 0.8f, effectsVolume = 1.0f;  // 0 .. 1
+    bool fullscreen = false;
+    int windowWidth = 1280, windowHeight = 720;  // the windowed size, at least 640 x 480
+    bool vsync = true;
+    OnScreenControls onScreenControls = OnScreenControls::Automatic;
+    bool frameCounter = false;
+
+    static constexpr float kMinSensitivity = 0.1f, kMaxSensitivity = 5.0f;
+    static constexpr int kMinWidth = 640, kMinHeight = 480, kMaxSide = 16384;
+
+    // Values out of range are brought into it; unknown keys are ignored (newer files).
+    static Settings Parse(const std::string& json, std::vector<std::string>* errors);
+    std::string ToJson() const;
+
+    static std::filesystem::path DefaultFile();
+    static Settings Load(const std::filesystem::path& file, std::vector<std::string>* errors);
+    // Writes through a temporary file and a rename, so a crash never leaves half a file.
+    bool Save(const std::filesystem::path& file, std::string* error) const;
+
+    bool operator==(const Settings&) const = default;
+};
+
+const char* OnScreenControlsName(OnScreenControls mode);
+
+}  // namespace desktop

@@ -1,0 +1,71 @@
+// The desktop's settings file: what a player (or a damaged file) may write in it.
+#include <gtest/gtest.h>
+
+#include "desktop/Settings.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using desktop::OnScreenControls;
+using desktop::Settings;
+
+TEST(DesktopSettings, ValuesOutOfRangeAreBroughtInAndWrongKindsNamed) {
+    std::vector<std::string> errors;
+    const Settings s = Settings::Parse(R"({
+        "mouseSensitivity": 80, "masterVolume": -1, "musicVolume": 0.5, "windowWidth": 10,
+        "windowHeight": 99999999999, "invertY": "yes", "onScreenControls": "sometimes", "fullscreen": true,
+        "somethingNewer": 1 })", &errors);
+    EXPECT_FLOAT_EQ(s.mouseSensitivity, Settings::kMaxSensitivity);
+    EXPECT_FLOAT_EQ(s.masterVolume, 0);
+    EXPECT_FLOAT_EQ(s.musicVolume, 0.5f);
+    EXPECT_EQ(s.windowWidth, Settings::kMinWidth);
+    EXPECT_EQ(s.windowHeight, Settings::kMaxSide);
+    EXPECT_FALSE(s.invertY);
+    EXPECT_EQ(s.onScreenControls, OnScreenControls::Automatic);
+    EXPECT_TRUE(s.fullscreen);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0], "invertY: expected true or false");
+    EXPECT_EQ(errors[1], "onScreenControls: expected \"automatic\", \"always\" or \"never\"");
+}
+
+TEST(DesktopSettings, AFileThatIsNotJsonGivesTheDefaultsAndOneLine) {
+    std::vector<std::string> errors;
+    EXPECT_EQ(Settings::Parse("{ not json", &errors), Settings{});
+    EXPECT_EQ(errors.size(), 1u);
+    errors.clear();
+    EXPECT_EQ(Settings::Parse("[1, 2]", &errors), Settings{});
+    EXPECT_EQ(errors.size(), 1u);
+}
+
+TEST(DesktopSettings, SavedSettingsReadBackTheSame) {
+    testsupport::TempDir dir;
+    Settings s;
+    s.mouseSensitivity = 2.5f;
+    s.invertY = true;
+    s.effectsVolume = 0.3f;
+    s.windowWidth = 2560;
+    s.windowHeight = 1080;
+    s.vsync = false;
+    s.onScreenControls = OnScreenControls::Never;
+    s.frameCounter = true;
+    const auto file = dir.path() / "new" / "folder" / "settings.json";
+    std::string error;
+    ASSERT_TRUE(s.Save(file, &error)) << error;
+    std::vector<std::string> errors;
+    EXPECT_EQ(Settings::Load(file, &errors), s);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp"));
+}
+
+TEST(DesktopSettings, TheFileLivesInTheUsersConfigFolder) {
+    const char* keep = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = keep ? keep : "";
+    ::setenv("XDG_CONFIG_HOME", "/tmp/cfg", 1);
+    EXPECT_EQ(Settings::DefaultFile(), std::filesystem::path("/tmp/cfg/mission-shooter/settings.json"));
+    ::setenv("XDG_CONFIG_HOME", "relative/ignored", 1);
+    EXPECT_EQ(Settings::DefaultFile().parent_path().parent_path().filename(), ".config");
+    if (keep) ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else ::unsetenv("XDG_CONFIG_HOME");
+}
+
+}  // namespace
