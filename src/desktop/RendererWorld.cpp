@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -201,9 +200,8 @@ void Renderer::UploadPicture(Texture& t, const Rgba& pic, bool world) {
     // ES 2.0 repeats and mipmaps only textures whose sides are powers of two.
     const bool pow2 = (pic.width & (pic.width - 1)) == 0 && (pic.height & (pic.height - 1)) == 0;
     const bool mip = world && pow2;
-    static const bool expNearest = std::getenv("MS_EXP_NEAREST") != nullptr;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, expNearest ? (mip ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST) : mip ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, expNearest ? GL_NEAREST : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mip ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, mip ? GL_REPEAT : GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, mip ? GL_REPEAT : GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -473,7 +471,7 @@ void Renderer::GatherWorld(const glm::mat4& viewProj, const glm::vec3& eye, floa
             if (coarse) {
                 const glm::vec4 c4 = viewProj * glm::vec4(Vec3(base[3]), 1);
                 const float pixels = c4.w > 0.01f ? model->radius * scale * pixelsPerUnit / c4.w : 1e6f;
-                if (pixels >= std::max(q.coarsePixels * 3.5f, 110.0f)) coarse = nullptr;
+                if (pixels >= std::max(q.coarsePixels * 3.5f, 125.0f)) coarse = nullptr;
             }
             const Model* caster = models_.Coarse(m->model.name);
             auto drawNode = [&](const ModelNode& fine, const glm::mat4& at) {
