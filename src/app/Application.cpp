@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "app/Replay.h"
 #include "game/TypeList.h"
 #include "platform/store/Prefs.h"
 
@@ -19,7 +20,9 @@ Application::Application(const Options& options)
     : options_(options), store_(OpenStore(options_)), loader_(options_.dataDir) {
     Bind();
     try {
-        adsdk::SetDeterministic(options_.deterministicAds);
+        // A recorded session steps its adverts with its frames, so that playing it back sees them
+        // answer at the same frames.
+        adsdk::SetDeterministic(options_.deterministicAds || !options_.recordFile.empty());
         // The consent answer lives beside the save, so a fresh save folder (a script's) asks anew.
         adsdk::SetConsentMemory(store_->FilePath().parent_path() / "consent.txt");
         if (!options_.adsSettings.empty()) {
@@ -38,6 +41,7 @@ Application::Application(const Options& options)
 }
 
 Application::~Application() {
+    recorder_.reset();
     engine_.reset();
     adsdk::Shutdown();  // no SDK callback may run once the network is unbound
     Unbind();
@@ -73,13 +77,21 @@ void Application::Unbind() {
     engine::Registry::Use(nullptr);
 }
 
-void Application::Start() { engine_->LoadSceneNow(engine_->buildList().front()); }
+void Application::Start() {
+    if (!options_.recordFile.empty()) {
+        recorder_.reset();
+        recorder_ = std::make_unique<Recorder>(*this, options_.recordFile);
+    }
+    engine_->LoadSceneNow(engine_->buildList().front());
+}
 
 void Application::Frame(double realSeconds) {
+    if (recorder_) recorder_->BeforeFrame(realSeconds);
     touch::TouchInput::BeginFrame();
     // A frame-stepped advert network delivers what it owes for this frame before the frame runs.
     adsdk::Step();
     engine_->Frame(realSeconds);
+    if (recorder_) recorder_->AfterFrame();
 }
 
 }  // namespace app

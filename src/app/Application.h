@@ -34,7 +34,10 @@ struct Options {
     uint64_t seed = 1;
     std::string adsSettings;         // --ads KEY=VALUE,...
     bool deterministicAds = false;   // scripts and counted runs: advert latencies count in frames
+    std::filesystem::path recordFile;  // --record: the session from Start on is written here
 };
+
+class Recorder;
 
 class Application {
 public:
@@ -45,7 +48,8 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    // Boots at build index 0, as the game does on a device. LoadError passes through.
+    // Boots at build index 0, as the game does on a device. LoadError passes through. With a
+    // recordFile the recording starts here.
     void Start();
     // One frame of realSeconds: this frame's input edges, what the advert network owes for the frame
     // (in frame-stepped mode), then the engine's frame.
@@ -85,6 +89,7 @@ private:
     // The engine binds itself as the current one for as long as it lives; it goes first at the end,
     // while the store is still open for what its components write on the way out.
     std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<Recorder> recorder_;  // ends before the engine
 };
 
 }  // namespace app

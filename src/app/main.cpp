@@ -5,6 +5,10 @@
 //   mission-shooter --headless                       run the start scene and the menu for a few seconds
 //   mission-shooter --script FILE                    set the game up with a script, then play on in a window
 //   mission-shooter --describe TYPE                  list a component type's fields, defaults and help
+//   mission-shooter save export FILE|import FILE|show   move the saved progress (no game running on it)
+//   mission-shooter ... --record FILE                record the session's input and state hashes
+//   mission-shooter --replay FILE                    play a recording back headless and check its hashes
+//   mission-shooter --headless --autoplay [--levels 0-9]   a bot plays the levels and prints a summary
 #include <CLI/CLI.hpp>
 
 #include <charconv>
@@ -15,11 +19,15 @@
 
 #include "app/Application.h"
 #include "app/Describe.h"
+#include "app/Replay.h"
 #include "game/TypeList.h"
+#include "harness/Autoplay.h"
 #include "harness/Runner.h"
+#include "harness/SaveCommands.h"
 #include "platform/engine/Log.h"
 
 #if defined(MS_HAVE_DESKTOP)
+#include "app/AutoplayWindow.h"
 #include "app/Window.h"
 #define MS_DESKTOP 1
 #endif
@@ -107,6 +115,19 @@ int main(int argc, char** argv) {
     app.add_option("--seconds", demoSeconds, "Headless run without scripts: game seconds to run (at most a day)")
         ->check(gameSeconds);
     app.add_option("--describe", describe, "List a component type's fields with their kinds, defaults and help");
+    bool autoplay = false;
+    std::string levels = "0-9";
+    app.add_flag("--autoplay", autoplay, "A bot plays the levels from the start scene and prints a summary");
+    app.add_option("--levels", levels, "Autoplay: the levels to play, A-B within 0-9");
+    std::string recordFile, replayFile;
+    app.add_option("--record", recordFile, "Record the session (input, seed, state hashes) to this file");
+    app.add_option("--replay", replayFile, "Play a recording back headless, checking its state hashes")
+        ->check(CLI::ExistingFile);
+    std::string saveAction, saveFile;
+    CLI::App* save = app.add_subcommand("save", "Export, import or show the saved progress");
+    save->add_option("action", saveAction, "export FILE, import FILE or show")->required();
+    save->add_option("file", saveFile, "The save document");
+    save->fallthrough();
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -125,6 +146,7 @@ int main(int argc, char** argv) {
         return BadCommandLine(std::string(!screenshot.empty() ? "--screenshot" : !windowSize.empty() ? "--window" : "--fullscreen") +
                               " needs a window and cannot go with --headless");
 
+    if (*save) return harness::RunSaveCommand(saveAction, saveFile, saveDir, std::cout, std::cerr);
     if (!describe.empty()) {
         engine::Registry registry;
         game::RegisterAllTypes(registry);
@@ -141,8 +163,34 @@ int main(int argc, char** argv) {
     options.saveDir = saveDir;
     options.seed = seed;
     options.adsSettings = ads;
+    options.recordFile = recordFile;
 
     try {
+        if (autoplay) {
+            harness::AutoplayOptions ao;
+            if (!harness::ParseLevelRange(levels, ao.firstLevel, ao.lastLevel))
+                return BadCommandLine("--levels: expected A-B within 0-9, got " + levels);
+            engine::Log::SetConsole(false);
+            ao.game = options;
+#ifdef MS_DESKTOP
+            // Without --headless, a demo in a window when there is a display.
+            if (!headless && desktop::CanOpenWindow()) {
+                app::WindowOptions w;
+                w.game = options;
+                if (!windowSize.empty()) {
+                    char x = 0;
+                    std::sscanf(windowSize.c_str(), "%d%c%d", &w.width, &x, &w.height);  // checked when parsed
+                }
+                w.fullscreen = fullscreen;
+                return app::AutoplayInWindow(w, ao, std::cout);
+            }
+#endif
+            return harness::RunAutoplay(ao, std::cout);
+        }
+        if (!replayFile.empty()) {
+            engine::Log::SetConsole(false);
+            return app::Replay(replayFile, options, std::cout, std::cerr);
+        }
         if (headless) {
             if (scripts.empty()) return RunHeadlessDemo(options, demoSeconds);
             engine::Log::SetConsole(false);

@@ -4,6 +4,7 @@
 #include <SDL_opengl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -158,7 +159,13 @@ private:
                (settings_.onScreenControls == OnScreenControls::Automatic && touchUsed_);
     }
     // Keys, mouse and controllers hide the on-screen controls; a finger brings them back.
-    void UsedDevice(bool touch) { touchUsed_ = touch; }
+    enum class Device { Keys, Touch, Pad };
+    void UsedDevice(Device d) {
+        device_ = d;
+        touchUsed_ = d == Device::Touch;
+    }
+    // A HUD text's {Action} names, in the words of the device in use: "W A S D", "the stick", "FIRE".
+    std::string NameActions(const std::string& text) const;
     FrameView View() const;
 
     const Options& options_;
@@ -177,6 +184,7 @@ private:
     std::set<std::string> touchNames_;
     engine::UiHidden hidden_;
     bool touchUsed_ = false;
+    Device device_ = Device::Keys;
     bool minimised_ = false;
     std::pair<int, int> appliedSize_{0, 0};
     Vec2Pointer pointer_;
@@ -245,6 +253,34 @@ void Frontend::ApplySettings(bool save) {
     if (!settings_.Save(settingsFile_, &error)) engine::Log::Error("desktop: settings not saved: " + error);
 }
 
+std::string Frontend::NameActions(const std::string& text) const {
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        const size_t close = text[i] == '{' ? text.find('}', i) : std::string::npos;
+        if (close == std::string::npos) {
+            out += text[i++];
+            continue;
+        }
+        const std::string action = text.substr(i + 1, close - i - 1);
+        std::string name;
+        const bool touch = TouchShown();
+        if (action == "Move") name = touch ? "the stick" : device_ == Device::Pad ? "the left stick" : "W A S D";
+        else if (action == "Look") name = touch ? "the view" : device_ == Device::Pad ? "the right stick" : "the mouse";
+        else if (touch) {
+            name = action;
+            for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        } else if (device_ == Device::Pad) {
+            for (const auto& b : input_.keymap().Bindings())
+                if (b.action == action && !b.controller.empty()) name = b.controller.front();
+        } else {
+            name = input_.keymap().KeyFor(action);
+        }
+        out += name.empty() ? action : name;
+        i = close + 1;
+    }
+    return out;
+}
+
 FrameView Frontend::View() const {
     FrameView v;
     v.turnRate = input_.turnRate();
@@ -304,7 +340,7 @@ void Frontend::HandleEvent(const SDL_Event& e) {
             break;
         case SDL_KEYDOWN: {
             if (e.key.repeat) break;
-            UsedDevice(false);
+            UsedDevice(Device::Keys);
             const SDL_Keycode key = e.key.keysym.sym;
             if (key == SDLK_F11 || ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT))) {
                 ToggleFullscreen();
@@ -331,7 +367,7 @@ void Frontend::HandleEvent(const SDL_Event& e) {
         case SDL_KEYUP: input_.Key(e.key.keysym.sym, false); break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID) break;
-            UsedDevice(false);
+            UsedDevice(Device::Keys);
             pointer_.down = e.button.button == SDL_BUTTON_LEFT;
             if (input_.mouseCaptured) input_.MouseButton(e.button.button, true);
             else if (e.button.button == SDL_BUTTON_LEFT) PointerDown("mouse", ToScreen(e.button.x, e.button.y));
@@ -348,7 +384,7 @@ void Frontend::HandleEvent(const SDL_Event& e) {
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
             if (input_.mouseCaptured) {
-                UsedDevice(false);
+                UsedDevice(Device::Keys);
                 input_.MouseMotion(static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel));
             } else {
                 pointer_.at = ToScreen(e.motion.x, e.motion.y);
@@ -358,7 +394,7 @@ void Frontend::HandleEvent(const SDL_Event& e) {
             break;
         case SDL_MOUSEWHEEL: input_.Wheel(e.wheel.preciseY); break;
         case SDL_FINGERDOWN:
-            UsedDevice(true);
+            UsedDevice(Device::Touch);
             PointerDown(FingerName(e.tfinger.fingerId), FingerPoint(e.tfinger.x, e.tfinger.y));
             break;
         case SDL_FINGERMOTION: touch_.Move(FingerName(e.tfinger.fingerId), FingerPoint(e.tfinger.x, e.tfinger.y), screen()); break;
@@ -381,7 +417,7 @@ void Frontend::HandleEvent(const SDL_Event& e) {
         case SDL_CONTROLLERBUTTONUP: {
             const auto button = static_cast<SDL_GameControllerButton>(e.cbutton.button);
             const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-            if (down) UsedDevice(false);
+            if (down) UsedDevice(Device::Pad);
             // Start and back are the controller's Escape.
             if (button == SDL_CONTROLLER_BUTTON_START || button == SDL_CONTROLLER_BUTTON_BACK) {
                 if (down) Escape();
@@ -392,7 +428,7 @@ void Frontend::HandleEvent(const SDL_Event& e) {
             break;
         }
         case SDL_CONTROLLERAXISMOTION:
-            if (std::abs(e.caxis.value) > 8000) UsedDevice(false);
+            if (std::abs(e.caxis.value) > 8000) UsedDevice(Device::Pad);
             if (padMenu_.Axis(static_cast<SDL_GameControllerAxis>(e.caxis.axis), e.caxis.value, screen(), hidden_)) break;
             input_.PadAxis(static_cast<SDL_GameControllerAxis>(e.caxis.axis), e.caxis.value);
             break;
@@ -403,6 +439,7 @@ void Frontend::HandleEvent(const SDL_Event& e) {
 void Frontend::Draw() {
     renderer_.SetPointer(pointer_.at, pointer_.down, padMenu_.focused());
     renderer_.SetHidden(hidden_);
+    renderer_.SetTextFilter([this](const std::string& text) { return NameActions(text); });
     renderer_.DrawScene(width_, height_);
     if (TouchShown()) touch_.Draw(renderer_, screen());
     pages_.Draw(renderer_, screen());

@@ -156,6 +156,8 @@ bool Ring(float x, float y) {
     const float r2 = x * x + y * y;
     return r2 < 0.9f && r2 > 0.6f;
 }
+// A rifle scope's view: covered everywhere but the round lens.
+bool Scope(float x, float y) { return x * x + y * y > 0.86f; }
 bool Joystick(float x, float y) {
     const float r2 = x * x + y * y;
     return (r2 < 0.95f && r2 > 0.78f) || r2 < 0.12f;
@@ -197,7 +199,7 @@ constexpr ShapeEntry kShapes[] = {
     {"crosshair", Crosshair}, {"hitmarker", HitMarker}, {"lock", Lock},       {"star", Star},
     {"joystick", Joystick},   {"joystick_knob", Circle}, {"circle", Circle},  {"ring", Ring},
     {"square", Square},       {"rounded", Rounded},      {"arrow", Arrow},    {"coin", Coin},
-    {"gem", Gem},             {"heart", Heart},          {"stripes", Stripes},
+    {"gem", Gem},             {"heart", Heart},          {"stripes", Stripes},  {"scope", Scope},
 };
 
 Coverage FindShape(const std::string& name) {

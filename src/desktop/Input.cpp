@@ -45,6 +45,7 @@ Keymap Keymap::Defaults() {
         {SDL_CONTROLLER_AXIS_TRIGGERLEFT, {"Xbox L Trigger", false}},
         {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, {"Xbox R Trigger", false}},
     };
+    m.padAxisButtons = {{SDL_CONTROLLER_AXIS_TRIGGERRIGHT, "Fire"}, {SDL_CONTROLLER_AXIS_TRIGGERLEFT, "Zoom"}};
     return m;
 }
 
@@ -204,6 +205,21 @@ Keymap Keymap::Parse(const nlohmann::json& doc, std::vector<std::string>* errors
                         }
                         bind.action = s;
                         if (CheckAxis(s, "controller.axes." + name, errors)) m.padAxes[a] = bind;
+                    }
+                }
+            }
+            if (pad.contains("triggerButtons")) {
+                if (!pad["triggerButtons"].is_object()) Error(errors, "controller.triggerButtons: expected an object");
+                else {
+                    m.padAxisButtons.clear();
+                    for (const auto& [name, action] : pad["triggerButtons"].items()) {
+                        const auto a = SDL_GameControllerGetAxisFromString(name.c_str());
+                        if (a == SDL_CONTROLLER_AXIS_INVALID || !action.is_string()) {
+                            Error(errors, "controller.triggerButtons." + name + ": expected an axis name and a button action");
+                            continue;
+                        }
+                        const std::string act = action.get<std::string>();
+                        if (CheckButton(act, "controller.triggerButtons." + name, errors)) m.padAxisButtons[a] = act;
                     }
                 }
             }
@@ -408,11 +424,23 @@ void InputRouter::PadButton(SDL_GameControllerButton button, bool down) {
 }
 
 void InputRouter::PadAxis(SDL_GameControllerAxis axis, int value) {
+    const float raw = static_cast<float>(value) / (value < 0 ? 32768.0f : 32767.0f);
+    if (auto b = map_.padAxisButtons.find(axis); b != map_.padAxisButtons.end()) {
+        // Past half way presses, back under a third lets go: a trigger resting near the middle does
+        // not chatter.
+        const std::string source = "padaxis:" + std::to_string(static_cast<int>(axis));
+        const bool down = axisButtonsDown_.count(axis) > 0;
+        if (!down && raw > 0.5f) {
+            axisButtonsDown_.insert(axis);
+            Down(b->second, source);
+        } else if (down && raw < 0.33f) {
+            axisButtonsDown_.erase(axis);
+            Up(b->second, source);
+        }
+    }
     auto it = map_.padAxes.find(axis);
     if (it == map_.padAxes.end()) return;
-    float v = static_cast<float>(value) / (value < 0 ? 32768.0f : 32767.0f);
-    if (it->second.invert) v = -v;
-    touch::TouchInput::SetAxis(it->second.action, v);
+    touch::TouchInput::SetAxis(it->second.action, it->second.invert ? -raw : raw);
 }
 
 void InputRouter::BeforeFrame() {
@@ -434,6 +462,7 @@ void InputRouter::ReleaseAll() {
         who.clear();
     }
     for (auto& d : dpad_) d = 0;
+    axisButtonsDown_.clear();
     touch::TouchInput::SetAxis(map_.dpadX, 0);
     touch::TouchInput::SetAxis(map_.dpadY, 0);
     for (const auto& [axis, bind] : map_.padAxes) touch::TouchInput::SetAxis(bind.action, 0);

@@ -33,6 +33,9 @@ struct Keymap {
     std::map<SDL_GameControllerButton, std::string> padButtons;
     std::map<SDL_GameControllerAxis, AxisBinding> padAxes;
     std::string dpadX = "Xbox Dpad X", dpadY = "Xbox Dpad Y";
+    // Triggers pulled past half way also hold a button action: the trigger's axis alone never gives
+    // the press a single-shot weapon fires on.
+    std::map<SDL_GameControllerAxis, std::string> padAxisButtons;
     nlohmann::json touch;  // the on-screen controls' entries, as written (null: the defaults)
     // Whole panels of on-screen controls, hidden with them while keys, mouse or a controller are used.
     std::vector<std::string> touchPanels{"TouchControlsPanel"};
@@ -103,6 +106,7 @@ private:
     float sensitivityScale_ = 1;
     bool invertY_ = false;
     int dpad_[4] = {0, 0, 0, 0};  // up, down, left, right
+    std::set<int> axisButtonsDown_;
 };
 
 }  // namespace desktop

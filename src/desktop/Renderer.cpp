@@ -271,7 +271,9 @@ void Renderer::DrawUi(int width, int height) {
             if (part.width > 0 && part.height > 0 && img.color.a > 0.001f) {
                 const Texture* tex = PictureTexture(img.activeSprite().name);
                 SetColour(ButtonColour(img.color, state));
-                if (tex) {
+                if (tex && img.preserveAspect && img.type == engine::Image::Type::Simple) {
+                    DrawFitted(*tex, e.rect, img.letterbox, angle, pivot);
+                } else if (tex) {
                     UseTexture(tex->id);
                     const float w = std::max(e.rect.width, 1e-3f), h = std::max(e.rect.height, 1e-3f);
                     const float u0 = (part.x - e.rect.x) / w, u1 = (part.x + part.width - e.rect.x) / w;
@@ -293,7 +295,8 @@ void Renderer::DrawUi(int width, int height) {
             if (state == ButtonState::Disabled) c.a *= 0.55f;
             if (c.a <= 0.001f) continue;
             const int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(t.fontSize) * e.scale)));
-            const TextEntry* entry = FittedText(t.text, px, e.rect);
+            const bool named = textFilter_ && t.text.find('{') != std::string::npos;
+            const TextEntry* entry = FittedText(named ? textFilter_(t.text) : t.text, px, e.rect);
             ++stats_.texts;
             if (!entry) continue;
             const float tw = static_cast<float>(entry->tex.width), th = static_cast<float>(entry->tex.height);
@@ -310,6 +313,26 @@ void Renderer::DrawUi(int width, int height) {
         }
     }
     DrawFocus(screen);
+}
+
+void Renderer::DrawFitted(const Texture& tex, const UiRect& r, bool letterbox, float angle, Vec2 pivot) {
+    const float aspect = static_cast<float>(tex.width) / static_cast<float>(std::max(tex.height, 1));
+    float w = r.width, h = r.width / std::max(aspect, 1e-3f);
+    if (h > r.height) h = r.height, w = r.height * aspect;
+    const UiRect fit{r.x + (r.width - w) * 0.5f, r.y + (r.height - h) * 0.5f, w, h};
+    UseTexture(tex.id);
+    Quad(fit, 0, 0, 1, 1, angle, pivot);
+    if (!letterbox) return;
+    // The bars either side (or above and below) in the same colour, untextured.
+    UseTexture(0);
+    if (fit.x > r.x) {
+        Quad({r.x, r.y, fit.x - r.x, r.height}, 0, 0, 1, 1, angle, pivot);
+        Quad({fit.x + fit.width, r.y, r.x + r.width - fit.x - fit.width, r.height}, 0, 0, 1, 1, angle, pivot);
+    }
+    if (fit.y > r.y) {
+        Quad({r.x, r.y, r.width, fit.y - r.y}, 0, 0, 1, 1, angle, pivot);
+        Quad({r.x, fit.y + fit.height, r.width, r.y + r.height - fit.y - fit.height}, 0, 0, 1, 1, angle, pivot);
+    }
 }
 
 void Renderer::DrawFocus(Vec2 screen) {

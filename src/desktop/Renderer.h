@@ -7,6 +7,7 @@
 #include <SDL_ttf.h>
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -17,6 +18,7 @@
 #include <glm/glm.hpp>
 
 #include "desktop/Assets.h"
+#include "desktop/Graphics.h"
 #include "desktop/Image.h"
 #include "desktop/Models.h"
 #include "platform/engine/Math.h"
@@ -58,6 +60,8 @@ public:
         pointerDown_ = down;
         focused_ = focused;
     }
+    // Texts holding {names} are drawn through this (the front end names the player's keys there).
+    void SetTextFilter(std::function<std::string(const std::string&)> filter) { textFilter_ = std::move(filter); }
     // Subtrees of the scene's canvases left out of the picture (on-screen controls while hidden).
     void SetHidden(engine::UiHidden hidden) { hidden_ = std::move(hidden); }
 
@@ -78,14 +82,6 @@ public:
     // False when the shaders would not build on this context (the log says why): nothing is drawn.
     bool ready() const { return ready_; }
 
-    // What each quality level (the settings' Low, Medium, High) changes in the world's picture.
-    struct Quality {
-        bool shadowMap = false;  // a sun's shadow map; else round blobs under characters
-        int shadowSize = 0;      // texels across the shadow map
-        float fogStart = 0, fogEnd = 0;  // metres; nothing past the end is drawn
-        float coarsePixels = 0;  // shapes smaller than this on screen get their coarse meshes
-    };
-    static Quality QualityFor(int level);
     const Stats& stats() const { return stats_; }
 
     // What one frame put on screen, for the bare-OpenGL comparison of the frame-rate run: the world's
@@ -143,7 +139,8 @@ private:
     };
     void DrawWorld(int width, int height);
     void BuildPrograms();
-    void GatherWorld(const glm::mat4& viewProj, const glm::vec3& eye, float pixelsPerUnit, const Quality& q);
+    void GatherWorld(const glm::mat4& viewProj, const glm::vec3& eye, float pixelsPerUnit, float drawDistance,
+                     const GraphicsLevel& q);
     void AddBlob(const engine::MeshRenderer& m);
     void AddToBatch(const Instance& in);
     void AddToShadow(const glm::mat4& model, const std::vector<float>& mesh);
@@ -166,6 +163,8 @@ private:
     // A text too wide or too tall for its box is drawn smaller until it fits (not below 6 pixels).
     const TextEntry* FittedText(const std::string& text, int pixelSize, const engine::UiRect& box);
     void DrawFocus(engine::Vec2 screen);
+    // An image at its sprite's shape inside its rectangle; letterbox fills the rest in the same colour.
+    void DrawFitted(const Texture& tex, const engine::UiRect& r, bool letterbox, float angle, engine::Vec2 pivot);
     void Begin2D(int width, int height);
     const Texture* PictureTexture(const std::string& assetName);
     const TextEntry* TextTexture(const std::string& text, int pixelSize, int wrapWidth);
@@ -221,6 +220,7 @@ private:
     bool pointerDown_ = false;
     const engine::GameObject* focused_ = nullptr;
     engine::UiHidden hidden_;
+    std::function<std::string(const std::string&)> textFilter_;
 };
 
 }  // namespace desktop

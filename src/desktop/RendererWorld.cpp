@@ -11,6 +11,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "desktop/Gl.h"
+#include "desktop/Graphics.h"
 #include "desktop/Shaders.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
@@ -138,14 +139,6 @@ void NoAttribs() {
 int Uniform(unsigned program, const char* name) { return GL.GetUniformLocation(program, name); }
 
 }  // namespace
-
-Renderer::Quality Renderer::QualityFor(int level) {
-    switch (std::clamp(level, 0, 2)) {
-        case 0: return {false, 0, 16, 60, 60};
-        case 1: return {false, 0, 28, 100, 40};
-        default: return {true, 512, 40, 160, 24};
-    }
-}
 
 void Renderer::BuildMeshes() {
     void (*emit[kMeshCount])() = {EmitBox, EmitSphere, EmitPlane, EmitCylinder, EmitSphereLow, EmitCylinderLow};
@@ -299,15 +292,16 @@ void Renderer::DrawWorld(int width, int height) {
         models_.SetFolder(assets_.artDir() / "models");
         modelsFolderSet_ = true;
     }
-    const Quality q = QualityFor(engine::Application::qualityLevel());
+    const GraphicsLevel q = GraphicsFor(engine::Application::qualityLevel());
 
     const engine::Transform& ct = cam->transform();
     const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
     const float fov = std::clamp(cam->fieldOfView, 1.0f, 179.0f);
-    const float farPlane = std::max(cam->farClipPlane, cam->nearClipPlane + 1);
+    const float nearPlane = std::max(cam->nearClipPlane, 0.01f);
+    const float farPlane = std::max(std::min(cam->farClipPlane, q.drawDistance), nearPlane + 1);
     // The engine's world is left-handed (+z forward), as are these matrices, so the picture comes out
     // the right way round; a face seen from outside is wound clockwise on screen.
-    const glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(fov), aspect, std::max(cam->nearClipPlane, 0.01f), farPlane);
+    const glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(fov), aspect, nearPlane, farPlane);
     const Vec3 eye = ct.position();
     const glm::mat4 view = glm::lookAtLH(eye, eye + ct.forward(), ct.up());
     const glm::mat4 viewProj = proj * view;
@@ -349,7 +343,7 @@ void Renderer::DrawWorld(int width, int height) {
 
     const float pixelsPerUnit = static_cast<float>(height) * 0.5f / std::tan(glm::radians(fov) * 0.5f);
     castShadows_ = q.shadowMap && shadowedProgram_;
-    GatherWorld(viewProj, eye, pixelsPerUnit, q);
+    GatherWorld(viewProj, eye, pixelsPerUnit, farPlane, q);
 
     // The shadow map covers the ground round the view: a box along the sun, centred ahead of the eye.
     glm::mat4 lightViewProj(1);
@@ -375,9 +369,10 @@ void Renderer::DrawWorld(int width, int height) {
         GL.Uniform3f(Uniform(p, "uFillColour"), fillColour.x, fillColour.y, fillColour.z);
         GL.Uniform3f(Uniform(p, "uAmbient"), ambient.x, ambient.y, ambient.z);
         GL.Uniform3f(Uniform(p, "uFogColour"), fogColour.x, fogColour.y, fogColour.z);
-        // Fog reaches as far as the quality's, or the camera's far plane when that is nearer.
-        const float fogEnd = std::min(q.fogEnd, farPlane), fogStart = std::min(q.fogStart, fogEnd * 0.5f);
-        GL.Uniform2f(Uniform(p, "uFog"), fogStart, 1.0f / std::max(fogEnd - fogStart, 0.01f));
+        // The world fades into the sky's colour before the draw distance cuts it off; a level
+        // whose fog starts at the draw distance has none.
+        const float fogStart = q.fogStart >= 1 ? 1e9f : farPlane * q.fogStart;
+        GL.Uniform2f(Uniform(p, "uFog"), fogStart, 1.0f / std::max(farPlane - fogStart, 0.01f));
         GL.UniformMatrix4fv(Uniform(p, "uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
     }
     GL.UseProgram(shadows ? shadowedProgram_ : worldProgram_);
@@ -412,13 +407,14 @@ void Renderer::DrawWorld(int width, int height) {
         b.colours.clear();
     }
     shadowVerts_.clear();
-    DrawParticles(viewProj);
+    if (q.particles) DrawParticles(viewProj);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     GL.UseProgram(0);
 }
 
-void Renderer::GatherWorld(const glm::mat4& viewProj, const glm::vec3& eye, float pixelsPerUnit, const Quality& q) {
+void Renderer::GatherWorld(const glm::mat4& viewProj, const glm::vec3& eye, float pixelsPerUnit, float drawDistance,
+                           const GraphicsLevel& q) {
     // Shapes wholly outside the view, or lost in the fog, are skipped, and small ones on screen get the
     // coarse meshes: the software renderer pays for every triangle it sets up.
     auto visible = [&](const glm::mat4& model, float radius, float* screenSize, float* depth) {
@@ -427,7 +423,7 @@ void Renderer::GatherWorld(const glm::mat4& viewProj, const glm::vec3& eye, floa
         if (c.w < -r) return false;  // behind the eye
         const float slack = r * 2.5f + 0.01f;
         if (c.x < -c.w - slack || c.x > c.w + slack || c.y < -c.w - slack || c.y > c.w + slack) return false;
-        if (glm::length(Vec3(model[3]) - eye) - r > q.fogEnd) return false;
+        if (glm::length(Vec3(model[3]) - eye) - r > drawDistance) return false;
         *screenSize = c.w > 0.01f ? r * pixelsPerUnit / c.w : 1e6f;
         *depth = c.w - r;
         return true;

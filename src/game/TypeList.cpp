@@ -19,6 +19,7 @@
 #include "platform/engine/media/MeshRenderer.h"
 #include "platform/engine/media/NavMeshAgent.h"
 #include "platform/engine/media/ParticleSystem.h"
+#include "platform/engine/nav/NavMeshSurface.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/FrontEndPage.h"
@@ -84,6 +85,7 @@ void RegisterAllTypes(engine::Registry& r) {
     engine::RegisterAudioSource(r);
     engine::RegisterAnimator(r);
     engine::RegisterNavMeshAgent(r);
+    engine::RegisterNavMeshSurface(r);
     engine::RegisterParticleSystem(r);
     engine::RegisterCamera(r);
     engine::RegisterLight(r);

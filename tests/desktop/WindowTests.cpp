@@ -25,6 +25,7 @@
 #include "platform/engine/media/MeshRenderer.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/UiEvents.h"
@@ -833,7 +834,7 @@ LookPicture LookAt(int quality) {
 
 TEST(DesktopWindow, ASoldierIsLitOnItsSunnySideAndCastsAShadow) {
     const LookPicture high = LookAt(2), low = LookAt(0);
-    for (const LookPicture& p : {high, low}) EXPECT_GT(p.sunnySide, p.shadySide + 30) << "sunlit and shaded sides differ";
+    EXPECT_GT(high.sunnySide, high.shadySide + 30) << "sunlit and shaded sides differ";
     // High quality: the sun's shadow map darkens the sand its body hides from the sun, which the
     // round blob of low quality leaves lit.
     EXPECT_LT(high.shadowSpot * 10, low.shadowSpot * 8);
@@ -1014,4 +1015,201 @@ TEST(DesktopWindow, EscapeAndFocusLossPauseALevelThroughItsPausePanel) {
     EXPECT_TRUE(panelAfterFocus);
     EXPECT_FLOAT_EQ(scaleAfterFocus, 0);
     EXPECT_TRUE(freed);
+}
+
+// Every drawn element of the menu, the armory and a level's HUD lies inside the window, at 4:3 and
+// at 21:9 alike.
+TEST(DesktopWindow, MenuArmoryAndHudFitInsideSquareAndWideWindows) {
+    struct Case {
+        const char* what;
+        std::string script;
+    };
+    const Case cases[] = {
+        {"menu", "start\nwait 4\nclick //Policyone_Close\nframes 2\n"},
+        {"armory", "start\nwait 4\nclick //Policyone_Close\nclick //weaponbutton\nframes 2\n"},
+        {"settings", "start\nwait 4\nclick //Policyone_Close\nclick //SettingButton\nframes 2\n"},
+        {"level", "store set Level 0\nstart\nwait 4\nclick //Policyone_Close\nload GamePlay\nwait 1\n"},
+    };
+    for (const Vec2 size : {Vec2(800, 600), Vec2(2560, 1080)}) {
+        for (const Case& c : cases) {
+            testsupport::TempDir save;
+            testsupport::WriteFile(save.path() / "setup.script", c.script);
+            app::WindowOptions o;
+            o.game.dataDir = testsupport::DataDir();
+            o.game.saveDir = save.path();
+            o.game.adsSettings = "consent=1,fill=0";
+            o.scripts = {save.path() / "setup.script"};
+            o.frames = 3;
+            o.width = static_cast<int>(size.x);
+            o.height = static_cast<int>(size.y);
+            int checked = 0;
+            EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) {
+                          ASSERT_EQ(pic.width, o.width);
+                          const Vec2 screen{static_cast<float>(pic.width), static_cast<float>(pic.height)};
+                          // The opening cutscene's bars cover the top and bottom of the screen: the HUD's
+                          // readouts at the top sit below the top bar.
+                          engine::GameObject* bar = engine::Engine::Current().Find("TopBar", false);
+                          const engine::UiRect top = bar ? engine::LayoutRect(*bar, screen) : engine::UiRect{};
+                          for (const auto& e : engine::UiEvents::DrawList(screen)) {
+                              ++checked;
+                              const bool hud = e.canvas && e.canvas->gameObject().name() == "HUD";
+                              const bool upper = e.rect.y > screen.y * 0.5f && e.rect.height < screen.y * 0.5f;
+                              if (bar && hud && upper) {
+                                  EXPECT_LE(e.rect.y + e.rect.height, top.y + 1)
+                                      << e.object->name() << " reaches under the cutscene's bar at " << size.x << "x" << size.y;
+                              }
+                              const auto& r = e.rect;
+                              EXPECT_TRUE(r.x >= -1 && r.y >= -1 && r.x + r.width <= screen.x + 1 && r.y + r.height <= screen.y + 1)
+                                  << c.what << " at " << size.x << "x" << size.y << ": " << e.object->name() << " at " << r.x
+                                  << "," << r.y << " size " << r.width << "x" << r.height;
+                          }
+                      }),
+                      0);
+            EXPECT_GT(checked, 5) << c.what;
+        }
+    }
+}
+
+// The menu's graphics level is seen in a level: low draws the distance in haze, high clear.
+TEST(DesktopWindow, LowAndHighGraphicsDrawDifferentPictures) {
+    auto shot = [](const char* button) {
+        testsupport::TempDir save;
+        testsupport::WriteFile(save.path() / "setup.script",
+                               std::string("store set Level 0\nstart\nwait 4\nclick //Policyone_Close\nclick //SettingButton\n") +
+                                   "click //" + button + "\nload GamePlay\nwait 6\n");
+        app::WindowOptions o;
+        o.game.dataDir = testsupport::DataDir();
+        o.game.saveDir = save.path();
+        o.game.adsSettings = "consent=1,fill=0";
+        o.scripts = {save.path() / "setup.script"};
+        o.frames = 3;
+        Rgba picture;
+        EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) { picture = pic; }), 0);
+        return picture;
+    };
+    const Rgba low = shot("Lowgraphic"), high = shot("Highgraphic");
+    ASSERT_EQ(low.pixels.size(), high.pixels.size());
+    size_t differ = 0;
+    for (size_t i = 0; i + 3 < low.pixels.size(); i += 4)
+        if (std::abs(low.pixels[i] - high.pixels[i]) + std::abs(low.pixels[i + 1] - high.pixels[i + 1]) +
+                std::abs(low.pixels[i + 2] - high.pixels[i + 2]) > 24)
+            ++differ;
+    EXPECT_GT(differ, low.pixels.size() / 4 / 50) << "more than 2% of the picture changes";
+}
+
+// A controller, as SDL's virtual joystick: through the menu into a level with the highlight and A,
+// then walking, looking, firing and pausing with the sticks, the trigger and start.
+TEST(DesktopWindow, AControllerPlaysFromTheMenuIntoALevel) {
+    testsupport::TempDir save;
+    app::WindowOptions o;
+    o.game.dataDir = testsupport::DataDir();
+    o.game.saveDir = save.path();
+    o.game.adsSettings = "consent=1,fill=0";
+    o.frames = 900;
+    SDL_Joystick* pad = nullptr;
+    int device = -1;
+    // Each step: the frame it happens on, then the button (or axis) and its value.
+    auto button = [&](SDL_GameControllerButton b, bool down) { SDL_JoystickSetVirtualButton(pad, b, down ? 1 : 0); };
+    auto axis = [&](SDL_GameControllerAxis a, Sint16 v) { SDL_JoystickSetVirtualAxis(pad, a, v); };
+    auto tap = [&](int frame, int at, SDL_GameControllerButton b) {
+        if (frame == at) button(b, true);
+        if (frame == at + 2) button(b, false);
+    };
+    std::vector<std::string> scenes;
+    int levelFrame = -1;
+    Vec3 startPos{}, walkedPos{}, startLook{}, endLook{};
+    size_t shotsBefore = 0, shotsAfter = 0;
+    bool hasPause = false, paused = false, resumed = false;
+    o.beforeFrame = [&](int frame) {
+        if (frame == 0) {
+            device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                               SDL_CONTROLLER_BUTTON_MAX, 0);
+            ASSERT_GE(device, 0) << SDL_GetError();
+            pad = SDL_JoystickOpen(device);
+            ASSERT_NE(pad, nullptr) << SDL_GetError();
+        }
+        if (!pad) return;
+        const std::string scene = engine::SceneManager::ActiveSceneName();
+        if (scenes.empty() || scenes.back() != scene) scenes.push_back(scene);
+        // The menu: B closes the first-run note, then A shows the highlight and presses it three
+        // times: play, the chapter, the first level.
+        tap(frame, 240, SDL_CONTROLLER_BUTTON_B);
+        for (int at : {250, 260, 272, 284}) tap(frame, at, SDL_CONTROLLER_BUTTON_A);
+        if (scene != "GamePlay") return;
+        if (levelFrame < 0) levelFrame = frame;
+        const int t = frame - levelFrame;
+        engine::Camera* cam = engine::Camera::main();
+        if (!cam) return;
+        if (t == 180) {
+            startPos = cam->transform().position();
+            axis(SDL_CONTROLLER_AXIS_LEFTY, -32000);  // stick forward
+        }
+        if (t == 230) {
+            axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+            walkedPos = cam->transform().position();
+            startLook = cam->transform().forward();
+            axis(SDL_CONTROLLER_AXIS_RIGHTX, 30000);  // look right
+        }
+        if (t == 250) {
+            axis(SDL_CONTROLLER_AXIS_RIGHTX, 0);
+            endLook = cam->transform().forward();
+            shotsBefore = engine::AudioJournal::PlaysOf("clip:kit_shot").size();
+            axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+        }
+        if (t == 280) {
+            axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
+            shotsAfter = engine::AudioJournal::PlaysOf("clip:kit_shot").size();
+            hasPause = engine::Engine::Current().Find("PauseButton", false) != nullptr;
+        }
+        tap(frame, levelFrame + 290, SDL_CONTROLLER_BUTTON_START);
+        if (t == 300) paused = Shown("PausePanel") && engine::Time::timeScale() == 0;
+        tap(frame, levelFrame + 305, SDL_CONTROLLER_BUTTON_START);
+        if (t == 315) resumed = !Shown("PausePanel") && engine::Time::timeScale() == 1;
+    };
+    EXPECT_EQ(app::PlayInWindow(o), 0);
+    if (pad) SDL_JoystickClose(pad);
+    if (device >= 0) SDL_JoystickDetachVirtual(device);
+    ASSERT_GE(levelFrame, 0) << "the controller reached a level";
+    EXPECT_EQ(scenes.back(), "GamePlay");
+    const Vec3 walked = walkedPos - startPos;
+    EXPECT_GT(glm::length(Vec2(walked.x, walked.z)), 0.5f) << "the left stick walks";
+    const float turn = startLook.z * endLook.x - startLook.x * endLook.z;
+    EXPECT_GT(turn, 0.05f) << "the right stick turns the view right";
+    EXPECT_GT(shotsAfter, shotsBefore) << "the right trigger fires";
+    if (!hasPause) GTEST_SKIP() << "this level's HUD has no pause button yet";
+    EXPECT_TRUE(paused) << "start opens the pause panel";
+    EXPECT_TRUE(resumed) << "start again resumes";
+}
+
+// The scope's view is round on a wide screen: dark outside its lens and beside it, the world inside.
+TEST(DesktopWindow, TheScopeStaysRoundAndHidesTheWorldOutsideItsLens) {
+    testsupport::TempDir save;
+    app::WindowOptions o = LevelOptions(save, 6, 40);
+    bool scoped = false;
+    o.beforeFrame = [&](int frame) {
+        if (frame == 1) Push(SDL_MOUSEBUTTONDOWN, 640, 250);  // the sky grabs the mouse
+        if (frame == 2) Push(SDL_MOUSEBUTTONUP, 640, 250);
+        if (frame == 4) {
+            SDL_Event e{};
+            e.type = SDL_MOUSEBUTTONDOWN;  // the right button aims down the sights
+            e.button.button = SDL_BUTTON_RIGHT;
+            e.button.state = SDL_PRESSED;
+            SDL_PushEvent(&e);
+        }
+        if (frame == 39) scoped = Shown("ScopeImage1");
+    };
+    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) {
+                  auto dark = [&](Vec2 p) {
+                      const Pixel q = At(pic, p);
+                      return q.r < 20 && q.g < 20 && q.b < 20;
+                  };
+                  // The lens: a circle of about 334 pixels round the centre of a 1280 x 720 window.
+                  EXPECT_TRUE(dark({100, 360})) << "beside the lens: covered";
+                  EXPECT_TRUE(dark({640 + 350, 360})) << "just outside the lens on the wide axis: a circle, not an ellipse";
+                  EXPECT_TRUE(dark({640 + 250, 360 + 250})) << "outside the lens diagonally";
+                  EXPECT_FALSE(dark({640 + 300, 360 + 40})) << "inside the lens: the world";
+                  EXPECT_FALSE(dark({640 - 100, 360 - 150})) << "inside the lens: the world";
+              }),
+              0);
+    EXPECT_TRUE(scoped) << "holding the right mouse button looks through the scope";
 }

@@ -188,3 +188,19 @@ TEST_F(RouterTest, LosingFocusLetsGoOfEverything) {
 }
 
 }  // namespace
+
+TEST_F(RouterTest, ATriggerPulledPastHalfWayHoldsItsButtonUntilItComesBackUnderAThird) {
+    const int full = 32767;
+    struct Step {
+        int value;
+        bool held;
+    };
+    // Up to 0.4 nothing; 0.6 presses; 0.4 still held; 0.2 lets go.
+    const Step steps[] = {{full * 4 / 10, false}, {full * 6 / 10, true}, {full * 4 / 10, true}, {full * 2 / 10, false}};
+    for (const Step& s : steps) {
+        router.PadAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, s.value);
+        Frame();
+        EXPECT_EQ(TouchInput::GetButton("Fire"), s.held) << s.value;
+        EXPECT_NEAR(TouchInput::GetAxisRaw("Xbox R Trigger"), static_cast<float>(s.value) / full, 1e-4f);
+    }
+}

@@ -733,7 +733,20 @@ void Shutdown() {
     s.stepRequested = false;
 }
 
-bool CloseShown() {
+namespace {
+std::function<void(const std::string&)>& AnswerObserver() {
+    static std::function<void(const std::string&)> observer;
+    return observer;
+}
+bool Answered(bool acted, const std::string& answer) {
+    if (acted && AnswerObserver()) AnswerObserver()(answer);
+    return acted;
+}
+}  // namespace
+
+void ObserveAnswers(std::function<void(const std::string&)> observer) { AnswerObserver() = std::move(observer); }
+
+static bool CloseShownNow() {
     Sim& s = S();
     std::lock_guard lock(s.m);
     if (s.shown.empty()) return false;
@@ -745,7 +758,9 @@ bool CloseShown() {
     return true;
 }
 
-bool EarnReward() {
+bool CloseShown() { return Answered(CloseShownNow(), "close"); }
+
+static bool EarnRewardNow() {
     Sim& s = S();
     std::lock_guard lock(s.m);
     for (auto it = s.shown.rbegin(); it != s.shown.rend(); ++it) {
@@ -764,7 +779,9 @@ bool EarnReward() {
     return false;
 }
 
-bool ClickShown() {
+bool EarnReward() { return Answered(EarnRewardNow(), "earn"); }
+
+static bool ClickShownNow() {
     Sim& s = S();
     std::lock_guard lock(s.m);
     if (s.shown.empty()) return false;
@@ -774,7 +791,9 @@ bool ClickShown() {
     return true;
 }
 
-bool DismissConsentForm() {
+bool ClickShown() { return Answered(ClickShownNow(), "click"); }
+
+static bool DismissConsentFormNow() {
     Sim& s = S();
     std::lock_guard lock(s.m);
     if (!s.shownForm) return false;
@@ -786,6 +805,8 @@ bool DismissConsentForm() {
     return true;
 }
 
+bool DismissConsentForm() { return Answered(DismissConsentFormNow(), "dismiss"); }
+
 bool AnswerConsentForm(ConsentStatus status, bool agreed) {
     {
         Sim& s = S();
@@ -795,7 +816,8 @@ bool AnswerConsentForm(ConsentStatus status, bool agreed) {
         s.consentStatusSet = true;
         WriteConsentMemory(s.memoryFile, agreed);
     }
-    return DismissConsentForm();
+    return Answered(DismissConsentFormNow(),
+                    "answer " + std::to_string(static_cast<int>(status)) + (agreed ? " agreed" : " declined"));
 }
 
 bool AskConsentAgain() {

@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,9 @@ bool AskConsentAgain();
 void SetConsentMemory(const std::filesystem::path& file);
 std::optional<bool> RememberedConsent();  // true agreed, false declined, none never answered
 void SetConsentStatus(int status);
+// Hears each of the player's answers above that acted ("close", "earn", "click", "dismiss",
+// "answer N"), as it is given (the session recorder); empty: none.
+void ObserveAnswers(std::function<void(const std::string&)> observer);
 
 // What is on screen, for the desktop and for tests.
 struct BannerInfo {

@@ -1,5 +1,7 @@
 #include "platform/engine/Random.h"
 
+#include <sstream>
+
 namespace engine {
 
 namespace {
@@ -17,6 +19,14 @@ std::mt19937& Random::Gen() {
 void Random::Seed(uint64_t seed) { Gen().seed(static_cast<uint32_t>(seed ^ (seed >> 32))); }
 
 uint32_t Random::Next() { return Gen()(); }
+
+uint64_t Random::Fingerprint() {
+    std::ostringstream state;
+    state << Gen();
+    uint64_t h = 1469598103934665603ull;  // FNV-1a
+    for (unsigned char c : state.str()) h = (h ^ c) * 1099511628211ull;
+    return h;
+}
 
 float Random::Value() { return static_cast<float>(Next() >> 8) / static_cast<float>((1u << 24) - 1); }
 

@@ -20,6 +20,9 @@ public:
     static uint32_t Next();
 
     static void Use(RandomGenerator* generator);  // null: back to the process-wide generator
+    // A fingerprint of the generator's whole state, for the state hash of replays: two runs that
+    // drew the same numbers from the same seed give the same value.
+    static uint64_t Fingerprint();
 
 private:
     static std::mt19937& Gen();

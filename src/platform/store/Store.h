@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -40,6 +42,15 @@ public:
     bool SetInt(std::string_view key, int value);
 
     const std::filesystem::path& FilePath() const { return file_; }
+
+    // The whole save at once (StoreEntries.cpp), for moving it between machines.
+    using Entry = std::pair<std::string, int>;
+    // Every key ever written with its value, in key order. False (with the reason) when the file
+    // cannot be read.
+    bool Entries(std::vector<Entry>& out, std::string* error);
+    // Replaces the whole save with these entries in one transaction: afterwards exactly these keys
+    // are written. On any failure nothing changes and error says why.
+    bool ReplaceAll(const std::vector<Entry>& entries, std::string* error);
 
 private:
     Store(sqlite3* db, std::filesystem::path file);

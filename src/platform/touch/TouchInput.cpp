@@ -78,6 +78,27 @@ void TouchInput::BeginFrame() {
     }
 }
 
+TouchInput::Written TouchInput::CurrentWrites() {
+    Written w;
+    for (const auto& [name, b] : Buttons()) w.buttons.emplace(name, std::make_pair(b.held, b.tap));
+    w.axes = Axes();
+    return w;
+}
+
+void TouchInput::Write(const Written& w) {
+    for (auto& [name, b] : Buttons()) {
+        b.held = false;
+        b.tap = false;
+    }
+    for (const auto& [name, flags] : w.buttons) {
+        auto it = Buttons().find(name);
+        if (it == Buttons().end()) it = Buttons().emplace(name, Button{}).first;
+        it->second.held = flags.first;
+        it->second.tap = flags.second;
+    }
+    Axes() = w.axes;
+}
+
 void TouchInput::Reset() {
     Buttons().clear();
     Axes().clear();

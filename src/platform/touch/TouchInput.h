@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace touch {
 
@@ -43,6 +44,17 @@ public:
     static void Reset();
 
     static void Use(TouchState* state);  // null: back to the process-wide state
+
+    // What the front end has written and the next frame will read, for recording a session and
+    // playing it back: each button's held and tap flags, each axis.
+    struct Written {
+        std::map<std::string, std::pair<bool, bool>, std::less<>> buttons;  // held, tap
+        std::map<std::string, float, std::less<>> axes;
+        bool operator==(const Written&) const = default;
+    };
+    static Written CurrentWrites();
+    // Writes exactly this, as the front end would have (buttons it does not name are let go).
+    static void Write(const Written& w);
 
 private:
     using Button = TouchState::Button;

@@ -6,8 +6,23 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
+#include "platform/engine/nav/NavMeshSurface.h"
 
 namespace engine {
+
+namespace {
+// How far from the mesh an agent may stand and still join it, in metres.
+constexpr float kJoinReach = 2.0f;
+// A chased destination moves every frame; the path is asked for again once it has moved this far.
+constexpr float kReplanDistance = 0.25f;
+// Farther than this from where the agent last put it, its object was moved by hand.
+constexpr float kMovedByHand = 1e-3f;
+}  // namespace
+
+bool NavMeshAgent::isOnNavMesh() const {
+    const NavMeshSurface* s = surface_.get();
+    return crowdIndex_ >= 0 && s && s->mesh() && s->bakeCount() == bake_;
+}
 
 bool NavMeshAgent::SetDestination(const Vec3& destination) {
     if (!isActiveAndEnabled()) {
@@ -22,15 +37,57 @@ bool NavMeshAgent::SetDestination(const Vec3& destination) {
 void NavMeshAgent::ResetPath() {
     hasPath_ = false;
     velocity_ = Vec3(0);
+    if (isOnNavMesh() && steering_) surface_->mesh()->StopAgent(crowdIndex_);
+    steering_ = false;
 }
 
 float NavMeshAgent::remainingDistance() const {
-    return hasPath_ ? glm::distance(transform().position(), destination_) : 0.0f;
+    if (!hasPath_) return 0;
+    if (!isOnNavMesh()) return glm::distance(transform().position(), destination_);
+    const NavMesh& mesh = *surface_->mesh();
+    if (steering_)
+        if (const float left = mesh.AgentRemainingDistance(crowdIndex_, goalOnMesh_); left >= 0) return left;
+    const float left = mesh.PathLength(transform().position() - Vec3(0, heightOffset_, 0), destination_);
+    return left >= 0 ? left : glm::distance(transform().position(), destination_);
 }
 
 bool NavMeshAgent::arrived() const { return hasPath_ && remainingDistance() <= stoppingDistance + 1e-4f; }
 
-void NavMeshAgent::Step(float dt) {
+bool NavMeshAgent::Join() {
+    Navigation* nav = Navigation::Find();
+    if (!nav) return false;
+    const Vec3 here = transform().position();
+    Vec3 onMesh;
+    NavMeshSurface* s = nav->SurfaceAt(here, kJoinReach, &onMesh);
+    if (!s) return false;
+    NavAgentParams p{radius, height, speed, acceleration};
+    const int index = s->mesh()->AddAgent(onMesh, p);
+    if (index < 0) return false;
+    surface_ = s;
+    crowdIndex_ = index;
+    bake_ = s->bakeCount();
+    heightOffset_ = here.y - onMesh.y;
+    placed_ = here;
+    steering_ = false;
+    return true;
+}
+
+void NavMeshAgent::Leave() {
+    if (crowdIndex_ >= 0)
+        if (isOnNavMesh()) surface_->mesh()->RemoveAgent(crowdIndex_);
+    crowdIndex_ = -1;
+    surface_ = nullptr;
+    steering_ = false;
+}
+
+void NavMeshAgent::OnDisable() {
+    Leave();
+    velocity_ = Vec3(0);
+}
+
+void NavMeshAgent::OnDestroy() { Leave(); }
+
+void NavMeshAgent::StepStraight(float dt) {
     velocity_ = Vec3(0);
     if (!hasPath_ || isStopped || dt <= 0 || speed <= 0) return;
     const Vec3 here = transform().position();
@@ -48,6 +105,51 @@ void NavMeshAgent::Step(float dt) {
     }
 }
 
+void NavMeshAgent::Step(float dt) {
+    // The mesh the agent walked on was switched off, destroyed or baked anew: look for another.
+    if (crowdIndex_ >= 0 && !(isOnNavMesh() && surface_->isActiveAndEnabled())) Leave();
+    if (crowdIndex_ >= 0 && glm::length(transform().position() - placed_) > kMovedByHand) Leave();
+    if (crowdIndex_ < 0 && !Join()) {
+        StepStraight(dt);
+        return;
+    }
+    NavMesh& mesh = *surface_->mesh();
+    mesh.SetAgentParams(crowdIndex_, {radius, height, speed, acceleration});
+
+    // The crowd moved the agent before Update; bring the object along.
+    Vec3 p = mesh.AgentPosition(crowdIndex_);
+    p.y += heightOffset_;
+    transform().SetPosition(p);
+    placed_ = transform().position();
+    velocity_ = dt > 0 ? mesh.AgentVelocity(crowdIndex_) : Vec3(0);
+    if (updateRotation) {
+        const Vec3 flat(velocity_.x, 0, velocity_.z);
+        if (glm::length(flat) > 0.05f) transform().SetRotation(LookRotation(glm::normalize(flat)));
+    }
+
+    // What the crowd walks toward in the next frame. A goal within the stopping distance (along the
+    // walk, not through a wall) is not walked to; an unreachable one is walked to as near as the mesh
+    // allows.
+    const bool wantsToWalk = hasPath_ && !isStopped && speed > 0;
+    if (wantsToWalk && (!steering_ || glm::length(destination_ - requested_) > kReplanDistance)) {
+        requested_ = destination_;
+        const float left = mesh.PathLength(p - Vec3(0, heightOffset_, 0), destination_, &goalOnMesh_);
+        if (left > stoppingDistance) {
+            steering_ = mesh.SetAgentTarget(crowdIndex_, goalOnMesh_);
+        } else if (steering_) {
+            mesh.StopAgent(crowdIndex_);
+            steering_ = false;
+        }
+    }
+    if (steering_) {
+        const float left = mesh.AgentRemainingDistance(crowdIndex_, goalOnMesh_);
+        if (!wantsToWalk || (left >= 0 && left <= stoppingDistance)) {
+            mesh.StopAgent(crowdIndex_);
+            steering_ = false;
+        }
+    }
+}
+
 void NavMeshAgent::Update() { Step(Engine::Current().time().deltaTime); }
 
 void RegisterNavMeshAgent(Registry& r) {
@@ -55,7 +157,10 @@ void RegisterNavMeshAgent(Registry& r) {
         .Field("speed", &NavMeshAgent::speed)
         .Field("stoppingDistance", &NavMeshAgent::stoppingDistance)
         .Field("isStopped", &NavMeshAgent::isStopped)
-        .Field("updateRotation", &NavMeshAgent::updateRotation);
+        .Field("updateRotation", &NavMeshAgent::updateRotation)
+        .Field("radius", &NavMeshAgent::radius)
+        .Field("height", &NavMeshAgent::height)
+        .Field("acceleration", &NavMeshAgent::acceleration);
 }
 
 }  // namespace engine

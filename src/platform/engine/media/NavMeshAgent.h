@@ -1,13 +1,22 @@
 #pragma once
-// A walking character's agent: given a destination it walks its object there in a straight line (no
-// path finding, nothing blocks it) at `speed` units per second of game time, turning to face where it
-// walks, and stops once it is within `stoppingDistance` of the destination (it never walks past
-// that point). It freezes while the game is paused and stands still while disabled or stopped.
+// A walking character's agent. Given a destination it walks its object there at `speed` units per
+// second of game time, turning to face where it walks, and stops once it is within
+// `stoppingDistance` of the destination. Standing on a baked navigation mesh (NavMeshSurface) it
+// follows the shortest walk around walls and cover and steers clear of the other agents on that
+// mesh; where no mesh is under it, it walks in a straight line and nothing blocks it. It freezes
+// while the game is paused and stands still while disabled or stopped.
+//
+// On a mesh the crowd moves every agent once a frame before Update; the agent's own Update hands
+// the crowd its destination and copies the crowd's position to its object (keeping the object's
+// height above the floor). An object moved by hand between frames is put back on the mesh where it
+// now stands.
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
 
 namespace engine {
 
+class NavMeshSurface;
 class Registry;
 
 class NavMeshAgent : public Component {
@@ -16,26 +25,48 @@ public:
     float stoppingDistance = 0;
     bool isStopped = false;
     bool updateRotation = true;  // face the walking direction (yaw only)
+    float radius = 0.4f;         // how far other agents keep off
+    float height = 1.8f;
+    float acceleration = 40;
 
     // False (with an error line) when the agent is disabled or its object inactive.
     bool SetDestination(const Vec3& destination);
     void ResetPath();
     const Vec3& destination() const { return destination_; }
     bool hasPath() const { return hasPath_; }
-    // Straight-line distance to the destination; 0 without a path.
+    // Distance left to walk: along the path on a mesh, in a straight line without one; 0 without a
+    // destination.
     float remainingDistance() const;
     // World velocity of the last step (zero while standing).
     const Vec3& velocity() const { return velocity_; }
     // Whether the agent has a path and stands within stoppingDistance of its end.
     bool arrived() const;
+    // Walking on a baked mesh (rather than in a straight line).
+    bool isOnNavMesh() const;
 
     void Step(float dt);
     void Update() override;
+    void OnDisable() override;
+    void OnDestroy() override;
 
 private:
+    void StepStraight(float dt);
+    bool Join();
+    void Leave();
+
     Vec3 destination_{0, 0, 0};
     Vec3 velocity_{0, 0, 0};
     bool hasPath_ = false;
+
+    // On a mesh.
+    Ref<NavMeshSurface> surface_;
+    int crowdIndex_ = -1;
+    int bake_ = 0;             // the surface's bake the agent joined
+    Vec3 placed_{0, 0, 0};     // where the agent last put its object
+    float heightOffset_ = 0;   // the object's height above the mesh
+    bool steering_ = false;    // the crowd walks toward requested_
+    Vec3 requested_{0, 0, 0};  // the destination last handed to the crowd
+    Vec3 goalOnMesh_{0, 0, 0};
 };
 
 void RegisterNavMeshAgent(Registry& r);

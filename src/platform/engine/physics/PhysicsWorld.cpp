@@ -624,6 +624,7 @@ int PhysicsWorld::MoveController(CharacterController& cc, const Vec3& motion) {
 void PhysicsWorld::FindContacts(int self, const std::vector<int>& ownSlots, std::vector<Contact>& out) {
     const Entry& me = entries_[self];
     const Vec3 margin(0.05f);
+    const size_t first = out.size();
     bvh_.QueryBox(me.shape.aabb.min() - margin, me.shape.aabb.max() + margin, [&](int i) {
         const Entry& o = entries_[i];
         if (o.trigger || std::find(ownSlots.begin(), ownSlots.end(), i) != ownSlots.end()) return;
@@ -633,6 +634,11 @@ void PhysicsWorld::FindContacts(int self, const std::vector<int>& ownSlots, std:
         c.self = self;
         c.other = i;
         out.push_back(c);
+    });
+    // The tree's order follows when it was last rebuilt, which a query between frames can change;
+    // the contacts are resolved in the world's stable order instead, so a run repeats bit for bit.
+    std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(), [&](const Contact& a, const Contact& b) {
+        return entries_[a.other].collider->id_ < entries_[b.other].collider->id_;
     });
 }
 

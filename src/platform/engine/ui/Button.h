@@ -6,6 +6,8 @@
 // The desktop turns a press on the screen into a click with ClickAt: it finds the topmost UI element
 // under the point (see UiEvents) and, when that element belongs to a clickable button, queues the
 // click for the next frame's input step.
+#include <functional>
+
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Registry.h"
@@ -21,6 +23,9 @@ public:
     bool IsClickable() const;
     // Runs the click list when the button is clickable; returns whether it did.
     bool Click();
+
+    // Hears every click that runs, before its list (the session recorder); empty: none.
+    static void ObserveClicks(std::function<void(Button&)> observer);
 };
 
 void RegisterButton(Registry& r);

@@ -39,7 +39,9 @@ void RegisterImage(Registry& r) {
                 img.SetFillAmount(j.get<float>());
             },
             [](const Image& img) { return Json(img.fillAmount); })
-        .Field("raycastTarget", &Image::raycastTarget);
+        .Field("raycastTarget", &Image::raycastTarget)
+        .Field("preserveAspect", &Image::preserveAspect, "draw the sprite at its own shape, centred")
+        .Field("letterbox", &Image::letterbox, "with preserveAspect: fill the rest of the rectangle in the colour");
 }
 
 }  // namespace engine

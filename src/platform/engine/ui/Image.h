@@ -26,6 +26,10 @@ public:
     float fillAmount = 1;
     // Whether the image catches clicks (and so shields what lies beneath it).
     bool raycastTarget = true;
+    // Draw the sprite at its own shape, as large as fits and centred (a round scope stays round on
+    // any screen); with letterbox the rest of the rectangle is filled in the image's colour.
+    bool preserveAspect = false;
+    bool letterbox = false;
 
     void SetFillAmount(float amount);
     // The sprite that shows: the override sprite when set, else the sprite.

@@ -90,6 +90,46 @@ TEST_F(Npcs, EnemyChasesWhatItSawAndStrikesUpClose) {
     EXPECT_EQ(Player().lastAttacker(), &At("//Brute"));
 }
 
+// On a baked level a wall between them is no shortcut: a brute hunting the player walks round its
+// end to strike, and a friend told to follow comes round it too, neither ever stepping through it.
+class NpcsOnAMesh : public Npcs {
+protected:
+    void BootBehindAWall(const std::string& npc) {
+        Boot(R"({ "name": "Arena", "components": [ { "type": "NavMeshSurface" } ], "children": [ )" +
+             std::string(kFloor) + R"(, { "name": "Wall", "position": [0, 1.5, 6], "components": [
+                 { "type": "BoxCollider", "size": [10, 3, 0.5] } ] } ] }, )" + PlayerRig() + ", " + npc);
+    }
+    // Runs until `done` or 12 s; true when the NPC never stood inside the wall.
+    template <class F>
+    bool RunKeepingOutOfTheWall(const std::string& npc, F&& done) {
+        bool clear = true;
+        for (int frame = 0; frame < 60 * 12 && !done(); ++frame) {
+            Frames(1);
+            const Vec3 p = At(npc).transform().position();
+            if (std::abs(p.x) < 5 && std::abs(p.z - 6) < 0.25f) clear = false;
+        }
+        return clear;
+    }
+};
+
+TEST_F(NpcsOnAMesh, HunterWalksAroundTheWallToStrike) {
+    BootBehindAWall(Npc("enemy_soldier", "Brute", 0, 12, 0,
+                        R"(, "overrides": { ".": { "components": [ { "type": "NpcController", "meleeAttack": true } ] } })"));
+    Brain("Brute").TargetPlayer(0.5f);
+    EXPECT_TRUE(RunKeepingOutOfTheWall("//Brute", [&] { return Player().hitsTaken() > 0; }));
+    EXPECT_LT(Distance("//Brute", "//Player"), 1.9f);
+    EXPECT_GE(Player().hitsTaken(), 1);
+    EXPECT_TRUE(Player().lastHitWasMelee());
+}
+
+TEST_F(NpcsOnAMesh, FollowerComesAroundTheWall) {
+    BootBehindAWall(Npc("friendly_npc", "Friend", 2, 12, 0));
+    Brain("Friend").CommandNPC();
+    EXPECT_TRUE(RunKeepingOutOfTheWall("//Friend", [] { return false; }));
+    EXPECT_LE(Distance("//Friend", "//Player"), Brain("Friend").followDistance + 0.3f);
+    EXPECT_LT(At("//Friend").transform().position().z, 5.5f) << "on the player's side of the wall";
+}
+
 TEST_F(Npcs, FactionsFightEachOther) {
     Boot(std::string(kFloor) + ", " + PlayerRig() + ", " + Npc("enemy_soldier", "Enemy", 10, 20, 270) + ", " +
          Npc("friendly_npc", "Friend", 0, 20, 90));

@@ -8,6 +8,7 @@
 #include "platform/engine/media/MeshRenderer.h"
 #include "platform/engine/media/NavMeshAgent.h"
 #include "platform/engine/media/ParticleSystem.h"
+#include "platform/engine/nav/NavMeshSurface.h"
 
 namespace mediatest {
 
@@ -15,6 +16,7 @@ inline void RegisterMedia(engine::Registry& r = engine::Registry::Get()) {
     engine::RegisterAudioSource(r);
     engine::RegisterAnimator(r);
     engine::RegisterNavMeshAgent(r);
+    engine::RegisterNavMeshSurface(r);
     engine::RegisterParticleSystem(r);
     engine::RegisterCamera(r);
     engine::RegisterLight(r);

@@ -1,0 +1,219 @@
+// Walking on a baked navigation mesh: around walls and cover, over a low kerb, clear of each other,
+// and only on the level that is switched on.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/media/NavMeshAgent.h"
+#include "platform/engine/media/tests/RegisterMedia.h"
+#include "platform/engine/nav/NavMeshSurface.h"
+#include "platform/engine/physics/Physics.h"
+#include "platform/engine/ui/tests/MiniScene.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+struct NavFixture : ::testing::Test {
+    Engine engine;
+    void SetUp() override {
+        RegisterColliderTypes(Registry::Get());
+        RegisterRigidbodyType(Registry::Get());
+        RegisterCharacterControllerType(Registry::Get());
+        mediatest::RegisterMedia();
+        Time::SetTimeScale(1);
+        Log::ClearCapture();
+    }
+    // Runs frames; `each` sees every frame's state.
+    template <class F>
+    void Run(double seconds, F&& each) {
+        for (int i = 0, n = static_cast<int>(std::lround(seconds / kFrame)); i < n; ++i) {
+            engine.Frame(kFrame);
+            each();
+        }
+    }
+    void Run(double seconds) {
+        Run(seconds, [] {});
+    }
+    Vec3 At(const std::string& path) { return engine.Find(path)->transform().position(); }
+    NavMeshAgent& Agent(const std::string& path) { return *engine.Find(path)->GetComponent<NavMeshAgent>(); }
+};
+
+std::string Box(const std::string& name, Vec3 center, Vec3 size, const std::string& extra = "") {
+    auto num = [](float f) { return std::to_string(f); };
+    return R"({ "name": ")" + name + R"(", "position": [)" + num(center.x) + "," + num(center.y) + "," +
+           num(center.z) + R"(], "components": [ { "type": "BoxCollider", "size": [)" + num(size.x) + "," +
+           num(size.y) + "," + num(size.z) + "] }" + extra + " ] }";
+}
+
+// A 20 x 20 floor with its top at y = 0 and whatever stands on it, under one surface.
+std::string Arena(const std::string& name, const std::string& obstacles, bool active = true) {
+    return R"({ "name": ")" + name + R"(", "active": )" + (active ? "true" : "false") +
+           R"(, "components": [ { "type": "NavMeshSurface" } ], "children": [ )" +
+           Box("Floor", {0, -0.5f, 0}, {20, 1, 20}) + (obstacles.empty() ? "" : ", " + obstacles) + " ] }";
+}
+
+std::string Walker(const std::string& name, Vec3 at, float speed = 3) {
+    return R"({ "name": ")" + name + R"(", "position": [)" + std::to_string(at.x) + "," + std::to_string(at.y) + "," +
+           std::to_string(at.z) + R"(], "components": [ { "type": "NavMeshAgent", "speed": )" +
+           std::to_string(speed) + " } ] }";
+}
+
+bool InsideXZ(const Vec3& p, Vec3 center, Vec3 size, float margin) {
+    return std::abs(p.x - center.x) < size.x / 2 + margin && std::abs(p.z - center.z) < size.z / 2 + margin;
+}
+
+}  // namespace
+
+// What stands between a walker and its goal decides its way: a wall or a piece of cover is walked
+// around (never through), a kerb lower than a step is walked over.
+TEST_F(NavFixture, WalkerGoesAroundWallsAndCoverAndStepsOverAKerb) {
+    struct Case {
+        const char* what;
+        Vec3 size;
+        bool detour;
+    };
+    const Case cases[] = {
+        {"wall", {12, 3, 0.5f}, true},
+        {"cover", {6, 1.1f, 1}, true},
+        {"crate", {3, 1.6f, 1.6f}, true},
+        {"kerb", {12, 0.2f, 0.5f}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine fresh;  // one world per case
+        const Vec3 center{0, c.size.y / 2, 0};
+        minis::Build(fresh, R"({ "objects": [ )" + Arena("Level", Box("Obstacle", center, c.size)) + ", " +
+                                Walker("Runner", {0, 0, -6}) + " ] }");
+        fresh.Frame(kFrame);
+        NavMeshAgent& agent = *fresh.Find("/Runner")->GetComponent<NavMeshAgent>();
+        ASSERT_TRUE(agent.SetDestination({0, 0, 6}));
+        float widest = 0;
+        bool crossedObstacle = false;
+        for (int i = 0; i < 60 * 12; ++i) {
+            fresh.Frame(kFrame);
+            const Vec3 p = fresh.Find("/Runner")->transform().position();
+            widest = std::max(widest, std::abs(p.x));
+            if (c.detour && InsideXZ(p, center, c.size, 0.15f)) crossedObstacle = true;
+        }
+        EXPECT_TRUE(agent.isOnNavMesh());
+        const Vec3 end = fresh.Find("/Runner")->transform().position();
+        EXPECT_NEAR(end.x, 0, 0.15f);
+        EXPECT_NEAR(end.z, 6, 0.15f);
+        EXPECT_NEAR(end.y, 0, 0.15f) << "walks on the floor, not on top of anything";
+        EXPECT_FALSE(crossedObstacle);
+        if (c.detour)
+            EXPECT_GT(widest, c.size.x / 2) << "went round the end of it";
+        else
+            EXPECT_LT(widest, 0.2f) << "straight over it";
+    }
+}
+
+// The remaining distance counts the walk around the wall, not the line through it, and the walker
+// stops at its stopping distance along that walk.
+TEST_F(NavFixture, RemainingDistanceFollowsThePathAndTheWalkerStopsShort) {
+    minis::Build(engine, R"({ "objects": [ )" + Arena("Level", Box("Wall", {0, 1.5f, 0}, {12, 3, 0.5f})) + ", " +
+                             Walker("Runner", {0, 0, -3}) + " ] }");
+    engine.Frame(kFrame);
+    NavMeshAgent& agent = Agent("/Runner");
+    agent.stoppingDistance = 1;
+    ASSERT_TRUE(agent.SetDestination({0, 0, 3}));
+    Run(0.1);
+    // Round the end of the wall: about 2 x sqrt(6.4^2 + 3^2), far more than the 6 straight through.
+    EXPECT_GT(agent.remainingDistance(), 12);
+    Run(10);
+    EXPECT_TRUE(agent.arrived());
+    const float left = glm::length(At("/Runner") - Vec3(0, 0, 3));
+    EXPECT_GT(left, 0.7f);
+    EXPECT_LT(left, 1.2f);
+    EXPECT_LT(glm::length(agent.velocity()), 0.05f) << "stands once there";
+}
+
+// Two walkers on one line toward each other's start pass without walking through each other.
+TEST_F(NavFixture, WalkersOnACollisionCourseKeepApart) {
+    minis::Build(engine, R"({ "objects": [ )" + Arena("Level", "") + ", " + Walker("A", {0, 0, -6}) + ", " +
+                             Walker("B", {0, 0, 6}) + " ] }");
+    engine.Frame(kFrame);
+    ASSERT_TRUE(Agent("/A").SetDestination({0, 0, 6}));
+    ASSERT_TRUE(Agent("/B").SetDestination({0, 0, -6}));
+    float closest = 100;
+    Run(10, [&] { closest = std::min(closest, glm::length(At("/A") - At("/B"))); });
+    EXPECT_GT(closest, 0.6f) << "two radii of 0.4 keep them about 0.8 apart";
+    EXPECT_LT(glm::length(At("/A") - Vec3(0, 0, 6)), 0.3f);
+    EXPECT_LT(glm::length(At("/B") - Vec3(0, 0, -6)), 0.3f);
+}
+
+// Levels share one space and only the active one counts: a walker walks on the mesh of the level
+// that is switched on, through where another level's wall would stand.
+TEST_F(NavFixture, OnlyTheActiveLevelsMeshIsWalked) {
+    minis::Build(engine, R"({ "objects": [ )" + Arena("Walled", Box("Wall", {0, 1.5f, 0}, {20, 3, 0.5f}), false) +
+                             ", " + Arena("Open", "") + ", " + Walker("Runner", {0, 0, -6}) + " ] }");
+    engine.Frame(kFrame);
+    ASSERT_TRUE(Agent("/Runner").SetDestination({0, 0, 6}));
+    Run(6);
+    EXPECT_TRUE(Agent("/Runner").isOnNavMesh());
+    EXPECT_LT(glm::length(At("/Runner") - Vec3(0, 0, 6)), 0.2f);
+    EXPECT_EQ(engine.Find("/Walled")->GetComponent<NavMeshSurface>()->mesh(), nullptr)
+        << "a level never switched on is never baked";
+
+    // The walled level alone now: the wall spans the floor from side to side, so the walker gets as
+    // near as the mesh allows and waits there.
+    engine.Find("/Open")->SetActive(false);
+    engine.Find("/Walled")->SetActive(true);
+    engine.Find("/Runner")->transform().SetPosition({0, 0, -6});
+    ASSERT_TRUE(Agent("/Runner").SetDestination({0, 0, 6}));
+    Run(6);
+    const Vec3 p = At("/Runner");
+    EXPECT_LT(p.z, -0.25f) << "never through the wall";
+    EXPECT_GT(p.z, -1.0f) << "but right up to it";
+}
+
+// Moving an object by hand (a script's place, a respawn) puts its walker on the mesh where it now
+// stands, and the height above the floor it was given is kept; so does a bake of the level anew.
+TEST_F(NavFixture, WalkerMovedByHandCarriesOnFromItsNewPlace) {
+    minis::Build(engine, R"({ "objects": [ )" + Arena("Level", "") + ", " + Walker("Runner", {-6, 1, -6}) + " ] }");
+    engine.Frame(kFrame);
+    ASSERT_TRUE(Agent("/Runner").SetDestination({6, 0, -6}));
+    Run(1);
+    EXPECT_NEAR(At("/Runner").y, 1, 0.12f);
+    engine.Find("/Runner")->transform().SetPosition({6, 1, 4});
+    Run(0.2);
+    EXPECT_GT(At("/Runner").z, 3) << "carried on from the new place";
+    ASSERT_TRUE(engine.Find("/Level")->GetComponent<NavMeshSurface>()->Bake());
+    Run(5);
+    EXPECT_LT(glm::length(At("/Runner") - Vec3(6, 1, -6)), 0.25f);
+}
+
+// A surface with nothing walkable says so once, and its walkers fall back to the straight walk.
+TEST_F(NavFixture, SurfaceWithNothingWalkableLogsAndWalkersWalkStraight) {
+    minis::Build(engine, R"({ "objects": [ { "name": "Empty", "components": [ { "type": "NavMeshSurface" } ] }, )" +
+                             Walker("Runner", {0, 0, 0}, 2) + " ] }");
+    engine.Frame(kFrame);
+    EXPECT_TRUE(Log::Contains("Navigation mesh of /Empty not baked: no solid geometry to walk on"));
+    ASSERT_TRUE(Agent("/Runner").SetDestination({0, 0, 4}));
+    Run(1);
+    EXPECT_FALSE(Agent("/Runner").isOnNavMesh());
+    EXPECT_NEAR(At("/Runner").z, 2, 0.05f);
+}
+
+// A door that opens is walked through: the level's mesh follows its geometry when that moves.
+TEST_F(NavFixture, MeshFollowsADoorThatOpens) {
+    // A wall across the floor from side to side, its gap closed by a door.
+    const std::string wall = Box("WallWest", {-5.5f, 1.5f, 0}, {9, 3, 0.5f}) + ", " +
+                             Box("WallEast", {5.5f, 1.5f, 0}, {9, 3, 0.5f}) + ", " +
+                             Box("Door", {0, 1.5f, 0}, {2, 3, 0.5f});
+    minis::Build(engine, R"({ "objects": [ )" + Arena("Level", wall) + ", " + Walker("Runner", {0, 0, -5}) + " ] }");
+    engine.Frame(kFrame);
+    ASSERT_TRUE(Agent("/Runner").SetDestination({0, 0, 5}));
+    Run(4);
+    EXPECT_LT(At("/Runner").z, -0.25f) << "the closed door holds it back";
+
+    engine.Find("/Level/Door")->transform().SetPosition({0, 6, 0});  // swung up out of the way
+    Run(5);
+    EXPECT_LT(glm::length(At("/Runner") - Vec3(0, 0, 5)), 0.25f);
+}

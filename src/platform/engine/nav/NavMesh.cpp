@@ -1,0 +1,419 @@
+#include "platform/engine/nav/NavMesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include <recastnavigation/DetourCommon.h>
+#include <recastnavigation/DetourCrowd.h>
+#include <recastnavigation/DetourNavMesh.h>
+#include <recastnavigation/DetourNavMeshBuilder.h>
+#include <recastnavigation/DetourNavMeshQuery.h>
+#include <recastnavigation/Recast.h>
+
+namespace engine {
+
+namespace {
+
+constexpr unsigned short kWalkFlag = 1;
+constexpr int kMaxPathPolys = 512;
+constexpr int kMaxNodes = 4096;
+constexpr int kVertsPerPoly = 6;
+
+struct RecastFree {
+    void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
+    void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
+    void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
+    void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
+    void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
+    void operator()(dtNavMesh* p) const { dtFreeNavMesh(p); }
+    void operator()(dtNavMeshQuery* p) const { dtFreeNavMeshQuery(p); }
+    void operator()(dtCrowd* p) const { dtFreeCrowd(p); }
+};
+template <class T>
+using Owned = std::unique_ptr<T, RecastFree>;
+
+void ToFloats(const Vec3& v, float out[3]) {
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = v.z;
+}
+Vec3 FromFloats(const float* f) { return {f[0], f[1], f[2]}; }
+
+}  // namespace
+
+void NavGeometry::AddBox(const Vec3& center, const Vec3 axes[3], const Vec3& half) {
+    // Square to the world: each axis lies along one world axis (in any order or sign).
+    bool square = true;
+    Vec3 extent(0);
+    for (int i = 0; i < 3; ++i) {
+        const Vec3 a = glm::abs(axes[i]);
+        const float big = std::max({a.x, a.y, a.z});
+        if (big < 1 - 1e-5f) square = false;
+        extent += a * half[i];
+    }
+    if (square) {
+        blocks.push_back({center - extent, center + extent});
+        return;
+    }
+    const int base = static_cast<int>(vertices.size() / 3);
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 p = center + axes[0] * (i & 1 ? half.x : -half.x) + axes[1] * (i & 2 ? half.y : -half.y) +
+                       axes[2] * (i & 4 ? half.z : -half.z);
+        vertices.insert(vertices.end(), {p.x, p.y, p.z});
+    }
+    // Corners: bit 0 x, bit 1 y, bit 2 z. Recast reads a triangle's facing from its winding, so each
+    // is turned to face out of the box: the top reads as floor, the sides as walls.
+    static constexpr int kFaces[6][4] = {{0, 4, 6, 2}, {1, 3, 7, 5}, {0, 1, 5, 4},
+                                         {2, 6, 7, 3}, {0, 2, 3, 1}, {4, 5, 7, 6}};
+    auto corner = [&](int i) { return Vec3(vertices[3 * (base + i)], vertices[3 * (base + i) + 1], vertices[3 * (base + i) + 2]); };
+    auto add = [&](int a, int b, int c) {
+        const Vec3 n = glm::cross(corner(b) - corner(a), corner(c) - corner(a));
+        const Vec3 out = (corner(a) + corner(b) + corner(c)) / 3.0f - center;
+        if (glm::dot(n, out) < 0) std::swap(b, c);
+        triangles.insert(triangles.end(), {base + a, base + b, base + c});
+    };
+    for (const auto& f : kFaces) {
+        add(f[0], f[1], f[2]);
+        add(f[0], f[2], f[3]);
+    }
+}
+
+struct NavMesh::Impl {
+    Owned<dtNavMesh> mesh;
+    Owned<dtNavMeshQuery> query;
+    Owned<dtCrowd> crowd;
+    dtQueryFilter filter;
+    float extents[3] = {2, 2, 2};
+    float agentHeight = 1.8f;
+
+    dtPolyRef Nearest(const Vec3& p, const float ext[3], float out[3]) const {
+        float c[3];
+        ToFloats(p, c);
+        dtPolyRef ref = 0;
+        if (dtStatusFailed(query->findNearestPoly(c, ext, &filter, &ref, out))) return 0;
+        return ref;
+    }
+};
+
+NavMesh::NavMesh() : impl_(std::make_unique<Impl>()) {}
+NavMesh::~NavMesh() = default;
+
+std::unique_ptr<NavMesh> NavMesh::Bake(const NavGeometry& geo, const NavBakeSettings& s, std::string& error) {
+    if (geo.empty()) {
+        error = "no solid geometry to walk on";
+        return nullptr;
+    }
+    if (!(s.cellSize > 0) || !(s.cellHeight > 0) || !(s.agentHeight > 0) || s.agentRadius < 0 || s.agentClimb < 0) {
+        error = "bake settings out of range";
+        return nullptr;
+    }
+    const int nv = static_cast<int>(geo.vertices.size() / 3);
+    const int nt = static_cast<int>(geo.triangles.size() / 3);
+    const float* verts = geo.vertices.data();
+    for (float f : geo.vertices)
+        if (!std::isfinite(f)) {
+            error = "the geometry has a point at infinity";
+            return nullptr;
+        }
+    for (const NavGeometry::Block& b : geo.blocks)
+        if (!std::isfinite(b.min.x + b.min.y + b.min.z + b.max.x + b.max.y + b.max.z)) {
+            error = "the geometry has a box at infinity";
+            return nullptr;
+        }
+
+    rcConfig cfg{};
+    cfg.cs = s.cellSize;
+    cfg.ch = s.cellHeight;
+    cfg.walkableSlopeAngle = s.agentSlope;
+    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
+    cfg.walkableClimb = static_cast<int>(std::floor(s.agentClimb / cfg.ch));
+    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
+    cfg.maxEdgeLen = static_cast<int>(12 / cfg.cs);
+    cfg.maxSimplificationError = 1.3f;
+    cfg.minRegionArea = 8 * 8;
+    cfg.mergeRegionArea = 20 * 20;
+    cfg.maxVertsPerPoly = kVertsPerPoly;
+    // Floors are flat boxes: the polygons' own corners carry their height, no extra samples needed.
+    cfg.detailSampleDist = 6 * cfg.cs;
+    cfg.detailSampleMaxError = cfg.ch;
+    Vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    for (int i = 0; i < nv; ++i) {
+        lo = glm::min(lo, FromFloats(verts + 3 * i));
+        hi = glm::max(hi, FromFloats(verts + 3 * i));
+    }
+    for (const NavGeometry::Block& b : geo.blocks) {
+        lo = glm::min(lo, b.min);
+        hi = glm::max(hi, b.max);
+    }
+    ToFloats(lo, cfg.bmin);
+    ToFloats(hi, cfg.bmax);
+    // Headroom above the highest floor, so its spans have somewhere to stand.
+    cfg.bmax[1] += s.agentHeight;
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    // One tile holds at most 65535 vertices; a grid this big is a mistake in the data, not a level.
+    if (cfg.width <= 0 || cfg.height <= 0 || cfg.width > 4096 || cfg.height > 4096 ||
+        (cfg.bmax[1] - cfg.bmin[1]) / cfg.ch >= RC_SPAN_MAX_HEIGHT) {
+        error = "the geometry spans " + std::to_string(cfg.width) + " x " + std::to_string(cfg.height) +
+                " cells, more than one mesh holds";
+        return nullptr;
+    }
+
+    rcContext ctx(false);
+    Owned<rcHeightfield> solid(rcAllocHeightfield());
+    if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
+        error = "out of memory for the height field";
+        return nullptr;
+    }
+    // A square box fills every cell it overlaps from its bottom to its top, and its top is floor.
+    for (const NavGeometry::Block& b : geo.blocks) {
+        const int x0 = std::max(0, static_cast<int>(std::floor((b.min.x - cfg.bmin[0]) / cfg.cs)));
+        const int x1 = std::min(cfg.width - 1, static_cast<int>(std::floor((b.max.x - cfg.bmin[0]) / cfg.cs)));
+        const int z0 = std::max(0, static_cast<int>(std::floor((b.min.z - cfg.bmin[2]) / cfg.cs)));
+        const int z1 = std::min(cfg.height - 1, static_cast<int>(std::floor((b.max.z - cfg.bmin[2]) / cfg.cs)));
+        const auto smin = static_cast<unsigned short>(std::max(0.0f, std::floor((b.min.y - cfg.bmin[1]) / cfg.ch)));
+        const auto smax = static_cast<unsigned short>(std::max<float>(smin + 1, std::ceil((b.max.y - cfg.bmin[1]) / cfg.ch)));
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x)
+                if (!rcAddSpan(&ctx, *solid, x, z, smin, smax, RC_WALKABLE_AREA, cfg.walkableClimb)) {
+                    error = "out of memory for the height field";
+                    return nullptr;
+                }
+    }
+    if (nt > 0) {
+        std::vector<unsigned char> areas(static_cast<size_t>(nt), 0);
+        rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, nv, geo.triangles.data(), nt, areas.data());
+        if (!rcRasterizeTriangles(&ctx, verts, nv, geo.triangles.data(), areas.data(), nt, *solid, cfg.walkableClimb)) {
+            error = "could not rasterise the geometry";
+            return nullptr;
+        }
+    }
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
+
+    Owned<rcCompactHeightfield> chf(rcAllocCompactHeightfield());
+    if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf) ||
+        !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) ||
+        !rcBuildRegionsMonotone(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
+        error = "could not build the walkable regions";
+        return nullptr;
+    }
+    solid.reset();
+    Owned<rcContourSet> contours(rcAllocContourSet());
+    if (!contours || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours)) {
+        error = "could not trace the region outlines";
+        return nullptr;
+    }
+    Owned<rcPolyMesh> poly(rcAllocPolyMesh());
+    if (!poly || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *poly)) {
+        error = "could not build the polygons";
+        return nullptr;
+    }
+    Owned<rcPolyMeshDetail> detail(rcAllocPolyMeshDetail());
+    if (!detail || !rcBuildPolyMeshDetail(&ctx, *poly, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *detail)) {
+        error = "could not build the height detail";
+        return nullptr;
+    }
+    if (poly->npolys == 0) {
+        error = "nothing walkable: no floor wide enough for a walker";
+        return nullptr;
+    }
+    for (int i = 0; i < poly->npolys; ++i)
+        if (poly->areas[i] == RC_WALKABLE_AREA) poly->flags[i] = kWalkFlag;
+
+    dtNavMeshCreateParams params{};
+    params.verts = poly->verts;
+    params.vertCount = poly->nverts;
+    params.polys = poly->polys;
+    params.polyAreas = poly->areas;
+    params.polyFlags = poly->flags;
+    params.polyCount = poly->npolys;
+    params.nvp = poly->nvp;
+    params.detailMeshes = detail->meshes;
+    params.detailVerts = detail->verts;
+    params.detailVertsCount = detail->nverts;
+    params.detailTris = detail->tris;
+    params.detailTriCount = detail->ntris;
+    params.walkableHeight = s.agentHeight;
+    params.walkableRadius = s.agentRadius;
+    params.walkableClimb = s.agentClimb;
+    rcVcopy(params.bmin, poly->bmin);
+    rcVcopy(params.bmax, poly->bmax);
+    params.cs = cfg.cs;
+    params.ch = cfg.ch;
+    params.buildBvTree = true;
+    unsigned char* data = nullptr;
+    int dataSize = 0;
+    if (!dtCreateNavMeshData(&params, &data, &dataSize)) {
+        error = "could not pack the mesh (too many vertices for one tile)";
+        return nullptr;
+    }
+
+    std::unique_ptr<NavMesh> nav(new NavMesh());
+    Impl& m = *nav->impl_;
+    m.mesh.reset(dtAllocNavMesh());
+    if (!m.mesh || dtStatusFailed(m.mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
+        dtFree(data);
+        error = "could not load the packed mesh";
+        return nullptr;
+    }
+    m.query.reset(dtAllocNavMeshQuery());
+    m.crowd.reset(dtAllocCrowd());
+    if (!m.query || dtStatusFailed(m.query->init(m.mesh.get(), kMaxNodes)) || !m.crowd ||
+        !m.crowd->init(kMaxAgents, std::max(0.6f, s.agentRadius), m.mesh.get())) {
+        error = "could not set up the path queries";
+        return nullptr;
+    }
+    m.filter.setIncludeFlags(kWalkFlag);
+    m.filter.setExcludeFlags(0);
+    m.agentHeight = s.agentHeight;
+    nav->min_ = FromFloats(poly->bmin);
+    nav->max_ = FromFloats(poly->bmax);
+    return nav;
+}
+
+int NavMesh::polygonCount() const {
+    const dtNavMesh* mesh = impl_->mesh.get();
+    int n = 0;
+    for (int i = 0; i < mesh->getMaxTiles(); ++i)
+        if (const dtMeshTile* t = mesh->getTile(i); t && t->header) n += t->header->polyCount;
+    return n;
+}
+
+bool NavMesh::SamplePosition(const Vec3& near, float reach, Vec3& onMesh) const {
+    const float ext[3] = {reach, std::max(reach, impl_->agentHeight), reach};
+    float out[3];
+    if (!impl_->Nearest(near, ext, out)) return false;
+    onMesh = FromFloats(out);
+    return true;
+}
+
+bool NavMesh::FindPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners, bool* partial) const {
+    corners.clear();
+    const Impl& m = *impl_;
+    float a[3], b[3];
+    const dtPolyRef startRef = m.Nearest(from, m.extents, a);
+    const dtPolyRef endRef = m.Nearest(to, m.extents, b);
+    if (!startRef || !endRef) return false;
+    dtPolyRef polys[kMaxPathPolys];
+    int npolys = 0;
+    if (dtStatusFailed(m.query->findPath(startRef, endRef, a, b, &m.filter, polys, &npolys, kMaxPathPolys)) ||
+        npolys == 0)
+        return false;
+    // A walk that ends on another polygon than the goal's stops at the nearest reachable point.
+    float end[3];
+    dtVcopy(end, b);
+    const bool shortOfGoal = polys[npolys - 1] != endRef;
+    if (shortOfGoal) m.query->closestPointOnPoly(polys[npolys - 1], b, end, nullptr);
+    if (partial) *partial = shortOfGoal;
+    float straight[kMaxPathPolys * 3];
+    int nstraight = 0;
+    if (dtStatusFailed(m.query->findStraightPath(a, end, polys, npolys, straight, nullptr, nullptr, &nstraight,
+                                                 kMaxPathPolys)))
+        return false;
+    for (int i = 0; i < nstraight; ++i) corners.push_back(FromFloats(straight + 3 * i));
+    return !corners.empty();
+}
+
+float NavMesh::PathLength(const Vec3& from, const Vec3& to, Vec3* end) const {
+    std::vector<Vec3> corners;
+    if (!FindPath(from, to, corners)) return -1;
+    float d = 0;
+    for (size_t i = 1; i < corners.size(); ++i) d += glm::length(corners[i] - corners[i - 1]);
+    if (end) *end = corners.back();
+    return d;
+}
+
+int NavMesh::AddAgent(const Vec3& position, const NavAgentParams& p) {
+    Impl& m = *impl_;
+    float at[3];
+    const float ext[3] = {2, std::max(2.0f, m.agentHeight), 2};
+    if (!m.Nearest(position, ext, at)) return -1;
+    dtCrowdAgentParams ap{};
+    ap.radius = p.radius;
+    ap.height = p.height;
+    ap.maxAcceleration = p.acceleration;
+    ap.maxSpeed = p.speed;
+    ap.collisionQueryRange = p.radius * 12;
+    ap.pathOptimizationRange = p.radius * 30;
+    ap.separationWeight = 2;
+    ap.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
+                     DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    ap.obstacleAvoidanceType = 0;
+    ap.queryFilterType = 0;
+    m.crowd->getEditableFilter(0)->setIncludeFlags(kWalkFlag);
+    return m.crowd->addAgent(at, &ap);
+}
+
+void NavMesh::RemoveAgent(int agent) {
+    if (agent >= 0 && agent < kMaxAgents) impl_->crowd->removeAgent(agent);
+}
+
+void NavMesh::SetAgentParams(int agent, const NavAgentParams& p) {
+    const dtCrowdAgent* a = agent >= 0 ? impl_->crowd->getAgent(agent) : nullptr;
+    if (!a || !a->active) return;
+    if (a->params.maxSpeed == p.speed && a->params.radius == p.radius && a->params.height == p.height &&
+        a->params.maxAcceleration == p.acceleration)
+        return;
+    dtCrowdAgentParams ap = a->params;
+    ap.radius = p.radius;
+    ap.height = p.height;
+    ap.maxSpeed = p.speed;
+    ap.maxAcceleration = p.acceleration;
+    impl_->crowd->updateAgentParameters(agent, &ap);
+}
+
+bool NavMesh::SetAgentTarget(int agent, const Vec3& target) {
+    Impl& m = *impl_;
+    const dtCrowdAgent* a = agent >= 0 ? m.crowd->getAgent(agent) : nullptr;
+    if (!a || !a->active) return false;
+    float at[3];
+    const float ext[3] = {4, std::max(4.0f, m.agentHeight), 4};
+    const dtPolyRef ref = m.Nearest(target, ext, at);
+    if (!ref) return false;
+    return m.crowd->requestMoveTarget(agent, ref, at);
+}
+
+void NavMesh::StopAgent(int agent) {
+    const dtCrowdAgent* a = agent >= 0 ? impl_->crowd->getAgent(agent) : nullptr;
+    if (a && a->active) impl_->crowd->resetMoveTarget(agent);
+}
+
+Vec3 NavMesh::AgentPosition(int agent) const {
+    const dtCrowdAgent* a = agent >= 0 ? impl_->crowd->getAgent(agent) : nullptr;
+    return a && a->active ? FromFloats(a->npos) : Vec3(0);
+}
+
+Vec3 NavMesh::AgentVelocity(int agent) const {
+    const dtCrowdAgent* a = agent >= 0 ? impl_->crowd->getAgent(agent) : nullptr;
+    return a && a->active ? FromFloats(a->vel) : Vec3(0);
+}
+
+float NavMesh::AgentRemainingDistance(int agent, const Vec3& target) const {
+    const dtCrowdAgent* a = agent >= 0 ? impl_->crowd->getAgent(agent) : nullptr;
+    if (!a || !a->active) return 0;
+    if (a->targetState != DT_CROWDAGENT_TARGET_VALID) return -1;
+    Vec3 at = FromFloats(a->npos);
+    float d = 0;
+    for (int i = 0; i < a->ncorners; ++i) {
+        const Vec3 c = FromFloats(a->cornerVerts + 3 * i);
+        d += glm::length(c - at);
+        at = c;
+    }
+    return d + glm::length(target - at);
+}
+
+int NavMesh::agentCount() const {
+    int n = 0;
+    for (int i = 0; i < impl_->crowd->getAgentCount(); ++i)
+        if (impl_->crowd->getAgent(i)->active) ++n;
+    return n;
+}
+
+void NavMesh::Step(float dt) {
+    if (dt > 0) impl_->crowd->update(dt, nullptr);
+}
+
+}  // namespace engine
