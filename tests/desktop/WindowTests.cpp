@@ -1213,3 +1213,72 @@ TEST(DesktopWindow, TheScopeStaysRoundAndHidesTheWorldOutsideItsLens) {
               0);
     EXPECT_TRUE(scoped) << "holding the right mouse button looks through the scope";
 }
+
+// Buttons answer the mouse: lighter under it, darker while pressed, faded when they cannot be pressed.
+TEST(DesktopWindow, ButtonsLookHoveredPressedAndDisabled) {
+    enum class Mouse { Away, Over, Down, Disabled };
+    auto shot = [](Mouse mouse) {
+        testsupport::TempDir save;
+        std::string script = "start\nwait 4\nclick //Policyone_Close\nframes 2\n";
+        if (mouse == Mouse::Disabled) script += "set //PlayButton#Button interactable false\n";
+        testsupport::WriteFile(save.path() / "menu.script", script);
+        app::WindowOptions o;
+        o.game.dataDir = testsupport::DataDir();
+        o.game.saveDir = save.path();
+        o.game.adsSettings = "consent=1,fill=0";
+        o.scripts = {save.path() / "menu.script"};
+        o.frames = 4;
+        Vec2 corner{};
+        o.beforeFrame = [&](int frame) {
+            engine::GameObject* g = engine::Engine::Current().Find("PlayButton", false);
+            ASSERT_NE(g, nullptr);
+            const engine::UiRect r = engine::LayoutRect(*g, {1280, 720});
+            corner = {r.x + 6, r.y + 6};  // clear of the label
+            if (frame != 1 || mouse == Mouse::Away) return;
+            SDL_Event e{};
+            e.type = SDL_MOUSEMOTION;
+            e.motion.x = static_cast<int>(r.center().x);
+            e.motion.y = 720 - static_cast<int>(r.center().y);
+            SDL_PushEvent(&e);
+            // Held down, not let go: the click would leave the menu.
+            if (mouse == Mouse::Down) Push(SDL_MOUSEBUTTONDOWN, e.motion.x, e.motion.y);
+        };
+        Pixel p{};
+        EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) { p = At(pic, corner); }), 0);
+        return p;
+    };
+    const Pixel away = shot(Mouse::Away), over = shot(Mouse::Over), down = shot(Mouse::Down), off = shot(Mouse::Disabled);
+    auto sum = [](Pixel p) { return p.r + p.g + p.b; };
+    EXPECT_GT(sum(over), sum(away) + 30) << "hovered: lighter";
+    EXPECT_LT(sum(down), sum(away) - 30) << "pressed: darker";
+    // Disabled: grey, the green gone.
+    EXPECT_LT(std::abs(off.g - off.r), std::abs(away.g - away.r) / 3) << off.r << "," << off.g << "," << off.b;
+}
+
+// Coming back from a minimised window brings the app-open advert, as coming back to a phone's app
+// does; the window merely losing and regaining the focus does not.
+TEST(DesktopWindow, RestoringAMinimisedWindowShowsTheAppOpenAdvertAFocusChangeDoesNot) {
+    testsupport::TempDir save;
+    app::WindowOptions o;
+    o.game.dataDir = testsupport::DataDir();
+    o.game.saveDir = save.path();
+    o.game.adsSettings = "consent=1";
+    o.frames = 340;
+    auto appOpenShown = [] {
+        for (const auto& ad : adsdk::ShownAds())
+            if (ad.kind == adsdk::AdKind::AppOpen) return true;
+        return false;
+    };
+    bool afterFocus = true, afterRestore = false;
+    o.beforeFrame = [&](int frame) {
+        if (frame == 240) PushFocus(SDL_WINDOWEVENT_FOCUS_LOST);
+        if (frame == 250) PushFocus(SDL_WINDOWEVENT_FOCUS_GAINED);
+        if (frame == 290) afterFocus = appOpenShown();
+        if (frame == 292) PushFocus(SDL_WINDOWEVENT_MINIMIZED);
+        if (frame == 300) PushFocus(SDL_WINDOWEVENT_RESTORED);
+        if (frame == 339) afterRestore = appOpenShown();
+    };
+    EXPECT_EQ(app::PlayInWindow(o), 0);
+    EXPECT_FALSE(afterFocus) << "a focus change is no trip to the background";
+    EXPECT_TRUE(afterRestore) << "restoring the window shows the app-open advert";
+}

@@ -162,6 +162,21 @@ TEST(ApplicationTest, OnlyWebAddressesAreOpened) {
     Application::SetUrlOpener(nullptr);
 }
 
+// A link the player pressed that does not open is a short message on screen, not only a log line.
+TEST(ApplicationTest, ALinkThatCannotOpenLeavesANoticeForTheScreen) {
+    Application::TakeNotices();
+    Application::SetUrlOpener([](const std::string&) { return false; });  // no browser
+    EXPECT_FALSE(Application::OpenURL("https://example.org/privacy"));
+    EXPECT_FALSE(Application::OpenURL("file:///etc/passwd"));
+    EXPECT_EQ(Application::TakeNotices(), (std::vector<std::string>{"Could not open the web page: no browser is available.",
+                                                                    "This link cannot be opened."}));
+    EXPECT_TRUE(Application::TakeNotices().empty()) << "each notice is shown once";
+    Application::SetUrlOpener([](const std::string&) { return true; });
+    EXPECT_TRUE(Application::OpenURL("https://example.org/privacy"));
+    EXPECT_TRUE(Application::TakeNotices().empty());
+    Application::SetUrlOpener(nullptr);
+}
+
 namespace {
 
 // Children of this process that have exited and not been collected.
