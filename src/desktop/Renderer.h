@@ -137,6 +137,15 @@ private:
         glm::vec3 uvScale;  // mode 0: u, v factors; mode 1: the box's size over the tile
         glm::vec2 uvOffset{0, 0};
     };
+    // What the world shaders light and fog with.
+    struct WorldLight {
+        glm::mat4 viewProj;
+        glm::vec3 eye, sunDir, sunColour, fillDir, fillColour, ambient, fogColour;
+        float fogStart, fogEnd;
+        glm::mat4 shadowViewProj;
+    };
+    void SetWorldLight(unsigned program, const WorldLight& light);
+    static void OpaqueState();
     void DrawWorld(int width, int height);
     void BuildPrograms();
     void GatherWorld(const glm::mat4& viewProj, const glm::vec3& eye, float pixelsPerUnit, float drawDistance,

@@ -277,6 +277,30 @@ unsigned Renderer::BlobTexture() {
     return blob_;
 }
 
+void Renderer::SetWorldLight(unsigned p, const WorldLight& l) {
+    GL.UseProgram(p);
+    GL.UniformMatrix4fv(Uniform(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(l.viewProj));
+    GL.Uniform3f(Uniform(p, "uEye"), l.eye.x, l.eye.y, l.eye.z);
+    GL.Uniform3f(Uniform(p, "uSunDir"), l.sunDir.x, l.sunDir.y, l.sunDir.z);
+    GL.Uniform3f(Uniform(p, "uSunColour"), l.sunColour.x, l.sunColour.y, l.sunColour.z);
+    GL.Uniform3f(Uniform(p, "uFillDir"), l.fillDir.x, l.fillDir.y, l.fillDir.z);
+    GL.Uniform3f(Uniform(p, "uFillColour"), l.fillColour.x, l.fillColour.y, l.fillColour.z);
+    GL.Uniform3f(Uniform(p, "uAmbient"), l.ambient.x, l.ambient.y, l.ambient.z);
+    GL.Uniform3f(Uniform(p, "uFogColour"), l.fogColour.x, l.fogColour.y, l.fogColour.z);
+    GL.Uniform2f(Uniform(p, "uFog"), l.fogStart, 1.0f / std::max(l.fogEnd - l.fogStart, 0.01f));
+    GL.UniformMatrix4fv(Uniform(p, "uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(l.shadowViewProj));
+}
+
+// Depth-tested, back faces culled (faces seen from outside are clockwise), no blending.
+void Renderer::OpaqueState() {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    glDisable(GL_BLEND);
+}
+
 void Renderer::DrawWorld(int width, int height) {
     engine::Camera* cam = engine::Camera::main();
     if (!cam) {
@@ -358,35 +382,19 @@ void Renderer::DrawWorld(int width, int height) {
     }
 
 
-    for (unsigned p : {worldProgram_, shadowedProgram_}) {
-        if (!p) continue;
-        GL.UseProgram(p);
-        GL.UniformMatrix4fv(Uniform(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-        GL.Uniform3f(Uniform(p, "uEye"), eye.x, eye.y, eye.z);
-        GL.Uniform3f(Uniform(p, "uSunDir"), sunDir.x, sunDir.y, sunDir.z);
-        GL.Uniform3f(Uniform(p, "uSunColour"), sunColour.x, sunColour.y, sunColour.z);
-        GL.Uniform3f(Uniform(p, "uFillDir"), fillDir.x, fillDir.y, fillDir.z);
-        GL.Uniform3f(Uniform(p, "uFillColour"), fillColour.x, fillColour.y, fillColour.z);
-        GL.Uniform3f(Uniform(p, "uAmbient"), ambient.x, ambient.y, ambient.z);
-        GL.Uniform3f(Uniform(p, "uFogColour"), fogColour.x, fogColour.y, fogColour.z);
-        // The world fades into the sky's colour before the draw distance cuts it off; a level
-        // whose fog starts at the draw distance has none.
-        const float fogStart = q.fogStart >= 1 ? 1e9f : farPlane * q.fogStart;
-        GL.Uniform2f(Uniform(p, "uFog"), fogStart, 1.0f / std::max(farPlane - fogStart, 0.01f));
-        GL.UniformMatrix4fv(Uniform(p, "uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    }
+    // The world fades into the sky's colour before the draw distance cuts it off; a level whose fog
+    // starts at the draw distance has none.
+    WorldLight light{viewProj, eye, sunDir, sunColour, fillDir, fillColour, ambient, fogColour,
+                     q.fogStart >= 1 ? 1e9f : farPlane * q.fogStart, farPlane, lightViewProj};
+    for (unsigned p : {worldProgram_, shadowedProgram_})
+        if (p) SetWorldLight(p, light);
     GL.UseProgram(shadows ? shadowedProgram_ : worldProgram_);
     if (shadows) {
         GL.ActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowTexture_);
         GL.ActiveTexture(GL_TEXTURE0);
     }
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);
-    glDisable(GL_BLEND);
+    OpaqueState();
     DrawBatches(false);
     // The sky after the opaque world, on the far plane: only the pixels nothing covers are shaded.
     if (sky) DrawSky(viewProj, eye, farPlane, cam->skyTexture.name);
@@ -800,28 +808,16 @@ void Renderer::DrawModelView(const engine::ModelView& view, const engine::UiRect
                         {Byte(part.colour.r), Byte(part.colour.g), Byte(part.colour.b), 255}, 0, {1, 1, 1}});
         }
     }
-    // The model's own little stage: its rectangle, a fresh depth, a light from the upper left front.
+    // The model's own little stage: its rectangle, a fresh depth, a light of its own.
     glViewport(x, y, w, h);
     glEnable(GL_SCISSOR_TEST);
     glScissor(x, y, w, h);
     glClear(GL_DEPTH_BUFFER_BIT);
-    GL.UseProgram(worldProgram_);
-    const Vec3 sun = glm::normalize(Vec3(-0.5f, 0.8f, -0.6f));
-    GL.UniformMatrix4fv(Uniform(worldProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    GL.Uniform3f(Uniform(worldProgram_, "uEye"), eye.x, eye.y, eye.z);
-    GL.Uniform3f(Uniform(worldProgram_, "uSunDir"), sun.x, sun.y, sun.z);
-    GL.Uniform3f(Uniform(worldProgram_, "uSunColour"), 0.85f, 0.83f, 0.78f);
-    GL.Uniform3f(Uniform(worldProgram_, "uFillDir"), 0.6f, 0.2f, 0.5f);
-    GL.Uniform3f(Uniform(worldProgram_, "uFillColour"), 0.25f, 0.28f, 0.35f);
-    GL.Uniform3f(Uniform(worldProgram_, "uAmbient"), 0.35f, 0.36f, 0.4f);
-    GL.Uniform3f(Uniform(worldProgram_, "uFogColour"), 0, 0, 0);
-    GL.Uniform2f(Uniform(worldProgram_, "uFog"), 1e6f, 1.0f);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);
-    glDisable(GL_BLEND);
+    // A light from the upper left front, no fog.
+    SetWorldLight(worldProgram_, {viewProj, eye, glm::normalize(Vec3(-0.5f, 0.8f, -0.6f)), {0.85f, 0.83f, 0.78f},
+                                  {0.6f, 0.2f, 0.5f}, {0.25f, 0.28f, 0.35f}, {0.35f, 0.36f, 0.4f}, {0, 0, 0}, 1e6f, 1e6f + 1,
+                                  glm::mat4(1)});
+    OpaqueState();
     const bool capturing = capturing_;
     capturing_ = false;  // the frame-rate run's capture holds the world and screen quads only
     DrawBatches(false);
