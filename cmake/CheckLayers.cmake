@@ -16,6 +16,8 @@ set(rules
   "^src/platform/engine/" "^platform/(kit|scene|store|touch|adsdk)/" "the engine includes no other platform module"
   "^src/${game_dirs}/" "^(desktop|harness|app)/" "game code includes no front end and no application"
   "^src/${game_dirs}/" "^(SDL|GL/|SDL2/)" "game code links neither SDL nor OpenGL"
+  "^src/art/" "^(platform|desktop|harness|app|SDL|GL/|SDL2/)" "the art generator stands alone"
+  "^src/${game_dirs}/" "^art/" "game code draws nothing, the desktop draws the art"
   "^src/desktop/" "^harness/" "the desktop drives the application, never the script runner"
   "^src/harness/" "^desktop/" "the script runner drives the application, never the window"
   "^src/app/(Application|Describe)\\." "^(desktop|harness)/" "the application sits below both front ends"

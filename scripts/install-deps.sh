@@ -8,6 +8,7 @@ PACKAGES=(
   libsqlite3-dev nlohmann-json3-dev libglm-dev libspdlog-dev libfmt-dev libcli11-dev librecast-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core libgl-dev libgl1-mesa-dri libpng-dev
+  libtinygltf-dev libegl1 libgles2 libegl-mesa0
   xvfb xauth
 )
 missing=()

@@ -2,8 +2,8 @@
 # Frames per second of the desktop front end at 1280x720 under Xvfb with Mesa's software renderer,
 # held to two cores, for the menu, for a level, and for level 9 with 100 enemy soldiers around the
 # start. The level is also measured against gl-bare, which replays one captured frame of it (the same
-# triangles, the same screen quads) with bare OpenGL: runs of the two alternate, and the medians of
-# ROUNDS runs each are compared.
+# shadow casters, textured triangles, sky and screen quads) with bare OpenGL: runs of the two
+# alternate, and the medians of ROUNDS runs each are compared.
 # Usage: scripts/measure-fps.sh [BUILD_DIR] [FRAMES] [ROUNDS]
 # The build folder must hold a desktop build (targets desktop-shot and gl-bare).
 # Targets: menu at least 120 fps, a level at least 60 fps and at least 0.9 times the bare program's

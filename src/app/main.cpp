@@ -79,6 +79,8 @@ int main(int argc, char** argv) {
     double demoSeconds = 5;
     std::string describe;
     app.add_flag("--headless", headless, "Run without a window");
+    bool gles = false;
+    app.add_flag("--gles", gles, "Draw on an OpenGL ES 2.0 context, as on a phone");
     app.add_option("--script", scripts, "Run a scenario script (repeatable); in a window it sets the game up first");
     app.add_option("--save-dir", saveDir, "Folder of the save file (default: the user's data folder)");
     app.add_option("--data", dataDir, "The game's data folder")->check(CLI::ExistingDirectory);
@@ -210,6 +212,7 @@ int main(int argc, char** argv) {
         w.game = options;
         w.frames = frames;
         w.screenshot = screenshot;
+        w.gles = gles;
         if (!windowSize.empty()) {
             char x = 0;
             std::sscanf(windowSize.c_str(), "%d%c%d", &w.width, &x, &w.height);  // checked when parsed
@@ -218,6 +221,7 @@ int main(int argc, char** argv) {
         w.scripts.assign(scripts.begin(), scripts.end());
         return app::PlayInWindow(w);
 #else
+        (void)gles;
         if (!scripts.empty()) {
             std::cerr << "--script needs --headless in a build without the window\n";
             return 2;

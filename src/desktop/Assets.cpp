@@ -27,7 +27,16 @@ const Rgba* AssetStore::Picture(const std::string& name) {
 
     const std::string source = Source(name);
     auto picture = std::make_unique<Rgba>();
-    if (source.rfind("builtin:", 0) == 0) {
+    if (source == "builtin:art") {
+        std::string error;
+        // "picture" names the art set's file when it differs from the asset's own name.
+        std::string file = BareName(name);
+        if (const nlohmann::json* entry = loader_ ? loader_->AssetEntry(name) : nullptr;
+            entry && entry->contains("picture") && (*entry)["picture"].is_string())
+            file = (*entry)["picture"].get<std::string>();
+        if (!artDir_.empty()) *picture = ReadPng(artDir_ / "textures" / (file + ".png"), &error);
+        if (picture->empty()) engine::Log::Warning("desktop: " + name + ": " + (artDir_.empty() ? "no art set" : error));
+    } else if (source.rfind("builtin:", 0) == 0) {
         *picture = GenerateShape(source.substr(8), 128);
         if (picture->empty()) engine::Log::Warning("desktop: " + name + ": no built-in shape '" + source.substr(8) + "'");
     } else if (!source.empty() && source.rfind("colour:", 0) != 0) {
@@ -61,11 +70,18 @@ std::optional<engine::Color> AssetStore::Colour(const std::string& name) const {
     return col;
 }
 
-std::string AssetStore::MaterialTexture(const std::string& material) const {
-    const nlohmann::json* entry = loader_ ? loader_->AssetEntry(material) : nullptr;
-    if (entry && entry->is_object() && entry->contains("texture") && (*entry)["texture"].is_string())
-        return (*entry)["texture"].get<std::string>();
-    return {};
+std::string AssetStore::MaterialTexture(const std::string& materialName) const {
+    const nlohmann::json* entry = loader_ ? loader_->AssetEntry(materialName) : nullptr;
+    if (!entry || !entry->is_object()) return "";
+    auto it = entry->find("texture");
+    return it != entry->end() && it->is_string() ? it->get<std::string>() : "";
+}
+
+float AssetStore::MaterialTile(const std::string& materialName) const {
+    const nlohmann::json* entry = loader_ ? loader_->AssetEntry(materialName) : nullptr;
+    if (!entry || !entry->is_object()) return 2;
+    auto it = entry->find("tile");
+    return it != entry->end() && it->is_number() && it->get<float>() > 0.01f ? it->get<float>() : 2;
 }
 
 std::shared_ptr<const Clip> AssetStore::Sound(const std::string& name) {

@@ -29,16 +29,23 @@ public:
     const Rgba* Picture(const std::string& name);
     // A "colour:" asset's colour (materials).
     std::optional<engine::Color> Colour(const std::string& name) const;
-    // The texture a material's entry names ("texture": "texture:conveyor"); empty when none.
-    std::string MaterialTexture(const std::string& material) const;
     // The sound of a clip name: its WAV file, else the game's generated sound of that name (an entry
     // "builtin": "synth", or a name the generator knows), else a stand-in tone.
     std::shared_ptr<const Clip> Sound(const std::string& name);
+    // A material's texture ("texture" in its entry: "texture:conveyor"; empty when none) and the
+    // metres one repeat of it covers on a shape ("tile", default 2).
+    std::string MaterialTexture(const std::string& materialName) const;
+    float MaterialTile(const std::string& materialName) const;
+
+    // The generated art set's folder: "builtin": "art" textures are read from its textures/.
+    void UseArt(const std::filesystem::path& artDir) { artDir_ = artDir; }
+    const std::filesystem::path& artDir() const { return artDir_; }
 
 private:
     std::string Source(const std::string& name) const;
     const scene::SceneLoader* loader_;
     std::filesystem::path dataDir_;
+    std::filesystem::path artDir_;
     int audioRate_;
     uint32_t soundSeed_ = 2026;  // the generated sound set's seed
     std::map<std::string, std::unique_ptr<Rgba>> pictures_;

@@ -8,7 +8,7 @@ namespace desktop {
 
 namespace {
 
-constexpr char kMagic[8] = {'M', 'S', 'C', 'A', 'P', 'T', '0', '1'};
+constexpr char kMagic[8] = {'M', 'S', 'C', 'A', 'P', 'T', '0', '3'};
 constexpr std::uint64_t kMaxItems = 1u << 26;  // far beyond any frame; guards a damaged file
 
 template <class T>
@@ -46,6 +46,12 @@ bool WriteCapture(const std::string& path, const Renderer::FrameCapture& c, std:
     out.write(reinterpret_cast<const char*>(&c.viewProj[0][0]), sizeof(float) * 16);
     PutArray(out, c.positions);
     PutArray(out, c.colours);
+    PutArray(out, c.uvs);
+    PutArray(out, c.shadowPositions);
+    PutArray(out, c.skyPositions);
+    PutArray(out, c.skyColours);
+    Put(out, static_cast<std::int32_t>(c.shadowSize));
+    out.write(reinterpret_cast<const char*>(&c.shadowViewProj[0][0]), sizeof(float) * 16);
     Put(out, static_cast<std::uint64_t>(c.quads.size()));
     for (const auto& q : c.quads) {
         const float r[4] = {q.rect.x, q.rect.y, q.rect.width, q.rect.height};
@@ -64,10 +70,16 @@ bool ReadCapture(const std::string& path, Renderer::FrameCapture& c, std::string
     char magic[sizeof kMagic];
     std::int32_t w = 0, h = 0;
     std::uint64_t quads = 0;
+    std::int32_t shadowSize = 0;
     bool ok = in && in.read(magic, sizeof magic) && std::memcmp(magic, kMagic, sizeof kMagic) == 0 && Get(in, w) &&
               Get(in, h) && in.read(reinterpret_cast<char*>(&c.viewProj[0][0]), sizeof(float) * 16) &&
-              GetArray(in, c.positions) && GetArray(in, c.colours) && Get(in, quads) && quads <= kMaxItems &&
-              w > 0 && h > 0 && c.positions.size() % 9 == 0 && c.colours.size() * 3 == c.positions.size() * 4;
+              GetArray(in, c.positions) && GetArray(in, c.colours) && GetArray(in, c.uvs) && GetArray(in, c.shadowPositions) &&
+              GetArray(in, c.skyPositions) && GetArray(in, c.skyColours) && c.skyColours.size() * 3 == c.skyPositions.size() * 4 &&
+              Get(in, shadowSize) && in.read(reinterpret_cast<char*>(&c.shadowViewProj[0][0]), sizeof(float) * 16) &&
+              Get(in, quads) && quads <= kMaxItems && w > 0 && h > 0 && c.positions.size() % 9 == 0 &&
+              c.colours.size() * 3 == c.positions.size() * 4 && c.uvs.size() * 3 == c.positions.size() * 2 &&
+              c.shadowPositions.size() % 9 == 0 && shadowSize >= 0 && shadowSize <= 8192;
+    c.shadowSize = shadowSize;
     c.width = w;
     c.height = h;
     c.quads.clear();

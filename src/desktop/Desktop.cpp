@@ -13,7 +13,9 @@
 #include <set>
 
 #include "desktop/Assets.h"
+#include "art/ArtSet.h"
 #include "desktop/CaptureFile.h"
+#include "desktop/Gl.h"
 #include "desktop/Input.h"
 #include "desktop/Navigation.h"
 #include "desktop/Overlays.h"
@@ -86,6 +88,7 @@ public:
         DrawableSize(window_, width_, height_);
         engine::Screen::SetSize(width_, height_);
         for (int i = 0; i < SDL_NumJoysticks(); ++i) OpenPad(i);
+        UseArtSet();
         for (const auto& c : TouchList(input_.keymap())) touchNames_.insert(c.object);
         for (const auto& p : input_.keymap().touchPanels) touchNames_.insert(p);
         hidden_ = [this](const engine::GameObject& g) { return !TouchShown() && touchNames_.count(g.name()) > 0; };
@@ -145,6 +148,13 @@ private:
     }
     static std::string FingerName(SDL_FingerID id) { return "finger:" + std::to_string(static_cast<long long>(id)); }
     void Draw();
+    // The generated textures and models, made into the cache on the first run.
+    void UseArtSet() {
+        std::string error;
+        const std::filesystem::path dir = art::EnsureArtSet(art::DefaultCacheRoot(), art::kDefaultSeed, &error);
+        if (dir.empty()) engine::Log::Error("desktop: no generated art: " + error);
+        else assets_.UseArt(dir);
+    }
     void Escape();
     void ToggleFullscreen();
     // The player's settings into the input, the mixer and the window; saved when the player changed them.
@@ -568,8 +578,14 @@ int Run(const Options& options, app::Application& game, const Inspector& inspect
     if (options.fullscreen) settings.fullscreen = true;
 
     Window w;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    if (options.gles) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    } else {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    }
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -582,7 +598,13 @@ int Run(const Options& options, app::Application& game, const Inspector& inspect
     }
     w.gl = SDL_GL_CreateContext(w.window);
     if (!w.gl) {
-        std::cerr << "mission-shooter: no OpenGL 2.1 context: " << SDL_GetError() << "\n";
+        std::cerr << "mission-shooter: no " << (options.gles ? "OpenGL ES 2.0" : "OpenGL 2.1") << " context: " << SDL_GetError()
+                  << "\n";
+        return 2;
+    }
+    std::string glError;
+    if (!gl::Load(options.gles, &glError)) {
+        std::cerr << "mission-shooter: " << glError << "\n";
         return 2;
     }
     const char* vsyncEnv = std::getenv("MS_VSYNC");

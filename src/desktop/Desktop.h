@@ -33,6 +33,7 @@ struct Options {
     std::string capture;     // with frames: what the last frame drew, for the bare-OpenGL comparison
     std::string keymap;      // empty: <data>/keymap.json
     bool vsync = true;       // follow the display's rate (MS_VSYNC=0 in the environment turns it off)
+    bool gles = false;       // draw on an OpenGL ES 2.0 context, as a phone would, instead of desktop OpenGL
     // Called with the frame's number before its events are read (tests push SDL events here).
     std::function<void(int frame)> beforeFrame;
     // Called after each frame is drawn.
@@ -47,7 +48,7 @@ bool CanOpenWindow();
 
 // Plays the application, set up and started by the caller, in a window. Returns the exit code: 0
 // after a clean close, 2 when there is no display (after one line saying so and how to run
-// headless) or no OpenGL context.
+// headless) or no OpenGL context (desktop 2.1, or ES 2.0 with Options::gles).
 int Run(const Options& options, app::Application& game, const Inspector& inspect = {});
 
 }  // namespace desktop

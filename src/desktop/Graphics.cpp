@@ -19,6 +19,7 @@ GraphicsLevel GraphicsFor(int qualityLevel) {
         g.drawDistance = 1000;
         g.fogStart = 1;
         g.coarsePixels = 40;
+        g.shadowMap = true;
     }
     return g;
 }

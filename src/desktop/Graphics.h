@@ -8,6 +8,10 @@ struct GraphicsLevel {
     float fogStart = 0.7f;      // where the fog begins, as a share of the draw distance; 1: no fog
     float coarsePixels = 40;    // round shapes smaller than this on screen get their coarse meshes
     bool particles = true;      // sparks, smoke and blood
+    // Shadows: a shadow map from the sun, shadowSize texels across; without it, round blobs under
+    // the characters.
+    bool shadowMap = false;
+    int shadowSize = 512;
 };
 
 // 0 Low, 1 Medium, 2 High; out of range is the nearest level.

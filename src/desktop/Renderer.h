@@ -1,8 +1,9 @@
 #pragma once
-// OpenGL drawing of the loaded scenes, read-only: the world through the main camera (simple meshes in
-// their colours under the scene's lights), then every canvas on top (images, texts, buttons), then
-// the desktop's own overlays (adverts, on-screen controls). Legacy OpenGL 2.1 throughout, which
-// Mesa's software renderer runs well.
+// OpenGL drawing of the loaded scenes, read-only: the world through the main camera (simple meshes
+// and generated models, textured, lit by a sun over ambient light, shadowed, fading into fog), then
+// every canvas on top (images, texts, buttons), then the desktop's own overlays (adverts, on-screen
+// controls). Everything goes through the OpenGL ES 2.0 subset in Gl.h, so the same renderer runs on
+// a desktop OpenGL context and on an ES 2.0 one. The world part lives in RendererWorld.cpp.
 #include <SDL_ttf.h>
 
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include "desktop/Assets.h"
 #include "desktop/Graphics.h"
 #include "desktop/Image.h"
+#include "desktop/Models.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/ui/RectTransform.h"
@@ -28,13 +30,15 @@ namespace engine {
 class Button;
 class GameObject;
 class MeshRenderer;
+class ModelView;
 }
 
 namespace desktop {
 
 class Renderer {
 public:
-    // Needs a current GL context. fontPath: a TrueType font (DejaVu Sans).
+    // Needs a current GL context whose entry points gl::Load has read. fontPath: a TrueType font
+    // (DejaVu Sans). Models are read from the asset store's art set.
     Renderer(AssetStore& assets, const std::string& fontPath);
     ~Renderer();
     Renderer(const Renderer&) = delete;
@@ -73,7 +77,11 @@ public:
 
     struct Stats {
         int meshes = 0, elements = 0, texts = 0, textUploads = 0;
+        int worldTriangles = 0, shadowTriangles = 0, draws = 0;
     };
+    // False when the shaders would not build on this context (the log says why): nothing is drawn.
+    bool ready() const { return ready_; }
+
     const Stats& stats() const { return stats_; }
 
     // What one frame put on screen, for the bare-OpenGL comparison of the frame-rate run: the world's
@@ -84,6 +92,14 @@ public:
         glm::mat4 viewProj{1};
         std::vector<float> positions;  // x, y, z of each vertex, three vertices a triangle
         std::vector<uint8_t> colours;  // r, g, b, a of each vertex
+        std::vector<float> uvs;        // u, v of each vertex: every world triangle is textured
+        // The sky after the world, untextured: x, y, z and r, g, b, a of each vertex.
+        std::vector<float> skyPositions;
+        std::vector<uint8_t> skyColours;
+        // Drawn first into a shadowSize-square shadow map from the sun: x, y, z of each vertex.
+        std::vector<float> shadowPositions;
+        int shadowSize = 0;
+        glm::mat4 shadowViewProj{1};
         struct ScreenQuad {
             engine::UiRect rect;
             bool textured = false;
@@ -103,7 +119,53 @@ private:
         Texture tex;
         long long lastUsed = 0;
     };
+    // ---- the world (RendererWorld.cpp) ----
+    struct WorldBatch {
+        unsigned texture = 0;
+        bool blend = false;
+        std::vector<float> verts;     // position, normal, texture coordinate: eight floats a vertex
+        std::vector<uint8_t> colours;
+    };
+    struct Instance {
+        glm::mat4 model;
+        const std::vector<float>* mesh;  // eight floats a vertex
+        float depth;
+        unsigned texture;
+        bool blend;
+        uint8_t rgba[4];
+        int uvMode;        // 0: the mesh's own, times uvScale; 1: box faces by their size
+        glm::vec3 uvScale;  // mode 0: u, v factors; mode 1: the box's size over the tile
+        glm::vec2 uvOffset{0, 0};
+    };
+    // What the world shaders light and fog with.
+    struct WorldLight {
+        glm::mat4 viewProj;
+        glm::vec3 eye, sunDir, sunColour, fillDir, fillColour, ambient, fogColour;
+        float fogStart, fogEnd;
+        glm::mat4 shadowViewProj;
+    };
+    void SetWorldLight(unsigned program, const WorldLight& light);
+    static void OpaqueState();
     void DrawWorld(int width, int height);
+    void BuildPrograms();
+    void GatherWorld(const glm::mat4& viewProj, const glm::vec3& eye, float pixelsPerUnit, float drawDistance,
+                     const GraphicsLevel& q);
+    void AddBlob(const engine::MeshRenderer& m);
+    void AddToBatch(const Instance& in);
+    void AddToShadow(const glm::mat4& model, const std::vector<float>& mesh);
+    void DrawShadowMap(const glm::mat4& lightViewProj, int size);
+    void DrawSky(const glm::mat4& viewProj, const glm::vec3& eye, float farPlane, const std::string& skyName);
+    void DrawBatches(bool blended);
+    void DrawParticles(const glm::mat4& viewProj);
+    // A model turning inside a screen rectangle (the armory's preview), over what is drawn there.
+    void DrawModelView(const engine::ModelView& view, const engine::UiRect& rect);
+    unsigned WorldTexture(const std::string& assetName);  // repeating, mipmapped; 0 for none
+    unsigned WhiteTexture();
+    // Pictures with see-through parts (the built-in outline shapes) show as light marks over a
+    // shape's colour: baked per colour into an opaque texture.
+    static bool IsCoverage(const Rgba& pic);
+    unsigned CoverageTexture(const std::string& assetName, const Rgba& pic, const engine::Color& under);
+    unsigned BlobTexture();
     void DrawUi(int width, int height);
     // The state of the button an element belongs to (itself or an ancestor), Normal for no button.
     ButtonState StateOf(const engine::GameObject& object, const engine::Button* hovered, engine::Vec2 screen) const;
@@ -112,7 +174,6 @@ private:
     void DrawFocus(engine::Vec2 screen);
     // An image at its sprite's shape inside its rectangle; letterbox fills the rest in the same colour.
     void DrawFitted(const Texture& tex, const engine::UiRect& r, bool letterbox, float angle, engine::Vec2 pivot);
-    void ApplyFog(const GraphicsLevel& graphics, const engine::Color& sky, float farPlane);
     void Begin2D(int width, int height);
     const Texture* PictureTexture(const std::string& assetName);
     const TextEntry* TextTexture(const std::string& text, int pixelSize, int wrapWidth);
@@ -124,8 +185,7 @@ private:
     void SetColour(const engine::Color& c);
     void FlushQuads();
     void BuildMeshes();
-    void AddToBatch(const glm::mat4& model, const std::vector<float>& mesh, const uint8_t rgba[4]);
-    void FlushBatch();
+    void UploadPicture(Texture& t, const Rgba& pic, bool world);
 
     AssetStore& assets_;
     std::string fontPath_;
@@ -133,27 +193,30 @@ private:
     std::map<int, TTF_Font*> fonts_;
     std::unordered_map<std::string, Texture> pictures_;
     std::unordered_map<std::string, TextEntry> texts_;
-    std::vector<std::vector<float>> meshData_;  // per mesh kind: position and normal of each vertex
-    std::vector<float> batchPos_, batchNormal_;
-    std::vector<uint8_t> batchColour_;
-    struct Instance {
-        glm::mat4 model;
-        int mesh;
-        float depth;
-        uint8_t rgba[4];
-    };
+    std::vector<std::vector<float>> meshData_;  // per mesh kind: position, normal, uv of each vertex
     std::vector<Instance> instances_;
-    // Shapes whose material carries a picture: drawn one by one with it, at its scroll offset.
-    struct TexturedInstance {
-        Instance shape;
-        const Texture* texture;
-        engine::Vec2 offset;
-    };
-    std::vector<TexturedInstance> textured_;
+    std::vector<float> shadowVerts_;  // the sun's casters: x, y, z of each vertex
+    bool castShadows_ = false;        // this frame gathers casters
+    std::vector<WorldBatch> batches_;
+    std::unordered_map<uint64_t, size_t> batchIndex_;
+    std::unordered_map<std::string, Texture> worldTextures_;
+    std::unordered_map<std::string, bool> coverage_;  // by texture name: an outline picture
+    ModelStore models_;
+    unsigned white_ = 0, blob_ = 0;
+    unsigned worldProgram_ = 0, shadowedProgram_ = 0, depthProgram_ = 0, skyProgram_ = 0, screenProgram_ = 0,
+             pointProgram_ = 0;
+    unsigned shadowFbo_ = 0, shadowTexture_ = 0, shadowDepth_ = 0;
+    int shadowFboSize_ = 0;
+    std::vector<float> skyMesh_;
+    std::vector<uint8_t> skyColours_;
+    std::string skyColoured_;
+    std::vector<float> pointScratch_;
+    bool ready_ = false;
+    bool modelsFolderSet_ = false;
+    int width_ = 1, height_ = 1;
     std::vector<engine::MeshRenderer*> meshScratch_;
     // The texture a material shows: the one the game set on it, else the one its asset entry names.
     std::string MaterialTexture(const engine::Asset& material);
-    void DrawTextured();
     std::vector<float> quadVerts_;  // x, y, u, v per vertex, six vertices a quad
     std::vector<uint8_t> quadColours_;
     unsigned quadTexture_ = 0;

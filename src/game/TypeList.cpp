@@ -25,6 +25,7 @@
 #include "platform/engine/ui/FrontEndPage.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/ModelView.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/kit/AimSights.h"
@@ -94,6 +95,7 @@ void RegisterAllTypes(engine::Registry& r) {
     engine::RegisterText(r);
     engine::RegisterImage(r);
     engine::RegisterButton(r);
+    engine::RegisterModelView(r);
     engine::RegisterFrontEndPage(r);
     // engine: media
     engine::RegisterAudioSource(r);

@@ -21,6 +21,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/media/AudioSource.h"
 #include "platform/engine/media/Camera.h"
+#include "platform/engine/media/Light.h"
 #include "platform/engine/media/MeshRenderer.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Button.h"
@@ -402,7 +403,9 @@ TEST(DesktopWindow, ALevelDrawsItsWorldThroughThePlayersCamera) {
                   game.engine().FindAll(meshes);
                   int candidates = 0, notSky = 0, ownColour = 0;
                   for (engine::MeshRenderer* m : meshes) {
-                      if (!m->enabled()) continue;
+                      // Textured and modelled shapes have looks of their own (tested below); plain ones
+                      // show their colour.
+                      if (!m->enabled() || !m->model.empty() || !m->material.empty()) continue;
                       // Ground and walls show their colour over half the screen whatever the view; the
                       // smaller shapes tell whether each is drawn where it stands.
                       const Vec3 extent = m->size * m->transform().lossyScale();
@@ -426,7 +429,7 @@ TEST(DesktopWindow, ALevelDrawsItsWorldThroughThePlayersCamera) {
                           ownColour += LitColour(px, m->color);
                       }
                   }
-                  EXPECT_GE(candidates, 10) << "points of the level's shapes in view";
+                  EXPECT_GE(candidates, 4) << "points of the level's plain shapes in view";
                   EXPECT_GE(notSky * 10, candidates * 9) << "the shapes in view are drawn, not the empty sky";
                   EXPECT_GE(ownColour * 3, candidates * 2) << "most shapes show their own colour where they are";
                   EXPECT_TRUE(NotBlank(pic));
@@ -741,6 +744,143 @@ TEST(DesktopWindow, TheCommandWritesItsScreenshotAndSaysHowToRunWithoutADisplay)
     EXPECT_NE(text.find("no display"), std::string::npos) << text;
     EXPECT_NE(text.find("mission-shooter --headless --script FILE"), std::string::npos) << text;
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+}
+
+
+// The level's picture after a few seconds at one quality, on a desktop or an ES 2.0 context.
+Rgba LevelPicture(int quality, bool gles = false) {
+    testsupport::TempDir save;
+    app::WindowOptions o = LevelOptions(save, 3, 3);
+    o.gles = gles;
+    o.beforeFrame = [quality](int) { engine::Application::SetQualityLevel(quality); };
+    Rgba out;
+    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) { out = pic; }), 0);
+    return out;
+}
+
+int Distinct(const Rgba& pic, int x0, int y0, int x1, int y1) {
+    std::set<uint32_t> colours;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint8_t* p = pic.at(x, y);
+            colours.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+        }
+    return static_cast<int>(colours.size());
+}
+
+double MeanDifference(const Rgba& a, const Rgba& b) {
+    if (a.width != b.width || a.height != b.height || a.pixels.empty()) return 255;
+    double sum = 0;
+    for (size_t i = 0; i < a.pixels.size(); i += 4)
+        for (int k = 0; k < 3; ++k) sum += std::abs(int(a.pixels[i + k]) - int(b.pixels[i + k]));
+    return sum / (a.pixels.size() / 4 * 3);
+}
+
+TEST(DesktopWindow, ALevelIsTexturedLitAndShadowedAndTheQualityShows) {
+    const Rgba high = LevelPicture(2), low = LevelPicture(0);
+    ASSERT_EQ(high.width, 1280);
+    // The sand under the player's feet is a texture, not one flat colour (a region left of the
+    // on-screen buttons and right of the stick).
+    EXPECT_GT(Distinct(high, 300, 440, 700, 520), 200);
+    EXPECT_GT(Distinct(low, 300, 440, 700, 520), 200);
+    // Low quality draws round blobs where high draws the sun's shadow map: the pictures differ.
+    EXPECT_GT(MeanDifference(high, low), 0.3);
+}
+
+// The mean brightness (r + g + b) of a square of pixels round a world point.
+int Brightness(const Rgba& pic, engine::Camera& cam, Vec3 world, int half = 5) {
+    const Vec3 s = cam.WorldToScreenPoint(world);
+    int sum = 0;
+    for (int dy = -half; dy <= half; ++dy)
+        for (int dx = -half; dx <= half; ++dx) {
+            const Pixel p = At(pic, {s.x + dx, s.y + dy});
+            sum += p.r + p.g + p.b;
+        }
+    return sum / ((2 * half + 1) * (2 * half + 1));
+}
+
+struct LookPicture {
+    int sunnySide = 0, shadySide = 0;  // the outer sides of the soldier's arms, left (towards the sun) and right
+    int shadowSpot = 0;                // the sand where the sun's ray past its chest lands
+    int atFeet = 0;                    // the sand just in front of its feet
+};
+
+// tests/desktop/look: a soldier on sand with the sun from the front left.
+LookPicture LookAt(int quality) {
+    testsupport::TempDir save;
+    app::WindowOptions o;
+    o.game.dataDir = testsupport::SourceDir() / "tests/desktop/look";
+    o.game.saveDir = save.path();
+    o.frames = 3;
+    o.beforeFrame = [quality](int) { engine::Application::SetQualityLevel(quality); };
+    LookPicture out;
+    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application& game, const Rgba& pic) {
+                  engine::Camera* cam = engine::Camera::main();
+                  ASSERT_NE(cam, nullptr);
+                  std::vector<engine::Light*> lights;
+                  game.engine().FindAll(lights);
+                  ASSERT_EQ(lights.size(), 1u);
+                  const Vec3 ray = lights[0]->transform().forward();
+                  ASSERT_LT(ray.y, -0.3f);
+                  const Vec3 chest{0, 1.15f, 0};
+                  out.sunnySide = Brightness(pic, *cam, {-0.39f, 1.3f, -0.03f}, 2);
+                  out.shadySide = Brightness(pic, *cam, {0.39f, 1.3f, -0.03f}, 2);
+                  out.shadowSpot = Brightness(pic, *cam, chest + ray * (chest.y / -ray.y));
+                  out.atFeet = Brightness(pic, *cam, {0.0f, 0, -0.24f}, 3);
+              }),
+              0);
+    return out;
+}
+
+TEST(DesktopWindow, ASoldierIsLitOnItsSunnySideAndCastsAShadow) {
+    const LookPicture high = LookAt(2), low = LookAt(0);
+    EXPECT_GT(high.sunnySide, high.shadySide + 30) << "sunlit and shaded sides differ";
+    // High quality: the sun's shadow map darkens the sand its body hides from the sun, which the
+    // round blob of low quality leaves lit.
+    EXPECT_LT(high.shadowSpot * 10, low.shadowSpot * 8);
+    // Low quality: the blob darkens the sand at its feet, which the sun reaches at high quality.
+    EXPECT_LT(low.atFeet * 10, high.atFeet * 9);
+}
+
+// The armory's preview (the panel left of the weapon's details) after the menu's armory button and
+// then `click`, when given.
+Rgba ArmoryPreview(const std::string& click) {
+    testsupport::TempDir save;
+    testsupport::WriteFile(save.path() / "armory.script",
+                           "store set FirstTime 1\nstart\nwait 4\nclick //Policyone_Close\nclick //weaponbutton\nframes 2\n" +
+                               (click.empty() ? std::string() : "click " + click + "\nframes 2\n"));
+    app::WindowOptions o;
+    o.game.dataDir = testsupport::DataDir();
+    o.game.saveDir = save.path();
+    o.game.adsSettings = "consent=1";
+    o.scripts = {save.path() / "armory.script"};
+    o.frames = 3;
+    Rgba out;
+    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) {
+                  out.width = 500;
+                  out.height = 220;
+                  out.pixels.resize(500 * 220 * 4);
+                  for (int y = 0; y < 220; ++y)
+                      std::copy_n(pic.at(190, 190 + y), 500 * 4, out.at(0, y));
+              }),
+              0);
+    return out;
+}
+
+TEST(DesktopWindow, TheArmoryPreviewShowsTheSelectedWeaponsModel) {
+    const Rgba pistol = ArmoryPreview(""), rifle = ArmoryPreview("//Weapons3");
+    // A model, not a bare panel: shaded, many colours.
+    EXPECT_GT(Distinct(pistol, 0, 0, 500, 220), 40);
+    EXPECT_GT(Distinct(rifle, 0, 0, 500, 220), 40);
+    EXPECT_GT(MeanDifference(pistol, rifle), 2.0) << "another weapon, another model";
+    EXPECT_LT(MeanDifference(pistol, ArmoryPreview("")), 0.01) << "the same weapon at the same moment looks the same";
+}
+
+TEST(DesktopWindow, TheSameLevelOnAnEs2ContextLooksNearlyTheSame) {
+    const Rgba desktop = LevelPicture(2), es = LevelPicture(2, true);
+    ASSERT_EQ(es.width, 1280) << "an OpenGL ES 2.0 context under Xvfb";
+    EXPECT_LT(MeanDifference(desktop, es), 2.0);
+    EXPECT_TRUE(NotBlank(es));
 }
 
 }  // namespace

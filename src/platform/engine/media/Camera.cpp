@@ -87,7 +87,8 @@ void RegisterCamera(Registry& r) {
         .Field("nearClipPlane", &Camera::nearClipPlane)
         .Field("farClipPlane", &Camera::farClipPlane)
         .Field("depth", &Camera::depth)
-        .Field("backgroundColor", &Camera::backgroundColor);
+        .Field("backgroundColor", &Camera::backgroundColor)
+        .Field("skyTexture", &Camera::skyTexture, "a sky picture, zenith at the top and the horizon in the middle");
 }
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Registry.h"
 
 namespace engine {
 
@@ -31,6 +32,7 @@ public:
     float farClipPlane = 1000;
     float depth = 0;          // cameras draw in ascending depth
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
+    Asset skyTexture;  // drawn round the camera behind everything; none: the background colour
 
     // The first enabled camera on an active object tagged "MainCamera"; null when there is none.
     static Camera* main();

@@ -32,7 +32,10 @@ void RegisterMeshRenderer(Registry& r) {
         .Field("size", &MeshRenderer::size)
         .Field("center", &MeshRenderer::center)
         .Field("color", &MeshRenderer::color)
-        .Field("material", &MeshRenderer::material);
+        .Field("material", &MeshRenderer::material)
+        .Field("model", &MeshRenderer::model, "a generated model drawn in place of the simple mesh")
+        .Field("node", &MeshRenderer::node, "the one part of the model to draw here; empty: all of it")
+        .Field("shadowBlob", &MeshRenderer::shadowBlob, "radius of the round shadow under the object's root");
 }
 
 }  // namespace engine

@@ -3,6 +3,10 @@
 // units, before the object's scale), offset by `center`, in `color` or with the material named by
 // `material` ("material:pistol"). Box: size is the full extent; Sphere: size.x is the diameter;
 // Capsule and Cylinder: size.x the diameter, size.y the height; Plane: size.x by size.z, facing up.
+// With `model` ("model:soldier") a generated model is drawn instead of the simple mesh: the node
+// named by `node` alone at the object (a body part that moves by itself, as a soldier's hit zones
+// do), or the whole model when `node` is empty; `size` is ignored then. `shadowBlob` puts a soft
+// round shadow of that radius on the ground under the object's root where the shadows are simple.
 // Nothing is drawn while the renderer is disabled or its object inactive.
 #include <map>
 #include <string>
@@ -21,6 +25,9 @@ public:
     Vec3 center{0, 0, 0};
     Color color = kWhite;
     Asset material;  // none: plain colour
+    Asset model;     // none: the simple mesh
+    std::string node;
+    float shadowBlob = 0;
 };
 
 // Shared material state, by asset name. A material is shared by every renderer that names it, so
