@@ -140,7 +140,7 @@ engine::Routine FPSPlayer::CompleteFun() {
         engine::Log::Error("FPSPlayer: no level controller to show the level-complete screen");
         co_return;
     }
-    if (level->LevelComplete) level->LevelComplete->SetActive(true);
+    level->LevelComplete_Panel();
 }
 
 engine::Routine FPSPlayer::Colorchange() {
