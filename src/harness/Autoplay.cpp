@@ -125,7 +125,7 @@ private:
     int exitCode_ = 0;
     bool over_ = false;
 
-    enum class Phase { Menu, WaitingForLevel, Playing, WinShown, Won, Lost, Restarting } phase_ = Phase::Menu;
+    enum class Phase { Menu, WaitingForLevel, Playing, WinShown, Won, Lost } phase_ = Phase::Menu;
     int level_;
     int attempts_ = 0;
     double phaseSince_ = 0;
@@ -284,29 +284,13 @@ void Player::Level() {
         case Phase::Lost:
             // From the fail panel straight to its restart; otherwise through the pause panel's.
             if (PanelUp("LevelFailPanel")) {
-                // The fail panel's restart fades the level out first; play on once it is built again.
-                if (ClickCalling("RestartMap", E().Find("LevelFailPanel"))) {
-                    phase_ = Phase::Restarting;
-                    phaseSince_ = Now();
-                } else if (ClickCalling("Restart", E().Find("LevelFailPanel"))) {
-                    StartAttempt();
-                }
+                if (ClickCalling("Restart", E().Find("LevelFailPanel"))) StartAttempt();
             } else if (PanelUp("PausePanel")) {
                 if (ClickCalling("Restart", E().Find("PausePanel"))) StartAttempt();
             } else if (!ClickCalling("PauseButton") && Now() - phaseSince_ > 3) {
                 // No way back into the level on this screen: the run ends here.
                 --attempts_;
                 playedBefore_ -= lastAttempt_;
-                Finish(false);
-                exitCode_ = 1;
-                over_ = true;
-            }
-            return;
-        case Phase::Restarting:
-            if (!PanelUp("LevelFailPanel")) {
-                StartAttempt();
-            } else if (Now() - phaseSince_ > 5) {
-                engine::Log::Info("autoplay: the fail panel's restart did not build the level again");
                 Finish(false);
                 exitCode_ = 1;
                 over_ = true;
