@@ -5,8 +5,8 @@
 #include "harness/Runner.h"
 #include "harness/SoundCommands.h"
 
-// Every command word of the scenario scripts, subsystem by subsystem. A subsystem's commands replace
-// the "not available yet" answers that the core gives for words whose subsystem has not landed.
+// Every command word of the scenario scripts, subsystem by subsystem; a word none of them registers is
+// an unknown command.
 
 namespace harness {
 
