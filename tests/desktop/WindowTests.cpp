@@ -1007,7 +1007,7 @@ TEST(DesktopWindow, EscapeAndFocusLossPauseALevelThroughItsPausePanel) {
         }
     };
     EXPECT_EQ(app::PlayInWindow(o), 0);
-    if (!hasPause) GTEST_SKIP() << "this level's HUD has no pause button yet";
+    ASSERT_TRUE(hasPause) << "the level's HUD has its pause button";
     EXPECT_TRUE(panelAfterEscape);
     EXPECT_FLOAT_EQ(scaleAfterEscape, 0);
     EXPECT_FALSE(panelAfterResume);
@@ -1176,7 +1176,7 @@ TEST(DesktopWindow, AControllerPlaysFromTheMenuIntoALevel) {
     const float turn = startLook.z * endLook.x - startLook.x * endLook.z;
     EXPECT_GT(turn, 0.05f) << "the right stick turns the view right";
     EXPECT_GT(shotsAfter, shotsBefore) << "the right trigger fires";
-    if (!hasPause) GTEST_SKIP() << "this level's HUD has no pause button yet";
+    ASSERT_TRUE(hasPause) << "the level's HUD has its pause button";
     EXPECT_TRUE(paused) << "start opens the pause panel";
     EXPECT_TRUE(resumed) << "start again resumes";
 }
