@@ -187,6 +187,7 @@ TEST_F(DamageTest, TheCameraKick) {
 TEST_F(DamageTest, AnInvulnerablePlayerKeepsItsHealthButFeelsTheHit) {
     BootVitals(R"("invulnerable": true)");
     RunFor(1);
+    Object("healthUiObj").GetComponent<kit::HealthReadout>()->healthGui = 0;  // shows the refresh
     const Quat before = Camera().localRotation();
     player->ApplyDamage(60, nullptr, false);
     EXPECT_FLOAT_EQ(player->hitPoints, 100);
