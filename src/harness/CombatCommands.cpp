@@ -30,7 +30,8 @@ struct DamageLine {
 };
 
 DamageLine ParseDamage(CommandContext& c) {
-    static const char* kUsage = "damage PATH AMOUNT [player|enemy|explosion] [from DISTANCE]";
+    static const char* kUsage =
+        "damage PATH AMOUNT [player|enemy|explosion] [from DISTANCE] | damage player AMOUNT [from PATH] [melee]";
     DamageLine d;
     d.path = c.Arg(0);
     if (d.path.empty() || d.path.front() != '/') throw ScriptError(std::string("'") + d.path + "' is not a path: " + kUsage);

@@ -53,16 +53,19 @@ void Aim(CommandContext& c) {
 }  // namespace
 
 void DamagePlayer(CommandContext& c) {
+    static const std::string kUsage = "damage player AMOUNT [from PATH] [melee]";
+    if (c.args.size() < 2) throw ScriptError(kUsage + ": the amount is missing");
     const float amount = c.Number(1);
     engine::Transform* attacker = nullptr;
     bool melee = false;
     for (size_t i = 2; i < c.args.size(); ++i) {
         if (c.args[i] == "from") {
-            attacker = &c.Object(c.Arg(++i)).transform();
+            if (i + 1 >= c.args.size()) throw ScriptError(kUsage + ": 'from' needs the attacker's path");
+            attacker = &c.Object(c.args[++i]).transform();
         } else if (c.args[i] == "melee") {
             melee = true;
         } else {
-            throw ScriptError("damage player AMOUNT [from PATH] [melee]: unexpected '" + c.args[i] + "'");
+            throw ScriptError(kUsage + ": unexpected '" + c.args[i] + "'");
         }
     }
     kit::PlayerContract* player = c.runner.game().engine().FindFirst<kit::PlayerContract>();

@@ -187,6 +187,7 @@ TEST_F(DamageTest, TheCameraKick) {
 TEST_F(DamageTest, AnInvulnerablePlayerKeepsItsHealthButFeelsTheHit) {
     BootVitals(R"("invulnerable": true)");
     RunFor(1);
+    Object("healthUiObj").GetComponent<kit::HealthReadout>()->healthGui = 0;  // shows the refresh
     const Quat before = Camera().localRotation();
     player->ApplyDamage(60, nullptr, false);
     EXPECT_FLOAT_EQ(player->hitPoints, 100);
@@ -289,6 +290,36 @@ TEST_F(DamageTest, DamageMessagesCarryTheirArgumentsInAnArray) {
     }
     EXPECT_TRUE(Log::Contains("FPSPlayer: ApplyDamageEmerald needs the damage, the attacker and the melee flag; got 2 values"));
     EXPECT_TRUE(Log::Contains("FPSPlayer: ApplyDamageEmerald needs a number, an attacker or none, and a flag; ignored"));
+}
+
+// Dying while the level's opening fade from black still runs: that fade is stopped, or its end would
+// switch the fade object off and take the fade to black, and with it the reload, along.
+TEST_F(DamageTest, DeathStopsThePlayerAndTheOpeningFadeThenLoadsTheLevelAgain) {
+    BootVitals();
+    RunFor(0.5);
+    player->Healthcounter = 77;  // marks this life's player
+    kit::PlayerMotor& motor = *player->MotorComponent;
+    motor.inputX = 1;
+    motor.inputY = 1;
+    motor.cancelSprint = false;
+    player->Die();
+    EXPECT_FLOAT_EQ(motor.inputX, 0);
+    EXPECT_FLOAT_EQ(motor.inputY, 0);
+    EXPECT_TRUE(motor.cancelSprint);
+    EXPECT_EQ(player->otherfx->clip.name, "clip:player_die");
+    RunFor(1.1);
+    EXPECT_TRUE(Object("levelLoadFadeObj").activeSelf());
+    EXPECT_EQ(engine_->FindFirst<game::FPSPlayer>()->Healthcounter, 77);
+    RunFor(0.3);
+    EXPECT_EQ(engine_->FindFirst<game::FPSPlayer>()->Healthcounter, 0);
+
+    // Drowning, the player dies with the drowning voice.
+    BootVitals();
+    RunFor(2);
+    player->MotorComponent->drowning = true;
+    player->Die();
+    EXPECT_EQ(Plays("clip:player_die_drown"), 1u);
+    EXPECT_EQ(Plays("clip:player_die"), 0u);
 }
 
 TEST_F(DamageTest, RestartMapFadesOutAndLoadsTheLevelAgain) {

@@ -139,6 +139,24 @@ TEST_F(VitalsTest, HungerClimbsEverySevenSecondsAndStarvesOnlyAtItsMaximum) {
     EXPECT_FLOAT_EQ(player->hungerPoints, 70);
 }
 
+// The tick, not only the start step, keeps each readout in step with its vital: whatever else shows
+// or hides them, a vital that is on is shown on every frame and one that is off is hidden.
+TEST_F(VitalsTest, TheReadoutsOfAVitalFollowWhetherItIsOn) {
+    BootVitals(R"("usePlayerHunger": true)");
+    RunFor(0.5);
+    for (const char* name : {"hungerUiObj", "hungerUiObjShadow"}) Object(name).SetActive(false);
+    for (const char* name : {"thirstUiObj", "thirstUiObjShadow"}) Object(name).SetActive(true);
+    Frame();
+    for (const char* name : {"hungerUiObj", "hungerUiObjShadow"}) EXPECT_TRUE(Object(name).activeSelf()) << name;
+    for (const char* name : {"thirstUiObj", "thirstUiObjShadow"}) EXPECT_FALSE(Object(name).activeSelf()) << name;
+
+    player->usePlayerHunger = false;
+    player->usePlayerThirst = true;
+    Frame();
+    for (const char* name : {"hungerUiObj", "hungerUiObjShadow"}) EXPECT_FALSE(Object(name).activeSelf()) << name;
+    for (const char* name : {"thirstUiObj", "thirstUiObjShadow"}) EXPECT_TRUE(Object(name).activeSelf()) << name;
+}
+
 TEST_F(VitalsTest, StarvingToOneHitPointSendsDieAndTheLevelFadesOut) {
     BootVitals(R"("usePlayerHunger": true, "hungerPoints": 100, "hitPoints": 6)");
     player->Healthcounter = 77;  // marks this life's player
