@@ -9,7 +9,11 @@
 namespace game {
 
 void ObjectFinder::Update() {
-    if (!FinderObject || !Player || !distancetext) return;
+    const char* skipped = "no distance is shown";
+    if (!missingRefs_.Check(*this, FinderObject.get(), "FinderObject", skipped) ||
+        !missingRefs_.Check(*this, Player.get(), "Player", skipped) ||
+        !missingRefs_.Check(*this, distancetext.get(), "distancetext", skipped))
+        return;
     const float d = glm::distance(FinderObject->transform().position(), Player->transform().position());
     std::string shown;
     // Distances are level-sized, far inside an int; the cast cuts toward zero.

@@ -12,7 +12,7 @@ constexpr float kRevealDistance = 20;
 }
 
 void Raycast::Update() {
-    if (!MainObect) return;
+    if (!missingRefs_.Check(*this, MainObect.get(), "MainObect", "nothing is looked at")) return;
     engine::RaycastHit hit;
     const engine::Transform& eye = MainObect->transform();
     if (!engine::Physics::Raycast(eye.position(), eye.forward(), hit)) return;

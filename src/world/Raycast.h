@@ -6,6 +6,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/SceneRefs.h"
 
 namespace engine {
 class Registry;
@@ -19,6 +20,9 @@ public:
     engine::Ref<engine::GameObject> Particle;
 
     void Update() override;
+
+private:
+    engine::MissingRefs missingRefs_;
 };
 
 void RegisterRaycast(engine::Registry& r);

@@ -1,9 +1,12 @@
-// The aiming aids on small scenes: the ray test's 20-unit edge and the gun turn's direction.
+// The aiming aids on small scenes: the ray test's 20-unit edge, the gun turn's direction, and an aid left
+// without its objects.
 #include <gtest/gtest.h>
 
 #include "game/tests/GameDataFixture.h"
 #include "level/GameController.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/tests/MiniScene.h"
 #include "platform/touch/TouchInput.h"
 #include "world/GunRotation.h"
@@ -77,4 +80,28 @@ TEST_F(AimingAids, GunRotationTurnsAgainstTheLookAxisAboutItsOwnUp) {
     EXPECT_NEAR(Obj("/Gun").transform().eulerAngles().y, 20, 1e-3);
     EXPECT_FLOAT_EQ(Obj("/Gun").GetComponent<game::GunRotation>()->Yspeed, 2);
     touch::TouchInput::Reset();
+}
+
+// An aid the scene left half-assigned says so once, whatever the number of frames, and does nothing.
+TEST_F(AimingAids, AnAidWithoutItsObjectsSaysSoOnceAndDoesNothing) {
+    NewEngine();
+    engine->CreateScene("Aim");
+    minis::Build(*engine, R"({ "objects": [
+      { "name": "Eye", "components": [ { "type": "Raycast", "Particle": "/Particle" } ] },
+      { "name": "Particle", "active": true },
+      { "name": "Finder", "components": [ { "type": "ObjectFinder", "FinderObject": "/Particle",
+                                            "distancetext": "/Readout#Text" } ] },
+      { "name": "Readout", "components": [ { "type": "Text", "text": "old" } ] } ] })");
+    Log::ClearCapture();
+    Frames(5);
+    const std::vector<std::string> expected = {
+        "Raycast on '/Eye': 'MainObect' is not assigned; nothing is looked at",
+        "ObjectFinder on '/Finder': 'Player' is not assigned; no distance is shown"};
+    for (const std::string& line : expected) {
+        int seen = 0;
+        for (const LogLine& l : Log::Captured()) seen += l.text == line;
+        EXPECT_EQ(seen, 1) << line;
+    }
+    EXPECT_TRUE(Obj("/Particle").activeSelf());
+    EXPECT_EQ(Obj("/Readout").GetComponent<Text>()->text, "old");
 }
