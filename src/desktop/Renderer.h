@@ -123,6 +123,7 @@ private:
     struct WorldBatch {
         unsigned texture = 0;
         bool blend = false;
+        bool glow = false;            // drawn unlit and added onto the picture
         std::vector<float> verts;     // position, normal, texture coordinate: eight floats a vertex
         std::vector<uint8_t> colours;
     };
@@ -136,6 +137,7 @@ private:
         int uvMode;        // 0: the mesh's own, times uvScale; 1: box faces by their size
         glm::vec3 uvScale;  // mode 0: u, v factors; mode 1: the box's size over the tile
         glm::vec2 uvOffset{0, 0};
+        bool glow = false;  // gives light: unlit, added on, blended
     };
     // What the world shaders light and fog with.
     struct WorldLight {
@@ -155,7 +157,7 @@ private:
     void AddToShadow(const glm::mat4& model, const std::vector<float>& mesh);
     void DrawShadowMap(const glm::mat4& lightViewProj, int size);
     void DrawSky(const glm::mat4& viewProj, const glm::vec3& eye, float farPlane, const std::string& skyName);
-    void DrawBatches(bool blended);
+    void DrawBatches(bool blended, bool glowing = false);
     void DrawParticles(const glm::mat4& viewProj);
     // A model turning inside a screen rectangle (the armory's preview), over what is drawn there.
     void DrawModelView(const engine::ModelView& view, const engine::UiRect& rect);

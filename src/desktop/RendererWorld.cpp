@@ -404,6 +404,19 @@ void Renderer::DrawWorld(int width, int height) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     DrawBatches(true);
+    // Shapes that give light come last, in their own colour added onto the rest: light from nowhere
+    // but themselves (the plain program's ambient alone, at one), a flash as bright against the
+    // shade as in the sun.
+    if (std::any_of(batches_.begin(), batches_.end(), [](const WorldBatch& b) { return b.glow && !b.verts.empty(); })) {
+        WorldLight glow = light;
+        glow.sunColour = glow.fillColour = Vec3(0);
+        glow.ambient = Vec3(1);
+        SetWorldLight(worldProgram_, glow);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        DrawBatches(true, true);
+        SetWorldLight(worldProgram_, light);
+        GL.UseProgram(worldProgram_);
+    }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     if (capturing_ && shadows) {
@@ -531,8 +544,8 @@ void Renderer::GatherWorld(const glm::mat4& viewProj, const glm::vec3& eye, floa
         }
         if (!tex) tex = WhiteTexture();
         auto draw = [&](const glm::mat4& mat, int list, int uvMode, Vec3 uvScale) {
-            Instance in{mat, &meshData_[static_cast<size_t>(list)], depth, tex, c.a < 0.99f,
-                        {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}, uvMode, uvScale, offset};
+            Instance in{mat, &meshData_[static_cast<size_t>(list)], depth, tex, c.a < 0.99f || m->glow,
+                        {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}, uvMode, uvScale, offset, m->glow};
             if (castShadows_ && !in.blend) AddToShadow(mat, *in.mesh);
             instances_.push_back(in);
             ++stats_.meshes;
@@ -579,11 +592,11 @@ void Renderer::AddBlob(const engine::MeshRenderer& m) {
 // Shapes go into one vertex array per texture, drawn at once: the software renderer spends far more
 // on each draw call than on the few thousand vertices a call carries.
 void Renderer::AddToBatch(const Instance& in) {
-    const uint64_t key = (static_cast<uint64_t>(in.texture) << 1) | (in.blend ? 1u : 0u);
+    const uint64_t key = (static_cast<uint64_t>(in.texture) << 2) | (in.glow ? 2u : 0u) | (in.blend ? 1u : 0u);
     auto found = batchIndex_.find(key);
     if (found == batchIndex_.end()) {
         found = batchIndex_.emplace(key, batches_.size()).first;
-        batches_.push_back({in.texture, in.blend, {}, {}});
+        batches_.push_back({in.texture, in.blend, in.glow, {}, {}});
     }
     WorldBatch& b = batches_[found->second];
     // Normals go through the inverse transpose, so stretched boxes keep square corners of light.
@@ -607,6 +620,7 @@ void Renderer::AddToBatch(const Instance& in) {
         P[3] = N[0] * v[3] + N[3] * v[4] + N[6] * v[5];
         P[4] = N[1] * v[3] + N[4] * v[4] + N[7] * v[5];
         P[5] = N[2] * v[3] + N[5] * v[4] + N[8] * v[5];
+        if (in.glow) P[3] = 0, P[4] = 1, P[5] = 0;  // facing up: the whole ambient, nothing more
         if (in.uvMode == 1) {
             // A box face takes the two axes across it, in tiles, so every side keeps the texture's scale.
             const float ax = std::fabs(v[3]), ay = std::fabs(v[4]);
@@ -641,9 +655,9 @@ void Renderer::AddToShadow(const glm::mat4& m, const std::vector<float>& mesh) {
     }
 }
 
-void Renderer::DrawBatches(bool blended) {
+void Renderer::DrawBatches(bool blended, bool glowing) {
     for (WorldBatch& b : batches_) {
-        if (b.blend != blended || b.verts.empty()) continue;
+        if (b.blend != blended || b.glow != glowing || b.verts.empty()) continue;
         glBindTexture(GL_TEXTURE_2D, b.texture);
         Attribs(b.verts.data(), b.colours.data());
         const GLsizei count = static_cast<GLsizei>(b.verts.size() / 8);

@@ -876,6 +876,48 @@ TEST(DesktopWindow, TheArmoryPreviewShowsTheSelectedWeaponsModel) {
     EXPECT_LT(MeanDifference(pistol, ArmoryPreview("")), 0.01) << "the same weapon at the same moment looks the same";
 }
 
+// tests/desktop/look with two orange balls in front of the soldier, one of them glowing as a muzzle
+// flash does: the glowing one is its own colour added onto the sand behind it, brighter than that
+// sand; its twin is lit like anything else and stays darker than the glow.
+TEST(DesktopWindow, AGlowingShapeGivesLightInsteadOfTakingIt) {
+    for (int quality : {0, 2}) {
+        testsupport::TempDir save;
+        app::WindowOptions o;
+        o.game.dataDir = testsupport::SourceDir() / "tests/desktop/look";
+        o.game.saveDir = save.path();
+        o.frames = 3;
+        const Vec3 litAt{-1.0f, 0.5f, -1.5f}, glowAt{1.0f, 0.5f, -1.5f}, sandAt{1.0f, 0, -0.9f};
+        o.beforeFrame = [&](int frame) {
+            engine::Application::SetQualityLevel(quality);
+            if (frame != 0) return;
+            for (bool glow : {false, true}) {
+                engine::GameObject& g = engine::Engine::Current().CreateObject(glow ? "Glow" : "Lit");
+                g.transform().SetPosition(glow ? glowAt : litAt);
+                auto& r = g.AddComponent<engine::MeshRenderer>();
+                r.mesh = engine::MeshRenderer::Mesh::Sphere;
+                r.size = {0.3f, 0.3f, 0.3f};
+                r.color = {0.9f, 0.45f, 0.1f, 0.7f};
+                r.glow = glow;
+            }
+        };
+        int lit = 0, glow = 0, sand = 0;
+        Pixel glowPixel{};
+        EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) {
+                      engine::Camera* cam = engine::Camera::main();
+                      ASSERT_NE(cam, nullptr);
+                      lit = Brightness(pic, *cam, litAt, 2);
+                      glow = Brightness(pic, *cam, glowAt, 2);
+                      sand = Brightness(pic, *cam, sandAt, 2);
+                      const Vec3 s = cam->WorldToScreenPoint(glowAt);
+                      glowPixel = At(pic, {s.x, s.y});
+                  }),
+                  0);
+        EXPECT_GT(glow, sand + 40) << "quality " << quality << ": the glow adds onto the sand";
+        EXPECT_GT(glow, lit + 80) << "quality " << quality << ": the lit twin takes only its share of the light";
+        EXPECT_GE(glowPixel.r, glowPixel.b) << "quality " << quality << ": and keeps its warm colour";
+    }
+}
+
 TEST(DesktopWindow, TheSameLevelOnAnEs2ContextLooksNearlyTheSame) {
     const Rgba desktop = LevelPicture(2), es = LevelPicture(2, true);
     ASSERT_EQ(es.width, 1280) << "an OpenGL ES 2.0 context under Xvfb";

@@ -62,7 +62,8 @@ void ImpactEffects::MakePools() {
     if (pooled_ || !engine::Engine::HasCurrent()) return;
     pooled_ = true;
     engine::Engine& e = engine::Engine::Current();
-    auto shapes = [&](std::vector<Piece>& pool, int n, const char* name, MeshRenderer::Mesh mesh, Vec3 size, Color c) {
+    auto shapes = [&](std::vector<Piece>& pool, int n, const char* name, MeshRenderer::Mesh mesh, Vec3 size, Color c,
+                      bool glow = false) {
         pool.resize(static_cast<size_t>(std::max(0, n)));
         for (Piece& p : pool) {
             engine::GameObject& g = e.CreateObject(name);
@@ -71,17 +72,18 @@ void ImpactEffects::MakePools() {
             r.mesh = mesh;
             r.size = size;
             r.color = c;
+            r.glow = glow;
             r.SetEnabled(false);
             p.object = &g;
             p.renderer = &r;
         }
     };
-    shapes(flashes_, kFlashes, "MuzzleFlash", MeshRenderer::Mesh::Sphere, {0.14f, 0.14f, 0.14f}, {1, 0.85f, 0.45f, 0.9f});
-    shapes(tracers_, kTracers, "Tracer", MeshRenderer::Mesh::Box, {0.012f, 0.012f, 1}, {1, 0.9f, 0.6f, 0.75f});
+    shapes(flashes_, kFlashes, "MuzzleFlash", MeshRenderer::Mesh::Sphere, {0.14f, 0.14f, 0.14f}, {1, 0.7f, 0.25f, 0.65f}, true);
+    shapes(tracers_, kTracers, "Tracer", MeshRenderer::Mesh::Box, {0.012f, 0.012f, 1}, {1, 0.9f, 0.6f, 0.75f}, true);
     shapes(casings_, kCasings, "Casing", MeshRenderer::Mesh::Cylinder, {0.009f, 0.022f, 0.009f}, {0.8f, 0.62f, 0.25f, 1});
     shapes(marksPool_, std::min(maxMarks, 256), "BulletMark", MeshRenderer::Mesh::Box, {0.07f, 0.07f, 0.004f},
            {0.08f, 0.07f, 0.06f, 0.9f});
-    shapes(blasts_, kBlasts, "BlastFlash", MeshRenderer::Mesh::Sphere, {1, 1, 1}, {1, 0.7f, 0.3f, 0.8f});
+    shapes(blasts_, kBlasts, "BlastFlash", MeshRenderer::Mesh::Sphere, {1, 1, 1}, {1, 0.7f, 0.3f, 0.8f}, true);
     auto puffs = [&](std::vector<Puff>& pool, int n, const char* name, Color c, float size, float speed, float life) {
         pool.resize(static_cast<size_t>(n));
         for (Puff& p : pool) {

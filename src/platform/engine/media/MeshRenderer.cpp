@@ -35,7 +35,8 @@ void RegisterMeshRenderer(Registry& r) {
         .Field("material", &MeshRenderer::material)
         .Field("model", &MeshRenderer::model, "a generated model drawn in place of the simple mesh")
         .Field("node", &MeshRenderer::node, "the one part of the model to draw here; empty: all of it")
-        .Field("shadowBlob", &MeshRenderer::shadowBlob, "radius of the round shadow under the object's root");
+        .Field("shadowBlob", &MeshRenderer::shadowBlob, "radius of the round shadow under the object's root")
+        .Field("glow", &MeshRenderer::glow, "drawn in its own colour, added onto what lies behind (flashes)");
 }
 
 }  // namespace engine

@@ -7,6 +7,8 @@
 // named by `node` alone at the object (a body part that moves by itself, as a soldier's hit zones
 // do), or the whole model when `node` is empty; `size` is ignored then. `shadowBlob` puts a soft
 // round shadow of that radius on the ground under the object's root where the shadows are simple.
+// `glow` shapes give light rather than take it (a muzzle flash, a tracer, a blast's fireball): drawn
+// in their own colour whatever the sun, added onto what lies behind them, casting no shadow.
 // Nothing is drawn while the renderer is disabled or its object inactive.
 #include <map>
 #include <string>
@@ -28,6 +30,7 @@ public:
     Asset model;     // none: the simple mesh
     std::string node;
     float shadowBlob = 0;
+    bool glow = false;
 };
 
 // Shared material state, by asset name. A material is shared by every renderer that names it, so

@@ -123,6 +123,24 @@ TEST_F(Animation, TheWeaponInHandMovesWithThePlayer) {
     EXPECT_FALSE(At("//Weapon1").activeSelf());
 }
 
+// Pulling a grenade's pin draws the arm back and up, ready to throw; the throw brings it forward
+// again.
+TEST_F(Animation, TheGrenadeArmDrawsBackWhileThePinIsPulled) {
+    Boot(std::string(kFloor) + ", " + PlayerRig());
+    Seconds(0.3);
+    engine::Transform& grenade = At("//Grenade0").transform();
+    const Vec3 rest = grenade.localPosition();
+    TouchInput::SetButton("Throw Grenade", true);
+    Seconds(0.6);
+    ASSERT_TRUE(Get<kit::WeaponUnit>("//Grenade0").pulling());
+    const Vec3 drawn = grenade.localPosition() - rest;
+    EXPECT_LT(drawn.z, -0.08f) << "drawn back";
+    EXPECT_GT(drawn.y, 0.03f) << "and up";
+    TouchInput::SetButton("Throw Grenade", false);
+    Seconds(0.5);
+    EXPECT_GT(grenade.localPosition().z, rest.z - 0.04f) << "the throw carries it forward";
+}
+
 // A bomb beeps from where it lies while shown; its explosion, switched on at its moment, flashes and
 // booms.
 TEST_F(Animation, TheBombBeepsAndGoesOff) {
