@@ -286,9 +286,13 @@ void WeaponUnit::LateUpdate() {
     AimFromCamera();
     if (WeaponInventory* inv = inventory())
         if (PlayerContract* p = inv->player())
-            if (p->showAmmo && p->ammoUiObj && !fireOnRelease && meleeSwingDelay <= 0)
-                if (auto* text = p->ammoUiObj->GetComponent<engine::Text>())
-                    text->text = std::to_string(bulletsLeft) + " / " + std::to_string(ammo);
+            if (p->showAmmo && p->ammoUiObj && !fireOnRelease && meleeSwingDelay <= 0) {
+                // The readout and its drop shadow always read the same count.
+                const std::string count = std::to_string(bulletsLeft) + " / " + std::to_string(ammo);
+                if (auto* text = p->ammoUiObj->GetComponent<engine::Text>()) text->text = count;
+                if (p->ammoUiObjShadow)
+                    if (auto* shadow = p->ammoUiObjShadow->GetComponent<engine::Text>()) shadow->text = count;
+            }
 }
 
 void RegisterWeaponUnit(engine::Registry& r) {
