@@ -130,6 +130,7 @@ void FPSPlayer::Start() {
 
     Show(helpGuiObj, showHelpText);
     Show(helpGuiObjShadow, showHelpText);
+    if (showHelpText && helpTextSeconds > 0) StartRoutine(HideHelpText());
 
     SetUpCrosshair();
     SetUpReadouts();
@@ -139,6 +140,21 @@ void FPSPlayer::Start() {
     Show(waveUiObjShadow, waves);
     Show(warmupUiObj, waves);
     Show(warmupUiObjShadow, waves);
+}
+
+engine::Routine FPSPlayer::HideHelpText() {
+    bool walked = false, fired = false;
+    float shown = 0;
+    while (!(walked && fired) && shown < helpTextSeconds) {
+        co_await engine::NextFrame{};
+        shown += engine::Time::deltaTime();
+        if (const kit::InputFlags* in = input()) {
+            walked = walked || in->moveX != 0 || in->moveY != 0;
+            fired = fired || in->fireHold;
+        }
+    }
+    Show(helpGuiObj, false);
+    Show(helpGuiObjShadow, false);
 }
 
 void FPSPlayer::SetUpPainColour() {
@@ -326,6 +342,7 @@ void RegisterFPSPlayer(engine::Registry& r) {
         .Field("thirstDmgAmt", &P::thirstDmgAmt)
         .Field("allowBulletTime", &P::allowBulletTime)
         .Field("showHelpText", &P::showHelpText)
+        .Field("helpTextSeconds", &P::helpTextSeconds, "the control hint goes after walking and firing, or after this long; 0 keeps it")
         .Field("pauseHidesCursor", &P::pauseHidesCursor)
         .Field("gotHitTimer", &P::gotHitTimer)
         .Field("PainColor", &P::PainColor)

@@ -134,6 +134,9 @@ public:
     // Time, pain and bullet time.
     bool allowBulletTime = true;
     bool showHelpText = true;
+    // The control hint goes once the player has walked and fired, or after this many seconds of
+    // play at the latest; 0 keeps it up for the whole level.
+    float helpTextSeconds = 30;
     bool pauseHidesCursor = true;
     float gotHitTimer = -1;
     engine::Color PainColor{1, 1, 1, 1};
@@ -232,6 +235,7 @@ public:
     engine::Routine warehousetxt();
     engine::Routine Snipercutscene();
     engine::Routine Lev5Cutscene();
+    engine::Routine HideHelpText();
 
     // Pieces of the frame, in the order Update runs them.
     void UpdateReadouts();
