@@ -67,6 +67,12 @@ private:
     bool steering_ = false;    // the crowd walks toward requested_
     Vec3 requested_{0, 0, 0};  // the destination last handed to the crowd
     Vec3 goalOnMesh_{0, 0, 0};
+    // The last walk measured toward the destination, from where and to where.
+    bool measured_ = false;
+    Vec3 measuredFrom_{0, 0, 0};
+    Vec3 measuredTo_{0, 0, 0};
+    Vec3 measuredGoal_{0, 0, 0};
+    float measuredLength_ = -1;
 };
 
 void RegisterNavMeshAgent(Registry& r);
