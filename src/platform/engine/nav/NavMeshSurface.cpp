@@ -18,7 +18,9 @@ bool BakesInto(const Collider& c) { return c.enabled() && !c.isTrigger && !c.isB
 }  // namespace
 
 uint64_t NavMeshSurface::GeometryFingerprint(const GameObject& root) {
-    std::vector<Collider*> colliders;
+    // Asked every few frames for the level in play: the list keeps its room from one look to the next.
+    thread_local std::vector<Collider*> colliders;
+    colliders.clear();
     root.GetComponentsInChildren<Collider>(colliders, false);
     uint64_t h = 1469598103934665603ull;
     auto mix = [&h](float f) {
