@@ -57,9 +57,16 @@ bool NavMeshAgent::Join() {
     Navigation* nav = Navigation::Find();
     if (!nav) return false;
     const Vec3 here = transform().position();
+    // Standing where no mesh reached it last time, with the same meshes about, it is off them still.
+    if (offMesh_ && here == offMeshAt_ && nav->layoutVersion() == offMeshLayout_) return false;
     Vec3 onMesh;
     NavMeshSurface* s = nav->SurfaceAt(here, kJoinReach, &onMesh);
-    if (!s) return false;
+    offMesh_ = s == nullptr;
+    if (!s) {
+        offMeshAt_ = here;
+        offMeshLayout_ = nav->layoutVersion();
+        return false;
+    }
     NavAgentParams p{radius, height, speed, acceleration};
     const int index = s->mesh()->AddAgent(onMesh, p);
     if (index < 0) return false;
