@@ -20,6 +20,10 @@ constexpr unsigned short kWalkFlag = 1;
 constexpr int kMaxPathPolys = 512;
 constexpr int kMaxNodes = 4096;
 constexpr int kVertsPerPoly = 6;
+// The crowd's two ways of steering round others, and how many neighbours make a walker hemmed in.
+constexpr unsigned char kFineSteering = 0;
+constexpr unsigned char kCoarseSteering = 1;
+constexpr int kCrowdedNeighbours = 3;
 // A walker watches for others this many of its radii around it.
 constexpr float kLookAheadRadii = 12;
 // Beyond touching, how far a standing agent looks for neighbours: two walkers closing at a run
@@ -274,6 +278,13 @@ std::unique_ptr<NavMesh> NavMesh::Bake(const NavGeometry& geo, const NavBakeSett
         error = "could not set up the path queries";
         return nullptr;
     }
+    // A walker hemmed in by several others has no free way to find: it steers with a coarse look
+    // round. One passing a single other (or two) keeps the crowd's fine one.
+    dtObstacleAvoidanceParams coarse = *m.crowd->getObstacleAvoidanceParams(kFineSteering);
+    coarse.adaptiveDivs = 5;
+    coarse.adaptiveRings = 2;
+    coarse.adaptiveDepth = 1;
+    m.crowd->setObstacleAvoidanceParams(kCoarseSteering, &coarse);
     m.filter.setIncludeFlags(kWalkFlag);
     m.filter.setExcludeFlags(0);
     m.agentHeight = s.agentHeight;
@@ -354,7 +365,7 @@ int NavMesh::AddAgent(const Vec3& position, const NavAgentParams& p) {
     ap.separationWeight = 2;
     ap.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
                      DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-    ap.obstacleAvoidanceType = 0;
+    ap.obstacleAvoidanceType = kFineSteering;
     ap.queryFilterType = 0;
     m.crowd->getEditableFilter(0)->setIncludeFlags(kWalkFlag);
     return m.crowd->addAgent(at, &ap);
@@ -448,6 +459,7 @@ void NavMesh::Step(float dt) {
                 a->params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
             else
                 a->params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
+            a->params.obstacleAvoidanceType = a->nneis >= kCrowdedNeighbours ? kCoarseSteering : kFineSteering;
         } else {
             a->params.collisionQueryRange = a->params.radius + widest + kStandingReach;
             a->params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
