@@ -1,7 +1,8 @@
 // The frame cost of a level as its enemy count grows: level 9 booted as a player reaches it, with N
 // enemy soldiers from the prefab placed in rings around the player's start, every one alive, hunting the
-// player and shooting at it. The player is invulnerable so the fight goes on for the whole run. One
-// iteration is one frame of 1/60 s; the median of the repetitions is the figure.
+// player and shooting at it. The player is invulnerable and never hungry or thirsty, so the fight goes
+// on for the whole run. One iteration is one frame of 1/60 s; the median of the repetitions is the
+// figure.
 // Targets: at most 50 us per frame at 100 enemies, idle and firing, and the cost at 200 at most 2.1
 // times the cost at 100.
 #include <benchmark/benchmark.h>
@@ -86,6 +87,10 @@ struct Crowd {
         kit::PlayerContract* player = game->engine().FindFirst<kit::PlayerContract>();
         if (!player) throw std::runtime_error("no player in the level");
         player->invulnerable = true;
+        // Hunger and thirst hurt even an invulnerable player, and a player who starves restarts the
+        // level: the fight would end part way through a long run.
+        player->usePlayerHunger = false;
+        player->usePlayerThirst = false;
         const engine::Vec3 centre = player->transform().position();
         // Rings of 25 around the player, 6 to 20 units out, each soldier turned toward the player.
         for (int i = 0; i < enemies; ++i) {

@@ -494,7 +494,15 @@ Routine::Handle Innermost(Routine::Handle h) {
 RoutineId Engine::StartRoutine(Component& owner, Routine routine) {
     Routine::Handle h = routine.Release();
     if (!h) return 0;
-    auto entry = std::make_unique<RoutineEntry>();
+    // A finished routine's entry is taken back, so a fight's pain flashes cost no allocation.
+    std::unique_ptr<RoutineEntry> entry;
+    if (spareRoutines_.empty()) {
+        entry = std::make_unique<RoutineEntry>();
+    } else {
+        entry = std::move(spareRoutines_.back());
+        spareRoutines_.pop_back();
+        *entry = RoutineEntry{};
+    }
     entry->id = nextRoutineId_++;
     entry->owner = &owner;
     entry->root = h;
@@ -543,7 +551,15 @@ void Engine::ResumeRoutines() {
             ResumeEntry(e);
         }
     }
-    std::erase_if(routines_, [](auto& e) { return e->stopped && !e->running; });
+    // Finished entries go aside for reuse; the others keep their order.
+    size_t kept = 0;
+    for (size_t i = 0; i < routines_.size(); ++i) {
+        if (routines_[i]->stopped && !routines_[i]->running)
+            spareRoutines_.push_back(std::move(routines_[i]));
+        else if (kept++ != i)
+            routines_[kept - 1] = std::move(routines_[i]);
+    }
+    routines_.resize(kept);
 }
 
 void Engine::StopRoutine(RoutineId id) {

@@ -203,6 +203,7 @@ private:
     std::vector<std::function<void()>> inputQueue_;
     std::vector<std::unique_ptr<Subsystem>> subsystems_;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    std::vector<std::unique_ptr<RoutineEntry>> spareRoutines_;  // finished, kept for reuse
     RoutineId nextRoutineId_ = 1;
     bool quitRequested_ = false;
     Engine* previous_ = nullptr;

@@ -12,6 +12,7 @@
 // the routine step of the frame loop, never in the frame in which they were entered. A routine may
 // co_await another Routine; the inner one runs to completion first.
 #include <coroutine>
+#include <cstddef>
 #include <functional>
 
 namespace engine {
@@ -41,6 +42,11 @@ public:
         std::function<bool()> until;
         Handle parent;
         Handle child;
+
+        // Routines come and go all through a fight (every pain flash is one): their frames are
+        // kept for reuse instead of going back to the heap.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

@@ -407,6 +407,7 @@ bool Store::Prepare(std::string* error) {
 
 int Store::GetInt(std::string_view key) {
     if (key.empty()) return 0;
+    if (auto it = known_.find(key); it != known_.end()) return it->second;
     sqlite3_bind_text(get_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     int rc = sqlite3_step(get_);
     int64_t value = 0;
@@ -420,9 +421,11 @@ int Store::GetInt(std::string_view key) {
     sqlite3_reset(get_);
     sqlite3_clear_bindings(get_);
     // Only 32-bit values are ever written; a file edited by hand is clamped rather than wrapped.
-    if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-    if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-    return static_cast<int>(value);
+    const int read = static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                          std::numeric_limits<int32_t>::max()));
+    // A read that failed is tried again next time.
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE) known_.emplace(std::string(key), read);
+    return read;
 }
 
 bool Store::SetInt(std::string_view key, int value) {
@@ -440,6 +443,15 @@ bool Store::SetInt(std::string_view key, int value) {
     }
     sqlite3_reset(set_);
     sqlite3_clear_bindings(set_);
+    // A write that did not reach the file leaves the file's value, whatever it is, to be read again.
+    if (auto it = known_.find(key); it != known_.end()) {
+        if (ok)
+            it->second = value;
+        else
+            known_.erase(it);
+    } else if (ok) {
+        known_.emplace(std::string(key), value);
+    }
     return ok;
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -60,6 +61,15 @@ private:
     sqlite3_stmt* get_ = nullptr;
     sqlite3_stmt* set_ = nullptr;
     std::filesystem::path file_;
+
+    // The values read or written so far. The game holds the file locked while it runs, so nobody
+    // else changes it under us, and the widgets that read a value every frame do not go to the
+    // file each time.
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
+    std::unordered_map<std::string, int, KeyHash, std::equal_to<>> known_;
 };
 
 }  // namespace store

@@ -44,6 +44,8 @@ bool Store::Entries(std::vector<Entry>& out, std::string* error) {
 }
 
 bool Store::ReplaceAll(const std::vector<Entry>& entries, std::string* error) {
+    // Whatever comes of it, the values are read from the file again.
+    known_.clear();
     auto failed = [&] {
         *error = sqlite3_errmsg(db_);
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -30,7 +30,21 @@ std::uint64_t NewVoice() {
 
 }  // namespace
 
-void AudioJournal::Use(AudioMemory* memory) { gBound.store(memory, std::memory_order_release); }
+void AudioJournal::Use(AudioMemory* memory) {
+    if (memory) {
+        // A game's journal is laid out in full when it is bound, each slot with room for a long clip
+        // name and object path: the sounds of play, however many, then allocate nothing.
+        std::lock_guard lock(memory->mutex);
+        if (memory->ring.empty()) {
+            memory->ring.resize(kCapacity);
+            for (AudioPlay& p : memory->ring) {
+                p.clip.reserve(kClipRoom);
+                p.sourcePath.reserve(kPathRoom);
+            }
+        }
+    }
+    gBound.store(memory, std::memory_order_release);
+}
 
 // ---- clips --------------------------------------------------------------------------------------
 

@@ -76,6 +76,8 @@ public:
     static void Clear();
     static void Record(AudioPlay play);  // fills seq and frame
     static void Use(AudioMemory* memory);  // null: back to the process-wide memory
+    static constexpr size_t kClipRoom = 48;   // characters each slot holds without allocating
+    static constexpr size_t kPathRoom = 128;
 
     // A play written straight into the journal's own storage, which is reused once the journal is
     // full, so a game that plays sounds all the time does not allocate for them. The journal stays

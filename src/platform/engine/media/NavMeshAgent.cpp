@@ -57,9 +57,16 @@ bool NavMeshAgent::Join() {
     Navigation* nav = Navigation::Find();
     if (!nav) return false;
     const Vec3 here = transform().position();
+    // Standing where no mesh reached it last time, with the same meshes about, it is off them still.
+    if (offMesh_ && here == offMeshAt_ && nav->layoutVersion() == offMeshLayout_) return false;
     Vec3 onMesh;
     NavMeshSurface* s = nav->SurfaceAt(here, kJoinReach, &onMesh);
-    if (!s) return false;
+    offMesh_ = s == nullptr;
+    if (!s) {
+        offMeshAt_ = here;
+        offMeshLayout_ = nav->layoutVersion();
+        return false;
+    }
     NavAgentParams p{radius, height, speed, acceleration};
     const int index = s->mesh()->AddAgent(onMesh, p);
     if (index < 0) return false;
@@ -69,6 +76,7 @@ bool NavMeshAgent::Join() {
     heightOffset_ = here.y - onMesh.y;
     placed_ = here;
     steering_ = false;
+    measured_ = false;
     return true;
 }
 
@@ -133,7 +141,17 @@ void NavMeshAgent::Step(float dt) {
     const bool wantsToWalk = hasPath_ && !isStopped && speed > 0;
     if (wantsToWalk && (!steering_ || glm::length(destination_ - requested_) > kReplanDistance)) {
         requested_ = destination_;
-        const float left = mesh.PathLength(p - Vec3(0, heightOffset_, 0), destination_, &goalOnMesh_);
+        // One that waits within its stopping distance asks again every frame in case its goal
+        // walked off; while neither end moved, the walk it measured last is still the walk.
+        const Vec3 from = p - Vec3(0, heightOffset_, 0);
+        if (!measured_ || from != measuredFrom_ || destination_ != measuredTo_) {
+            measuredLength_ = mesh.PathLength(from, destination_, &measuredGoal_);
+            measuredFrom_ = from;
+            measuredTo_ = destination_;
+            measured_ = true;
+        }
+        const float left = measuredLength_;
+        if (left >= 0) goalOnMesh_ = measuredGoal_;
         if (left > stoppingDistance) {
             steering_ = mesh.SetAgentTarget(crowdIndex_, goalOnMesh_);
         } else if (steering_) {

@@ -10,6 +10,8 @@
 // the crowd its destination and copies the crowd's position to its object (keeping the object's
 // height above the floor). An object moved by hand between frames is put back on the mesh where it
 // now stands.
+#include <cstdint>
+
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
@@ -67,6 +69,16 @@ private:
     bool steering_ = false;    // the crowd walks toward requested_
     Vec3 requested_{0, 0, 0};  // the destination last handed to the crowd
     Vec3 goalOnMesh_{0, 0, 0};
+    // Where it last found no mesh to join, and the surfaces' layout then.
+    bool offMesh_ = false;
+    Vec3 offMeshAt_{0, 0, 0};
+    std::uint64_t offMeshLayout_ = 0;
+    // The last walk measured toward the destination, from where and to where.
+    bool measured_ = false;
+    Vec3 measuredFrom_{0, 0, 0};
+    Vec3 measuredTo_{0, 0, 0};
+    Vec3 measuredGoal_{0, 0, 0};
+    float measuredLength_ = -1;
 };
 
 void RegisterNavMeshAgent(Registry& r);

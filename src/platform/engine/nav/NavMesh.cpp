@@ -20,6 +20,15 @@ constexpr unsigned short kWalkFlag = 1;
 constexpr int kMaxPathPolys = 512;
 constexpr int kMaxNodes = 4096;
 constexpr int kVertsPerPoly = 6;
+// The crowd's two ways of steering round others, and how many neighbours make a walker hemmed in.
+constexpr unsigned char kFineSteering = 0;
+constexpr unsigned char kCoarseSteering = 1;
+constexpr int kCrowdedNeighbours = 3;
+// A walker watches for others this many of its radii around it.
+constexpr float kLookAheadRadii = 12;
+// Beyond touching, how far a standing agent looks for neighbours: two walkers closing at a run
+// cover this in a few steps.
+constexpr float kStandingReach = 0.4f;
 
 struct RecastFree {
     void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
@@ -95,6 +104,9 @@ struct NavMesh::Impl {
         if (dtStatusFailed(query->findNearestPoly(c, ext, &filter, &ref, out))) return 0;
         return ref;
     }
+    // The corners of the shortest walk into straight (x, y, z each, kMaxPathPolys at most); 0 when
+    // either end is off the mesh.
+    int StraightPath(const Vec3& from, const Vec3& to, float* straight, bool* partial) const;
 };
 
 NavMesh::NavMesh() : impl_(std::make_unique<Impl>()) {}
@@ -266,13 +278,13 @@ std::unique_ptr<NavMesh> NavMesh::Bake(const NavGeometry& geo, const NavBakeSett
         error = "could not set up the path queries";
         return nullptr;
     }
-    // Steering round each other samples few velocities: a squad closing in on the player stays cheap
-    // (the crowd's own default samples several times as many, and dominated a fight's frame).
-    dtObstacleAvoidanceParams avoid = *m.crowd->getObstacleAvoidanceParams(0);
-    avoid.adaptiveDivs = 5;
-    avoid.adaptiveRings = 2;
-    avoid.adaptiveDepth = 1;
-    m.crowd->setObstacleAvoidanceParams(0, &avoid);
+    // A walker hemmed in by several others has no free way to find: it steers with a coarse look
+    // round. One passing a single other (or two) keeps the crowd's fine one.
+    dtObstacleAvoidanceParams coarse = *m.crowd->getObstacleAvoidanceParams(kFineSteering);
+    coarse.adaptiveDivs = 5;
+    coarse.adaptiveRings = 2;
+    coarse.adaptiveDepth = 1;
+    m.crowd->setObstacleAvoidanceParams(kCoarseSteering, &coarse);
     m.filter.setIncludeFlags(kWalkFlag);
     m.filter.setExcludeFlags(0);
     m.agentHeight = s.agentHeight;
@@ -297,39 +309,44 @@ bool NavMesh::SamplePosition(const Vec3& near, float reach, Vec3& onMesh) const 
     return true;
 }
 
-bool NavMesh::FindPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners, bool* partial) const {
-    corners.clear();
-    const Impl& m = *impl_;
+int NavMesh::Impl::StraightPath(const Vec3& from, const Vec3& to, float* straight, bool* partial) const {
     float a[3], b[3];
-    const dtPolyRef startRef = m.Nearest(from, m.extents, a);
-    const dtPolyRef endRef = m.Nearest(to, m.extents, b);
-    if (!startRef || !endRef) return false;
+    const dtPolyRef startRef = Nearest(from, extents, a);
+    const dtPolyRef endRef = Nearest(to, extents, b);
+    if (!startRef || !endRef) return 0;
     dtPolyRef polys[kMaxPathPolys];
     int npolys = 0;
-    if (dtStatusFailed(m.query->findPath(startRef, endRef, a, b, &m.filter, polys, &npolys, kMaxPathPolys)) ||
-        npolys == 0)
-        return false;
+    if (dtStatusFailed(query->findPath(startRef, endRef, a, b, &filter, polys, &npolys, kMaxPathPolys)) || npolys == 0)
+        return 0;
     // A walk that ends on another polygon than the goal's stops at the nearest reachable point.
     float end[3];
     dtVcopy(end, b);
     const bool shortOfGoal = polys[npolys - 1] != endRef;
-    if (shortOfGoal) m.query->closestPointOnPoly(polys[npolys - 1], b, end, nullptr);
+    if (shortOfGoal) query->closestPointOnPoly(polys[npolys - 1], b, end, nullptr);
     if (partial) *partial = shortOfGoal;
-    float straight[kMaxPathPolys * 3];
     int nstraight = 0;
-    if (dtStatusFailed(m.query->findStraightPath(a, end, polys, npolys, straight, nullptr, nullptr, &nstraight,
-                                                 kMaxPathPolys)))
-        return false;
-    for (int i = 0; i < nstraight; ++i) corners.push_back(FromFloats(straight + 3 * i));
+    if (dtStatusFailed(query->findStraightPath(a, end, polys, npolys, straight, nullptr, nullptr, &nstraight,
+                                               kMaxPathPolys)))
+        return 0;
+    return nstraight;
+}
+
+bool NavMesh::FindPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners, bool* partial) const {
+    corners.clear();
+    float straight[kMaxPathPolys * 3];
+    const int n = impl_->StraightPath(from, to, straight, partial);
+    for (int i = 0; i < n; ++i) corners.push_back(FromFloats(straight + 3 * i));
     return !corners.empty();
 }
 
 float NavMesh::PathLength(const Vec3& from, const Vec3& to, Vec3* end) const {
-    std::vector<Vec3> corners;
-    if (!FindPath(from, to, corners)) return -1;
+    // Walkers ask this every time their goal moves: the corners stay on the stack.
+    float straight[kMaxPathPolys * 3];
+    const int n = impl_->StraightPath(from, to, straight, nullptr);
+    if (n == 0) return -1;
     float d = 0;
-    for (size_t i = 1; i < corners.size(); ++i) d += glm::length(corners[i] - corners[i - 1]);
-    if (end) *end = corners.back();
+    for (int i = 1; i < n; ++i) d += glm::length(FromFloats(straight + 3 * i) - FromFloats(straight + 3 * (i - 1)));
+    if (end) *end = FromFloats(straight + 3 * (n - 1));
     return d;
 }
 
@@ -343,12 +360,12 @@ int NavMesh::AddAgent(const Vec3& position, const NavAgentParams& p) {
     ap.height = p.height;
     ap.maxAcceleration = p.acceleration;
     ap.maxSpeed = p.speed;
-    ap.collisionQueryRange = p.radius * 12;
+    ap.collisionQueryRange = p.radius * kLookAheadRadii;
     ap.pathOptimizationRange = p.radius * 30;
     ap.separationWeight = 2;
     ap.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
                      DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-    ap.obstacleAvoidanceType = 0;
+    ap.obstacleAvoidanceType = kFineSteering;
     ap.queryFilterType = 0;
     m.crowd->getEditableFilter(0)->setIncludeFlags(kWalkFlag);
     return m.crowd->addAgent(at, &ap);
@@ -420,7 +437,35 @@ int NavMesh::agentCount() const {
 }
 
 void NavMesh::Step(float dt) {
-    if (dt > 0) impl_->crowd->update(dt, nullptr);
+    if (!(dt > 0)) return;
+    // Steering round the others samples many velocities per walker, and only changes anything for
+    // one that walks somewhere with another agent near (the neighbours the crowd found last step).
+    // A walker on its own follows its path, which already keeps it clear of walls, and one that
+    // stands waits where it is; neither pays for the sampling. A standing agent looks no farther
+    // for neighbours than one that could be pressing into it within the step: close neighbours are
+    // still pushed apart whatever they do.
+    dtCrowd& crowd = *impl_->crowd;
+    const int n = crowd.getAgentCount();
+    float widest = 0;
+    for (int i = 0; i < n; ++i)
+        if (const dtCrowdAgent* a = crowd.getAgent(i); a && a->active) widest = std::max(widest, a->params.radius);
+    for (int i = 0; i < n; ++i) {
+        dtCrowdAgent* a = crowd.getEditableAgent(i);
+        if (!a || !a->active) continue;
+        const bool walking = a->targetState != DT_CROWDAGENT_TARGET_NONE && a->targetState != DT_CROWDAGENT_TARGET_FAILED;
+        if (walking) {
+            a->params.collisionQueryRange = a->params.radius * kLookAheadRadii;
+            if (a->nneis > 0)
+                a->params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+            else
+                a->params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
+            a->params.obstacleAvoidanceType = a->nneis >= kCrowdedNeighbours ? kCoarseSteering : kFineSteering;
+        } else {
+            a->params.collisionQueryRange = a->params.radius + widest + kStandingReach;
+            a->params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
+        }
+    }
+    crowd.update(dt, nullptr);
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "platform/engine/nav/NavMeshSurface.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -18,7 +19,9 @@ bool BakesInto(const Collider& c) { return c.enabled() && !c.isTrigger && !c.isB
 }  // namespace
 
 uint64_t NavMeshSurface::GeometryFingerprint(const GameObject& root) {
-    std::vector<Collider*> colliders;
+    // Asked every few frames for the level in play: the list keeps its room from one look to the next.
+    thread_local std::vector<Collider*> colliders;
+    colliders.clear();
     root.GetComponentsInChildren<Collider>(colliders, false);
     uint64_t h = 1469598103934665603ull;
     auto mix = [&h](float f) {
@@ -71,6 +74,7 @@ bool NavMeshSurface::Bake() {
     std::string error;
     bakedFingerprint_ = GeometryFingerprint(gameObject());
     mesh_ = NavMesh::Bake(CollectGeometry(gameObject()), settings, error);
+    if (Navigation* n = Navigation::Find()) n->LayoutChanged();
     if (!mesh_) Log::Error("Navigation mesh of " + gameObject().Path() + " not baked: " + error);
     return mesh_ != nullptr;
 }
@@ -98,12 +102,20 @@ Navigation& Navigation::Get() {
     return *raw;
 }
 
+void Navigation::LayoutChanged() {
+    // Numbered across every engine of the process, so no two layouts ever share a number.
+    static std::atomic<std::uint64_t> next{0};
+    layoutVersion_ = ++next;
+}
+
 void Navigation::Add(NavMeshSurface& surface) {
     if (std::find(surfaces_.begin(), surfaces_.end(), &surface) == surfaces_.end()) surfaces_.push_back(&surface);
+    LayoutChanged();
 }
 
 void Navigation::Remove(NavMeshSurface& surface) {
     surfaces_.erase(std::remove(surfaces_.begin(), surfaces_.end(), &surface), surfaces_.end());
+    LayoutChanged();
 }
 
 NavMeshSurface* Navigation::SurfaceAt(const Vec3& point, float reach, Vec3* onMesh) const {

@@ -68,6 +68,10 @@ public:
     void Remove(NavMeshSurface& surface);
     // The active surface whose mesh passes nearest to a point, within reach; null when none does.
     NavMeshSurface* SurfaceAt(const Vec3& point, float reach, Vec3* onMesh = nullptr) const;
+    // Changes whenever a surface comes, goes or bakes anew: until it does, SurfaceAt gives the same
+    // answer for the same point.
+    std::uint64_t layoutVersion() const { return layoutVersion_; }
+    void LayoutChanged();
 
     void BeforeUpdate() override;
     // Every this many frames each surface checks whether its geometry moved.
@@ -76,6 +80,7 @@ public:
 
 private:
     std::vector<NavMeshSurface*> surfaces_;
+    std::uint64_t layoutVersion_ = 0;
 };
 
 void RegisterNavMeshSurface(Registry& r);

@@ -87,13 +87,14 @@ enum class ShapeKind { Box, Sphere, Capsule };
 // Base of every collider. center is in the object's local space.
 class Collider : public Component {
 public:
-    Collider() = default;
     ~Collider() override;
 
     bool isTrigger = false;
     Vec3 center{0, 0, 0};
 
-    virtual ShapeKind shape() const = 0;
+    // Fixed by the collider's type; kept here because the physics world asks it of every collider
+    // at every sync.
+    ShapeKind shape() const { return kind_; }
 
     // The Rigidbody on this object or the nearest ancestor; null when there is none.
     Rigidbody* attachedRigidbody() const;
@@ -118,18 +119,24 @@ private:
     friend class PhysicsWorld;
     int slot_ = -1;              // index in the world's collider table while registered
     unsigned long long id_ = 0;  // the world's stable number for this collider (orders events)
+
+protected:
+    explicit Collider(ShapeKind kind) : kind_(kind) {}
+
+private:
+    ShapeKind kind_;
 };
 
 class BoxCollider : public Collider {
 public:
+    BoxCollider() : Collider(ShapeKind::Box) {}
     Vec3 size{1, 1, 1};
-    ShapeKind shape() const override { return ShapeKind::Box; }
 };
 
 class SphereCollider : public Collider {
 public:
+    SphereCollider() : Collider(ShapeKind::Sphere) {}
     float radius = 0.5f;
-    ShapeKind shape() const override { return ShapeKind::Sphere; }
 };
 
 // A capsule: height is the full length including both caps; direction is the axis (0 x, 1 y, 2 z).
@@ -138,7 +145,7 @@ public:
     float radius = 0.5f;
     float height = 2.0f;
     int direction = 1;
-    ShapeKind shape() const override { return ShapeKind::Capsule; }
+    CapsuleCollider() : Collider(ShapeKind::Capsule) {}
 };
 
 enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
@@ -203,6 +210,7 @@ enum CollisionFlags : int {
 // bodies and rays) and a body for trigger zones. center, radius and height are local (scaled).
 class CharacterController : public Collider {
 public:
+    CharacterController() : Collider(ShapeKind::Capsule) {}
     float radius = 0.5f;
     float height = 2.0f;
     float slopeLimit = 45.0f;  // degrees; steeper ground acts as a wall
@@ -210,8 +218,6 @@ public:
     float skinWidth = 0.08f;
     float minMoveDistance = 0.0f;
     bool detectCollisions = true;
-
-    ShapeKind shape() const override { return ShapeKind::Capsule; }
 
     // Moves by motion (world units), sliding along what it hits. Returns CollisionFlags bits.
     int Move(const Vec3& motion);

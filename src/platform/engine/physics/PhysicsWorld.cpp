@@ -675,15 +675,20 @@ Vec3 PhysicsWorld::LimitBySweep(const std::vector<int>& own, const Vec3& motion)
 
 void PhysicsWorld::StepBodies(float dt, std::vector<PendingEvent>& events) {
     // Parents move first, so a child body set to its own new place afterwards stays there.
-    std::vector<Rigidbody*>& order = stepOrder_;
-    order.clear();
+    // Bodies at one depth keep the world's order among themselves.
+    std::vector<DepthOrder>& depths = stepDepths_;
+    depths.clear();
     for (Rigidbody* rb : bodies_) {
         rb->stepIndex_ = -1;
-        if (rb->isActiveAndEnabled() && !rb->isKinematic) order.push_back(rb);
+        if (rb->isActiveAndEnabled() && !rb->isKinematic)
+            depths.push_back({Depth(rb->gameObject()), static_cast<int>(depths.size()), rb});
     }
-    std::stable_sort(order.begin(), order.end(), [](Rigidbody* a, Rigidbody* b) {
-        return Depth(a->gameObject()) < Depth(b->gameObject());
+    std::sort(depths.begin(), depths.end(), [](const DepthOrder& a, const DepthOrder& b) {
+        return a.depth != b.depth ? a.depth < b.depth : a.index < b.index;
     });
+    std::vector<Rigidbody*>& order = stepOrder_;
+    order.clear();
+    for (const DepthOrder& d : depths) order.push_back(d.body);
     std::vector<StepStart>& starts = stepStarts_;
     starts.clear();
     for (size_t bi = 0; bi < order.size(); ++bi) {
@@ -698,7 +703,7 @@ void PhysicsWorld::StepBodies(float dt, std::vector<PendingEvent>& events) {
         if (e.rb && !e.trigger && e.rb->stepIndex_ >= 0) stepSlots_[e.rb->stepIndex_].push_back(i);
     }
 
-    std::map<PairKey, ContactInfo> touching;
+    std::pmr::map<PairKey, ContactInfo> touching(&pairNodes_);
     for (auto& [key, info] : contacts_)
         if (Rigidbody* rb = info.body.get(); rb && rb->sleeping_) touching[key] = info;
 
@@ -737,7 +742,8 @@ void PhysicsWorld::StepBodies(float dt, std::vector<PendingEvent>& events) {
 
         bool inContact = false;
         for (int iter = 0; iter < 4; ++iter) {
-            std::vector<Contact> found;
+            std::vector<Contact>& found = stepContacts_;
+            found.clear();
             for (int s : own) FindContacts(s, own, found);
             if (found.empty()) break;
             inContact = true;
@@ -795,7 +801,7 @@ void PhysicsWorld::StepBodies(float dt, std::vector<PendingEvent>& events) {
 }
 
 void PhysicsWorld::FindTriggerPairs(std::vector<PendingEvent>& events) {
-    std::map<PairKey, TriggerPair> now;
+    std::pmr::map<PairKey, TriggerPair> now(&pairNodes_);
     for (int i = 0; i < static_cast<int>(entries_.size()); ++i) {
         const Entry& zone = entries_[i];
         if (!zone.trigger) continue;

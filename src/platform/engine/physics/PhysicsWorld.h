@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory_resource>
 #include <set>
 #include <utility>
 #include <vector>
@@ -179,11 +180,21 @@ private:
         bool visitorTold = false;
         bool announced() const { return zoneTold || visitorTold; }
     };
-    std::map<PairKey, TriggerPair> triggerPairs_;
+    // The pair lists are made anew every fixed step; their nodes come from a pool the world keeps,
+    // so bodies lying on the floor cost no allocation step after step.
+    std::pmr::unsynchronized_pool_resource pairNodes_;
+    std::pmr::map<PairKey, TriggerPair> triggerPairs_{&pairNodes_};
     struct ContactInfo {
         Ref<Rigidbody> body;
     };
-    std::map<PairKey, ContactInfo> contacts_;
+    std::pmr::map<PairKey, ContactInfo> contacts_{&pairNodes_};
+    std::vector<Contact> stepContacts_;  // scratch of StepBodies
+    struct DepthOrder {
+        int depth;
+        int index;
+        Rigidbody* body;
+    };
+    std::vector<DepthOrder> stepDepths_;  // scratch of StepBodies
     std::uint64_t nextId_ = 1;
 };
 

@@ -96,6 +96,26 @@ TEST(Store, ReadsWritesAndKeepsValuesAcrossReopen) {
     EXPECT_EQ(s->GetInt("XP"), INT_MIN);
 }
 
+// The values a running game has already read follow every change to the save: a write, a failed
+// import (nothing changes) and a whole save replaced at once (a replay's or an import's).
+TEST(Store, ValuesAlreadyReadFollowWritesAndAReplacedSave) {
+    TempDir tmp;
+    auto s = OpenOk(tmp.path());
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->GetInt("Coins"), 0);
+    EXPECT_EQ(s->GetInt("Gems"), 0);
+    ASSERT_TRUE(s->SetInt("Coins", 50));
+    EXPECT_EQ(s->GetInt("Coins"), 50);
+
+    std::string error;
+    EXPECT_FALSE(s->ReplaceAll({{"Coins", 1}, {"", 2}}, &error));
+    EXPECT_EQ(s->GetInt("Coins"), 50) << "a refused import changes nothing";
+
+    ASSERT_TRUE(s->ReplaceAll({{"Gems", 3}}, &error)) << error;
+    EXPECT_EQ(s->GetInt("Coins"), 0) << "a key the new save does not hold reads as never written";
+    EXPECT_EQ(s->GetInt("Gems"), 3);
+}
+
 TEST(Store, EmptyKeyIsRefused) {
     TempDir tmp;
     auto s = OpenOk(tmp.path());

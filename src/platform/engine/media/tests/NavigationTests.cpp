@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "platform/engine/Engine.h"
@@ -146,6 +147,27 @@ TEST_F(NavFixture, WalkersOnACollisionCourseKeepApart) {
     EXPECT_GT(closest, 0.6f) << "two radii of 0.4 keep them about 0.8 apart";
     EXPECT_LT(glm::length(At("/A") - Vec3(0, 0, 6)), 0.3f);
     EXPECT_LT(glm::length(At("/B") - Vec3(0, 0, -6)), 0.3f);
+}
+
+// A walker whose way runs through a knot of others standing still gets through it to its goal
+// without walking through any of them, and those it squeezes past stay about where they stood.
+TEST_F(NavFixture, WalkerThreadsThroughAKnotOfStandingOnes) {
+    const Vec3 standing[] = {{-0.5f, 0, -0.6f}, {0.6f, 0, -0.4f}, {-0.6f, 0, 0.5f}, {0.5f, 0, 0.6f}, {0, 0, 1.9f}};
+    std::string objects = Arena("Level", "") + ", " + Walker("Runner", {0, 0, -6});
+    for (size_t i = 0; i < std::size(standing); ++i)
+        objects += ", " + Walker("Standing" + std::to_string(i), standing[i]);
+    minis::Build(engine, R"({ "objects": [ )" + objects + " ] }");
+    engine.Frame(kFrame);
+    ASSERT_TRUE(Agent("/Runner").SetDestination({0, 0, 6}));
+    float closest = 100;
+    Run(12, [&] {
+        for (size_t i = 0; i < std::size(standing); ++i)
+            closest = std::min(closest, glm::length(At("/Runner") - At("/Standing" + std::to_string(i))));
+    });
+    EXPECT_LT(glm::length(At("/Runner") - Vec3(0, 0, 6)), 0.3f);
+    EXPECT_GT(closest, 0.6f) << "two radii of 0.4 keep them about 0.8 apart";
+    for (size_t i = 0; i < std::size(standing); ++i)
+        EXPECT_LT(glm::length(At("/Standing" + std::to_string(i)) - standing[i]), 1.0f) << "Standing" << i;
 }
 
 // Levels share one space and only the active one counts: a walker walks on the mesh of the level
