@@ -109,12 +109,17 @@ Vec3 NpcController::TargetAimPoint() const {
     return t ? t->transform().position() + Vec3(0, targetEyeHeight, 0) : Vec3(0, 0, 0);
 }
 
+double NpcController::SightInterval() const {
+    const double crowd = static_cast<double>(Active().size()) * Time::deltaTime() / kSightChecksPerFrame;
+    return std::max<double>(sightCheckInterval, crowd);
+}
+
 bool NpcController::TargetInSight(GameObject& t, const Vec3& aimPoint, double now) {
     const bool fresh = sightTarget_.get() != &t;
     if (fresh || now >= nextSight_ || !(sightCheckInterval > 0)) {
         sightClear_ = CanSee(t, aimPoint, true);
         sightTarget_ = &t;
-        nextSight_ = now + sightCheckInterval * (fresh ? phase_ + 1.0f / 6.0f : 1.0f);
+        nextSight_ = now + SightInterval() * (fresh ? phase_ + 1.0f / 6.0f : 1.0f);
     }
     return sightClear_;
 }

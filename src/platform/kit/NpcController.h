@@ -105,6 +105,11 @@ private:
     void Stand();
 
     bool TargetInSight(engine::GameObject& target, const engine::Vec3& aimPoint, double now);
+    // A big crowd in a fight does not look all at once: when every brain glancing at its interval
+    // would take more than this many glances a frame between them, each one's interval stretches
+    // until they fit. A level's few dozen soldiers never reach it.
+    static constexpr int kSightChecksPerFrame = 24;
+    double SightInterval() const;
 
     engine::Ref<engine::NavMeshAgent> agent_;
     double nextLook_ = 0;
