@@ -7,6 +7,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/nav/NavMeshSurface.h"
+#include "platform/engine/physics/Physics.h"
 
 namespace engine {
 
@@ -17,6 +18,8 @@ constexpr float kJoinReach = 2.0f;
 constexpr float kReplanDistance = 0.25f;
 // Farther than this from where the agent last put it, its object was moved by hand.
 constexpr float kMovedByHand = 1e-3f;
+// Above a step and below a walker's head: what a straight walk may not pass through.
+constexpr float kKneeHeight = 0.5f;
 }  // namespace
 
 bool NavMeshAgent::isOnNavMesh() const {
@@ -99,12 +102,33 @@ void NavMeshAgent::StepStraight(float dt) {
     velocity_ = Vec3(0);
     if (!hasPath_ || isStopped || dt <= 0 || speed <= 0) return;
     const Vec3 here = transform().position();
+    // Walled in on its line and neither it nor its goal moved since: it waits where it stands.
+    if (walled_ && here == walledAt_ && glm::length(destination_ - walledGoal_) <= kReplanDistance) return;
+    walled_ = false;
     const Vec3 toGo = destination_ - here;
     const float dist = glm::length(toGo);
     if (dist <= stoppingDistance) return;
     const Vec3 dir = toGo / dist;
     // Never walk past the stopping point: the last step lands on it.
-    const float step = std::min(speed * dt, dist - std::max(0.0f, stoppingDistance));
+    float step = std::min(speed * dt, dist - std::max(0.0f, stoppingDistance));
+    // Nor through the level: a wall, cover or a floor across the line (at the knees or the head)
+    // stops it its radius short of it.
+    const Vec3 up = transform().up();
+    for (const float at : {kKneeHeight, std::max(kKneeHeight, height - kKneeHeight)}) {
+        RaycastHit hit;
+        if (Physics::RaycastStatic(here + up * at, dir, step + radius, hit))
+            step = std::min(step, std::max(0.0f, hit.distance - radius));
+    }
+    if (step <= kMovedByHand) {
+        walled_ = true;
+        walledAt_ = here;
+        walledGoal_ = destination_;
+        if (!walledLogged_) {
+            walledLogged_ = true;
+            Log::Warning(gameObject().Path() + " stands on no navigation mesh and a wall bars its straight way: it waits");
+        }
+        return;
+    }
     transform().SetPosition(here + dir * step);
     velocity_ = dir * (step / dt);
     if (updateRotation) {

@@ -3,7 +3,9 @@
 // second of game time, turning to face where it walks, and stops once it is within
 // `stoppingDistance` of the destination. Standing on a baked navigation mesh (NavMeshSurface) it
 // follows the shortest walk around walls and cover and steers clear of the other agents on that
-// mesh; where no mesh is under it, it walks in a straight line and nothing blocks it. It freezes
+// mesh; where no mesh is under it, it walks in a straight line, but never through the level: a wall,
+// cover or floor across that line stops it short, and it waits there (with a warning, once) until
+// it or its destination moves. Other characters do not stop a straight walk. It freezes
 // while the game is paused and stands still while disabled or stopped.
 //
 // On a mesh the crowd moves every agent once a frame before Update; the agent's own Update hands
@@ -73,6 +75,11 @@ private:
     bool offMesh_ = false;
     Vec3 offMeshAt_{0, 0, 0};
     std::uint64_t offMeshLayout_ = 0;
+    // Off the meshes, where the level barred its straight way, and toward which destination.
+    bool walled_ = false;
+    bool walledLogged_ = false;
+    Vec3 walledAt_{0, 0, 0};
+    Vec3 walledGoal_{0, 0, 0};
     // The last walk measured toward the destination, from where and to where.
     bool measured_ = false;
     Vec3 measuredFrom_{0, 0, 0};

@@ -19,6 +19,11 @@ bool Physics::RaycastPast(const GameObject& self, const Vec3& origin, const Vec3
     return PhysicsWorld::Get().CastPast(self, origin, direction, maxDistance, layerMask, hit);
 }
 
+bool Physics::RaycastStatic(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
+                            int layerMask) {
+    return PhysicsWorld::Get().CastStatic(origin, direction, maxDistance, layerMask, hit);
+}
+
 std::vector<RaycastHit> Physics::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
                                             int layerMask) {
     std::vector<RaycastHit> out;

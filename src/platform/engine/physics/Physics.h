@@ -251,6 +251,10 @@ public:
     // first of RaycastAll that is not part of self, without gathering the others.
     static bool RaycastPast(const GameObject& self, const Vec3& origin, const Vec3& direction, float maxDistance,
                             RaycastHit& hit, int layerMask = kDefaultRaycastLayers);
+    // The nearest non-trigger hit along the ray on a collider of no body (no rigid body or
+    // controller on it or above it): the level's walls, floors and cover.
+    static bool RaycastStatic(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
+                              int layerMask = kDefaultRaycastLayers);
     // Every non-trigger hit along the ray, nearest first.
     static std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction,
                                               float maxDistance = kInfinity,

@@ -465,6 +465,33 @@ bool PhysicsWorld::CastPast(const GameObject& self, const Vec3& origin, const Ve
     return true;
 }
 
+bool PhysicsWorld::CastStatic(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask,
+                              RaycastHit& hit) {
+    const float len = glm::length(direction);
+    if (!(len > 1e-9f) || !(maxDistance >= 0) || std::isnan(origin.x + origin.y + origin.z)) return false;
+    const Vec3 dir = direction / len;
+    EnsureSynced();
+    int best = -1;
+    float bestT = maxDistance;
+    Vec3 bestNormal(0);
+    bvh_.QueryRay(origin, dir, bestT, [&](int i, float& maxT) {
+        const Entry& e = entries_[i];
+        if (e.trigger || e.body || !((layerMask >> e.layer) & 1)) return;
+        float t;
+        Vec3 n;
+        if (!phys::RayShape(e.shape, origin, dir, maxDistance, t, n) || t > bestT) return;
+        if (t == bestT && best >= 0 && entries_[best].collider->id_ < e.collider->id_) return;
+        best = i;
+        bestT = t;
+        bestNormal = n;
+        maxT = t;
+    });
+    if (best < 0) return false;
+    const Entry& e = entries_[best];
+    FillHit(hit, *e.collider, e.rb, origin + dir * bestT, bestNormal, bestT);
+    return true;
+}
+
 void PhysicsWorld::CastAll(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask,
                            std::vector<RaycastHit>& out) {
     const float len = glm::length(direction);

@@ -51,6 +51,9 @@ public:
     // The nearest hit that is not under `self`; ties go to the collider that joined the world first.
     bool CastPast(const GameObject& self, const Vec3& origin, const Vec3& direction, float maxDistance,
                   int layerMask, RaycastHit& hit);
+    // The nearest hit on a collider that belongs to no body: walls, floors and cover, never a
+    // character or anything that moves.
+    bool CastStatic(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask, RaycastHit& hit);
     void CastAll(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask,
                  std::vector<RaycastHit>& out);
     // Colliders touching the shape; stops at the first when firstOnly.

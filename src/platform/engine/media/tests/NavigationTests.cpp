@@ -2,6 +2,7 @@
 // and only on the level that is switched on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <string>
@@ -221,6 +222,48 @@ TEST_F(NavFixture, SurfaceWithNothingWalkableLogsAndWalkersWalkStraight) {
     Run(1);
     EXPECT_FALSE(Agent("/Runner").isOnNavMesh());
     EXPECT_NEAR(At("/Runner").z, 2, 0.05f);
+}
+
+// A walker off every mesh walks its straight line, but a wall across it stops the walker right in
+// front of it, with a warning once, whether the scene has no mesh at all or its mesh is out of reach;
+// sent elsewhere, it walks on.
+TEST_F(NavFixture, WalkerOffTheMeshStopsAtAWallInItsWay) {
+    struct Case {
+        const char* what;
+        std::string level;
+    };
+    const Case cases[] = {
+        {"no mesh in the scene", ""},
+        {"a mesh out of reach", Arena("Level", "") + ", "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine fresh;
+        Log::ClearCapture();
+        minis::Build(fresh, R"({ "objects": [ )" + c.level + Box("Wall", {40, 1.5f, 0}, {6, 3, 0.5f}) + ", " +
+                                Walker("Runner", {40, 0, -4}) + " ] }");
+        fresh.Frame(kFrame);
+        NavMeshAgent& agent = *fresh.Find("/Runner")->GetComponent<NavMeshAgent>();
+        ASSERT_TRUE(agent.SetDestination({40, 0, 4}));
+        float farthest = -10;
+        for (int i = 0; i < 60 * 4; ++i) {
+            fresh.Frame(kFrame);
+            farthest = std::max(farthest, fresh.Find("/Runner")->transform().position().z);
+        }
+        EXPECT_FALSE(agent.isOnNavMesh());
+        EXPECT_LT(farthest, -0.25f - 0.3f) << "never into the wall";
+        EXPECT_GT(farthest, -1.0f) << "but right up to it";
+        const auto lines = Log::Captured();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const LogLine& l) {
+                      return l.text == "/Runner stands on no navigation mesh and a wall bars its straight way: it waits";
+                  }),
+                  1)
+            << "said once";
+
+        ASSERT_TRUE(agent.SetDestination({40, 0, -8}));
+        for (int i = 0; i < 60; ++i) fresh.Frame(kFrame);
+        EXPECT_LT(fresh.Find("/Runner")->transform().position().z, -2.5f) << "walks on when sent away";
+    }
 }
 
 // A door that opens is walked through: the level's mesh follows its geometry when that moves.
