@@ -60,7 +60,9 @@ for i in range(100):
                              "rotation": [0, yaw, 0]})
 json.dump(scene, open(path, "w"))
 PY
-printf 'store set Level 9\nstart\nwait 4\nclick //Policyone_Close\nload GamePlay\nwait 3\n' > "$WORK/crowd.script"
+# The player cannot be hurt there, so the run measures the fight and not the fail panel after it.
+printf 'store set Level 9\nstart\nwait 4\nclick //Policyone_Close\nload GamePlay\nset //Player#FPSPlayer invulnerable true\nwait 3\n' \
+  > "$WORK/crowd.script"
 
 game level --frames 60 --capture "$WORK/level.cap" >/dev/null
 menu=() level=() bare=() crowd=()

@@ -199,6 +199,7 @@ private:
     std::vector<Instance> instances_;
     std::vector<float> shadowVerts_;  // the sun's casters: x, y, z of each vertex
     bool castShadows_ = false;        // this frame gathers casters
+    glm::mat4 shadowViewProj_{1};     // the sun's box this frame
     std::vector<WorldBatch> batches_;
     std::unordered_map<uint64_t, size_t> batchIndex_;
     std::unordered_map<std::string, Texture> worldTextures_;

@@ -30,6 +30,9 @@ using gl::GL;
 
 namespace {
 
+// Half the side of the sun's shadow box, in metres.
+constexpr float kShadowHalf = 22;
+
 // Each round mesh comes in a fine and a coarse version; shapes that cover few pixels use the coarse one.
 enum MeshList { kBox = 0, kSphere = 1, kPlane = 2, kCylinder = 3, kSphereLow = 4, kCylinderLow = 5, kMeshCount = 6 };
 
@@ -366,17 +369,18 @@ void Renderer::DrawWorld(int width, int height) {
     }
 
     const float pixelsPerUnit = static_cast<float>(height) * 0.5f / std::tan(glm::radians(fov) * 0.5f);
-    castShadows_ = q.shadowMap && shadowedProgram_;
-    GatherWorld(viewProj, eye, pixelsPerUnit, farPlane, q);
-
     // The shadow map covers the ground round the view: a box along the sun, centred ahead of the eye.
     glm::mat4 lightViewProj(1);
     const bool shadows = q.shadowMap && shadowedProgram_;
     if (shadows) {
         const Vec3 focus = eye + glm::normalize(Vec3(ct.forward().x, 0, ct.forward().z) + Vec3(0.0001f)) * 10.0f;
-        const float half = 22;
         const glm::mat4 lv = glm::lookAtLH(focus + sunDir * 40.0f, focus, std::fabs(sunDir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0));
-        lightViewProj = glm::orthoLH_NO(-half, half, -half, half, 1.0f, 90.0f) * lv;
+        lightViewProj = glm::orthoLH_NO(-kShadowHalf, kShadowHalf, -kShadowHalf, kShadowHalf, 1.0f, 90.0f) * lv;
+    }
+    castShadows_ = shadows;
+    shadowViewProj_ = lightViewProj;
+    GatherWorld(viewProj, eye, pixelsPerUnit, farPlane, q);
+    if (shadows) {
         DrawShadowMap(lightViewProj, q.shadowSize);
         glViewport(0, 0, width, height);
     }
@@ -449,6 +453,13 @@ void Renderer::GatherWorld(const glm::mat4& viewProj, const glm::vec3& eye, floa
         *depth = c.w - r;
         return true;
     };
+    // A caster whose bounding sphere misses the sun's box throws no shadow onto the map.
+    const float boxSlack = 1.0f / kShadowHalf;
+    auto inShadowBox = [&](const glm::mat4& model, float radius) {
+        const glm::vec4 c = shadowViewProj_ * model * glm::vec4(0, 0, 0, 1);
+        const float reach = 1 + radius * boxSlack;
+        return std::fabs(c.x) <= reach && std::fabs(c.y) <= reach;
+    };
     std::vector<engine::MeshRenderer*>& meshes = meshScratch_;
     meshes.clear();
     engine::Engine::Current().FindAll<engine::MeshRenderer>(meshes);
@@ -497,7 +508,7 @@ void Renderer::GatherWorld(const glm::mat4& viewProj, const glm::vec3& eye, floa
                 const ModelNode* pick = coarse ? coarse->Node(fine.name) : nullptr;
                 const ModelNode& node = pick ? *pick : fine;
                 // The sun sees the coarse shape: a shadow needs no fingers.
-                if (castShadows_) {
+                if (castShadows_ && inShadowBox(at, fine.radius * scale)) {
                     const ModelNode* shadowNode = caster ? caster->Node(fine.name) : nullptr;
                     for (const ModelPart& part : (shadowNode ? *shadowNode : node).parts)
                         if (part.colour.a >= 0.99f) AddToShadow(at, part.vertices);
@@ -546,7 +557,7 @@ void Renderer::GatherWorld(const glm::mat4& viewProj, const glm::vec3& eye, floa
         auto draw = [&](const glm::mat4& mat, int list, int uvMode, Vec3 uvScale) {
             Instance in{mat, &meshData_[static_cast<size_t>(list)], depth, tex, c.a < 0.99f || m->glow,
                         {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}, uvMode, uvScale, offset, m->glow};
-            if (castShadows_ && !in.blend) AddToShadow(mat, *in.mesh);
+            if (castShadows_ && !in.blend && inShadowBox(base, radius)) AddToShadow(mat, *in.mesh);
             instances_.push_back(in);
             ++stats_.meshes;
         };
