@@ -124,6 +124,7 @@ private:
         unsigned texture = 0;
         bool blend = false;
         bool glow = false;            // drawn unlit and added onto the picture
+        float nearest = 0;            // this frame's nearest shape in it, for the drawing order
         std::vector<float> verts;     // position, normal, texture coordinate: eight floats a vertex
         std::vector<uint8_t> colours;
     };
@@ -202,6 +203,7 @@ private:
     glm::mat4 shadowViewProj_{1};     // the sun's box this frame
     std::vector<WorldBatch> batches_;
     std::unordered_map<uint64_t, size_t> batchIndex_;
+    std::vector<WorldBatch*> batchOrder_;
     std::unordered_map<std::string, Texture> worldTextures_;
     std::unordered_map<std::string, bool> coverage_;  // by texture name: an outline picture
     ModelStore models_;

@@ -33,6 +33,9 @@ namespace {
 // Half the side of the sun's shadow box, in metres.
 constexpr float kShadowHalf = 22;
 
+// Shapes whose bounding sphere is wider than this, in metres, are drawn after the others.
+constexpr float kBigShape = 8;
+
 // Each round mesh comes in a fine and a coarse version; shapes that cover few pixels use the coarse one.
 enum MeshList { kBox = 0, kSphere = 1, kPlane = 2, kCylinder = 3, kSphereLow = 4, kCylinderLow = 5, kMeshCount = 6 };
 
@@ -450,7 +453,9 @@ void Renderer::GatherWorld(const glm::mat4& viewProj, const glm::vec3& eye, floa
         if (c.x < -c.w - slack || c.x > c.w + slack || c.y < -c.w - slack || c.y > c.w + slack) return false;
         if (glm::length(Vec3(model[3]) - eye) - r > drawDistance) return false;
         *screenSize = c.w > 0.01f ? r * pixelsPerUnit / c.w : 1e6f;
-        *depth = c.w - r;
+        // Big shapes (the ground, long walls) go after the rest: whatever stands on or before them
+        // then hides their pixels, where the other way round they would all be shaded twice.
+        *depth = c.w - r + (r > kBigShape ? 1e6f : 0.0f);
         return true;
     };
     // A caster whose bounding sphere misses the sun's box throws no shadow onto the map.
@@ -607,9 +612,10 @@ void Renderer::AddToBatch(const Instance& in) {
     auto found = batchIndex_.find(key);
     if (found == batchIndex_.end()) {
         found = batchIndex_.emplace(key, batches_.size()).first;
-        batches_.push_back({in.texture, in.blend, in.glow, {}, {}});
+        batches_.push_back({in.texture, in.blend, in.glow, 0, {}, {}});
     }
     WorldBatch& b = batches_[found->second];
+    if (b.verts.empty()) b.nearest = in.depth;  // instances come nearest first
     // Normals go through the inverse transpose, so stretched boxes keep square corners of light.
     const glm::mat4& m = in.model;
     const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(m)));
@@ -667,8 +673,14 @@ void Renderer::AddToShadow(const glm::mat4& m, const std::vector<float>& mesh) {
 }
 
 void Renderer::DrawBatches(bool blended, bool glowing) {
-    for (WorldBatch& b : batches_) {
-        if (b.blend != blended || b.glow != glowing || b.verts.empty()) continue;
+    // Opaque batches go with the nearest shape first, as the shapes within each batch; see-through
+    // ones keep the order they came in.
+    batchOrder_.clear();
+    for (WorldBatch& b : batches_)
+        if (b.blend == blended && b.glow == glowing && !b.verts.empty()) batchOrder_.push_back(&b);
+    if (!blended) std::stable_sort(batchOrder_.begin(), batchOrder_.end(), [](const WorldBatch* a, const WorldBatch* b) { return a->nearest < b->nearest; });
+    for (WorldBatch* drawn : batchOrder_) {
+        WorldBatch& b = *drawn;
         glBindTexture(GL_TEXTURE_2D, b.texture);
         Attribs(b.verts.data(), b.colours.data());
         const GLsizei count = static_cast<GLsizei>(b.verts.size() / 8);
