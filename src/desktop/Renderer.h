@@ -29,7 +29,9 @@
 namespace engine {
 class Button;
 class GameObject;
+class Light;
 class MeshRenderer;
+class ParticleSystem;
 class ModelView;
 }
 
@@ -219,7 +221,10 @@ private:
     bool ready_ = false;
     bool modelsFolderSet_ = false;
     int width_ = 1, height_ = 1;
+    // What this frame's walk over the scene found (DrawWorld).
     std::vector<engine::MeshRenderer*> meshScratch_;
+    std::vector<engine::Light*> lightScratch_;
+    std::vector<engine::ParticleSystem*> particleScratch_;
     // The texture a material shows: the one the game set on it, else the one its asset entry names.
     std::string MaterialTexture(const engine::Asset& material);
     std::vector<float> quadVerts_;  // x, y, u, v per vertex, six vertices a quad

@@ -338,8 +338,17 @@ void Renderer::DrawWorld(int width, int height) {
     if (capturing_) capture_.viewProj = viewProj;
 
     // The sun: the strongest directional light; a second light fills in unshadowed.
-    std::vector<engine::Light*> lights;
-    engine::Engine::Current().FindAll<engine::Light>(lights);
+    // One walk over the scene finds the shapes, the lights and the particles.
+    std::vector<engine::Light*>& lights = lightScratch_;
+    lights.clear();
+    meshScratch_.clear();
+    particleScratch_.clear();
+    engine::Engine::Current().ForEachObject([&](engine::GameObject& g) {
+        if (!g.activeInHierarchy()) return;
+        g.GetComponents<engine::MeshRenderer>(meshScratch_);
+        g.GetComponents<engine::Light>(lights);
+        g.GetComponents<engine::ParticleSystem>(particleScratch_);
+    });
     Vec3 sunDir{0.3f, 1.0f, -0.5f}, sunColour{0.8f, 0.8f, 0.78f}, fillDir{0, 1, 0}, fillColour{0, 0, 0};
     float best = -1;
     engine::Light* sun = nullptr;
@@ -465,9 +474,7 @@ void Renderer::GatherWorld(const glm::mat4& viewProj, const glm::vec3& eye, floa
         const float reach = 1 + radius * boxSlack;
         return std::fabs(c.x) <= reach && std::fabs(c.y) <= reach;
     };
-    std::vector<engine::MeshRenderer*>& meshes = meshScratch_;
-    meshes.clear();
-    engine::Engine::Current().FindAll<engine::MeshRenderer>(meshes);
+    const std::vector<engine::MeshRenderer*>& meshes = meshScratch_;
     for (engine::MeshRenderer* m : meshes) {
         if (!m->enabled()) continue;
         Color c = m->color;
@@ -795,8 +802,7 @@ void Renderer::DrawSky(const glm::mat4& viewProj, const glm::vec3& eye, float fa
 }
 
 void Renderer::DrawParticles(const glm::mat4& viewProj) {
-    std::vector<engine::ParticleSystem*> systems;
-    engine::Engine::Current().FindAll<engine::ParticleSystem>(systems);
+    const std::vector<engine::ParticleSystem*>& systems = particleScratch_;
     glDisable(GL_CULL_FACE);
     if (!gl::GL.es) glEnable(0x8642);  // GL_VERTEX_PROGRAM_POINT_SIZE: a desktop context wants it asked for
     GL.UseProgram(pointProgram_);
