@@ -58,7 +58,10 @@ uniform sampler2D uShadowMap;
 uniform vec3 uFogColour;
 varying vec3 vSun;
 varying vec3 vShadow;
-float Unpack(vec4 c) { return dot(c, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0)); }
+// The first two bytes of the packed depth are near enough (steps of a millimetre and a half across
+// the sun's 89 metres), and the software renderer turns only the channels a shader reads into
+// numbers: half the work.
+float Unpack(vec2 c) { return dot(c, vec2(1.0, 1.0 / 255.0)); }
 #else
 varying vec3 vFogAdd;
 #endif
@@ -66,7 +69,7 @@ void main() {
     vec4 base = texture2D(uTexture, vUv);
 #ifdef SHADOW_MAP
     // Past the map's edge the lookup clamps to its border, which the shadow pass keeps clear.
-    float lit = step(vShadow.z - 0.004, Unpack(texture2D(uShadowMap, vShadow.xy)));
+    float lit = step(vShadow.z - 0.004, Unpack(texture2D(uShadowMap, vShadow.xy).rg));
     gl_FragColor = vec4(base.rgb * (vTint.rgb + vSun * lit) + uFogColour * vTint.a, 1.0);
 #else
     gl_FragColor = vec4(base.rgb * vTint.rgb + vFogAdd, base.a * vTint.a);
