@@ -210,7 +210,7 @@ private:
     std::unordered_map<std::string, bool> coverage_;  // by texture name: an outline picture
     ModelStore models_;
     unsigned white_ = 0, blob_ = 0;
-    unsigned worldProgram_ = 0, shadowedProgram_ = 0, depthProgram_ = 0, skyProgram_ = 0, screenProgram_ = 0,
+    unsigned worldProgram_ = 0, shadowedProgram_ = 0, clearShadowedProgram_ = 0, depthProgram_ = 0, skyProgram_ = 0, screenProgram_ = 0,
              pointProgram_ = 0;
     unsigned shadowFbo_ = 0, shadowTexture_ = 0, shadowDepth_ = 0;
     int shadowFboSize_ = 0;

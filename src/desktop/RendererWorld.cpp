@@ -179,12 +179,15 @@ void Renderer::BuildPrograms() {
     worldProgram_ = build("world", shaders::kWorldVertex, shaders::kWorldFragment);
     shadowedProgram_ = build("shadowed world", std::string("#define SHADOW_MAP\n") + shaders::kWorldVertex,
                              std::string("#define SHADOW_MAP\n") + shaders::kWorldFragment);
+    // Without fog (the highest graphics level sees through clear air) the shadowed pixels skip it.
+    clearShadowedProgram_ = build("shadowed world in clear air", std::string("#define SHADOW_MAP\n#define CLEAR_AIR\n") + shaders::kWorldVertex,
+                                  std::string("#define SHADOW_MAP\n#define CLEAR_AIR\n") + shaders::kWorldFragment);
     depthProgram_ = build("shadow depth", shaders::kDepthVertex, shaders::kDepthFragment);
     skyProgram_ = build("sky", shaders::kSkyVertex, shaders::kSkyFragment);
     screenProgram_ = build("screen", shaders::kScreenVertex, shaders::kScreenFragment);
     pointProgram_ = build("particle", shaders::kPointVertex, shaders::kPointFragment);
     ready_ = worldProgram_ && depthProgram_ && skyProgram_ && screenProgram_ && pointProgram_;
-    for (unsigned p : {worldProgram_, shadowedProgram_, screenProgram_}) {
+    for (unsigned p : {worldProgram_, shadowedProgram_, clearShadowedProgram_, screenProgram_}) {
         if (!p) continue;
         GL.UseProgram(p);
         GL.Uniform1i(Uniform(p, "uTexture"), 0);
@@ -402,9 +405,10 @@ void Renderer::DrawWorld(int width, int height) {
     // starts at the draw distance has none.
     WorldLight light{viewProj, eye, sunDir, sunColour, fillDir, fillColour, ambient, fogColour,
                      q.fogStart >= 1 ? 1e9f : farPlane * q.fogStart, farPlane, lightViewProj};
-    for (unsigned p : {worldProgram_, shadowedProgram_})
+    const unsigned shadowed = q.fogStart >= 1 && clearShadowedProgram_ ? clearShadowedProgram_ : shadowedProgram_;
+    for (unsigned p : {worldProgram_, shadowed})
         if (p) SetWorldLight(p, light);
-    GL.UseProgram(shadows ? shadowedProgram_ : worldProgram_);
+    GL.UseProgram(shadows ? shadowed : worldProgram_);
     if (shadows) {
         GL.ActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowTexture_);
