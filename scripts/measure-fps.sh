@@ -3,7 +3,8 @@
 # held to two cores, for the menu, for a level, and for level 9 with 100 enemy soldiers around the
 # start. The level is also measured against gl-bare, which replays one captured frame of it (the same
 # shadow casters, textured triangles, sky and screen quads) with bare OpenGL: runs of the two
-# alternate, and the medians of ROUNDS runs each are compared.
+# alternate, and the medians of ROUNDS runs each are compared. The level with 100 enemies is set
+# against its own bare replay too, for the record (no target).
 # Usage: scripts/measure-fps.sh [BUILD_DIR] [FRAMES] [ROUNDS]
 # The build folder must hold a desktop build (targets desktop-shot and gl-bare).
 # Targets: menu at least 120 fps, a level at least 60 fps and at least 0.9 times the bare program's
@@ -60,21 +61,28 @@ for i in range(100):
                              "rotation": [0, yaw, 0]})
 json.dump(scene, open(path, "w"))
 PY
-printf 'store set Level 9\nstart\nwait 4\nclick //Policyone_Close\nload GamePlay\nwait 3\n' > "$WORK/crowd.script"
+# The player cannot be hurt there, so the run measures the fight and not the fail panel after it.
+printf 'store set Level 9\nstart\nwait 4\nclick //Policyone_Close\nload GamePlay\nset //Player#FPSPlayer invulnerable true\nwait 3\n' \
+  > "$WORK/crowd.script"
 
 game level --frames 60 --capture "$WORK/level.cap" >/dev/null
-menu=() level=() bare=() crowd=()
+in_window "$SHOT" --data "$CROWD" --ads consent=1 --script "$WORK/crowd.script" --frames 60 --capture "$WORK/crowd.cap" >/dev/null
+menu=() level=() bare=() crowd=() crowdBare=()
 for ((r = 0; r < ROUNDS; ++r)); do
   menu+=("$(game menu)")
   level+=("$(game level)")
   bare+=("$(in_window "$BARE" "$WORK/level.cap" --frames "$FRAMES" | fps_of)")
   crowd+=("$(in_window "$SHOT" --data "$CROWD" --ads consent=1 --script "$WORK/crowd.script" --frames "$FRAMES" | fps_of)")
+  crowdBare+=("$(in_window "$BARE" "$WORK/crowd.cap" --frames "$FRAMES" | fps_of)")
 done
 m_menu=$(printf '%s\n' "${menu[@]}" | median)
 m_level=$(printf '%s\n' "${level[@]}" | median)
 m_bare=$(printf '%s\n' "${bare[@]}" | median)
 m_crowd=$(printf '%s\n' "${crowd[@]}" | median)
-echo "medians of $ROUNDS runs of $FRAMES frames: menu ${menu[*]}; level ${level[*]}; bare ${bare[*]}; 100 enemies ${crowd[*]}"
+m_crowdBare=$(printf '%s\n' "${crowdBare[@]}" | median)
+echo "medians of $ROUNDS runs of $FRAMES frames: menu ${menu[*]}; level ${level[*]}; bare ${bare[*]}; 100 enemies ${crowd[*]};" \
+  "bare 100 enemies ${crowdBare[*]}"
+echo "level 9 with 100 enemies against its bare OpenGL replay ($m_crowdBare fps): $(awk -v a="$m_crowd" -v b="$m_crowdBare" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')"
 verdict "menu fps" "$m_menu" 120
 verdict "level fps" "$m_level" 60
 verdict "level / bare OpenGL ($m_bare fps)" "$(awk -v a="$m_level" -v b="$m_bare" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')" 0.9

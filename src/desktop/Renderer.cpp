@@ -52,7 +52,7 @@ Renderer::~Renderer() {
         if (t) glDeleteTextures(1, &t);
     if (shadowFbo_) GL.DeleteFramebuffers(1, &shadowFbo_);
     if (shadowDepth_) GL.DeleteRenderbuffers(1, &shadowDepth_);
-    for (unsigned p : {worldProgram_, shadowedProgram_, depthProgram_, skyProgram_, screenProgram_, pointProgram_})
+    for (unsigned p : {worldProgram_, shadowedProgram_, clearShadowedProgram_, depthProgram_, skyProgram_, screenProgram_, pointProgram_})
         if (p) GL.DeleteProgram(p);
     for (auto& [size, font] : fonts_) TTF_CloseFont(font);
 }

@@ -29,7 +29,9 @@
 namespace engine {
 class Button;
 class GameObject;
+class Light;
 class MeshRenderer;
+class ParticleSystem;
 class ModelView;
 }
 
@@ -124,6 +126,7 @@ private:
         unsigned texture = 0;
         bool blend = false;
         bool glow = false;            // drawn unlit and added onto the picture
+        float nearest = 0;            // this frame's nearest shape in it, for the drawing order
         std::vector<float> verts;     // position, normal, texture coordinate: eight floats a vertex
         std::vector<uint8_t> colours;
     };
@@ -199,13 +202,15 @@ private:
     std::vector<Instance> instances_;
     std::vector<float> shadowVerts_;  // the sun's casters: x, y, z of each vertex
     bool castShadows_ = false;        // this frame gathers casters
+    glm::mat4 shadowViewProj_{1};     // the sun's box this frame
     std::vector<WorldBatch> batches_;
     std::unordered_map<uint64_t, size_t> batchIndex_;
+    std::vector<WorldBatch*> batchOrder_;
     std::unordered_map<std::string, Texture> worldTextures_;
     std::unordered_map<std::string, bool> coverage_;  // by texture name: an outline picture
     ModelStore models_;
     unsigned white_ = 0, blob_ = 0;
-    unsigned worldProgram_ = 0, shadowedProgram_ = 0, depthProgram_ = 0, skyProgram_ = 0, screenProgram_ = 0,
+    unsigned worldProgram_ = 0, shadowedProgram_ = 0, clearShadowedProgram_ = 0, depthProgram_ = 0, skyProgram_ = 0, screenProgram_ = 0,
              pointProgram_ = 0;
     unsigned shadowFbo_ = 0, shadowTexture_ = 0, shadowDepth_ = 0;
     int shadowFboSize_ = 0;
@@ -216,7 +221,10 @@ private:
     bool ready_ = false;
     bool modelsFolderSet_ = false;
     int width_ = 1, height_ = 1;
+    // What this frame's walk over the scene found (DrawWorld).
     std::vector<engine::MeshRenderer*> meshScratch_;
+    std::vector<engine::Light*> lightScratch_;
+    std::vector<engine::ParticleSystem*> particleScratch_;
     // The texture a material shows: the one the game set on it, else the one its asset entry names.
     std::string MaterialTexture(const engine::Asset& material);
     std::vector<float> quadVerts_;  // x, y, u, v per vertex, six vertices a quad

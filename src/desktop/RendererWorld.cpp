@@ -30,6 +30,12 @@ using gl::GL;
 
 namespace {
 
+// Half the side of the sun's shadow box, in metres.
+constexpr float kShadowHalf = 22;
+
+// Shapes whose bounding sphere is wider than this, in metres, are drawn after the others.
+constexpr float kBigShape = 8;
+
 // Each round mesh comes in a fine and a coarse version; shapes that cover few pixels use the coarse one.
 enum MeshList { kBox = 0, kSphere = 1, kPlane = 2, kCylinder = 3, kSphereLow = 4, kCylinderLow = 5, kMeshCount = 6 };
 
@@ -173,12 +179,15 @@ void Renderer::BuildPrograms() {
     worldProgram_ = build("world", shaders::kWorldVertex, shaders::kWorldFragment);
     shadowedProgram_ = build("shadowed world", std::string("#define SHADOW_MAP\n") + shaders::kWorldVertex,
                              std::string("#define SHADOW_MAP\n") + shaders::kWorldFragment);
+    // Without fog (the highest graphics level sees through clear air) the shadowed pixels skip it.
+    clearShadowedProgram_ = build("shadowed world in clear air", std::string("#define SHADOW_MAP\n#define CLEAR_AIR\n") + shaders::kWorldVertex,
+                                  std::string("#define SHADOW_MAP\n#define CLEAR_AIR\n") + shaders::kWorldFragment);
     depthProgram_ = build("shadow depth", shaders::kDepthVertex, shaders::kDepthFragment);
     skyProgram_ = build("sky", shaders::kSkyVertex, shaders::kSkyFragment);
     screenProgram_ = build("screen", shaders::kScreenVertex, shaders::kScreenFragment);
     pointProgram_ = build("particle", shaders::kPointVertex, shaders::kPointFragment);
     ready_ = worldProgram_ && depthProgram_ && skyProgram_ && screenProgram_ && pointProgram_;
-    for (unsigned p : {worldProgram_, shadowedProgram_, screenProgram_}) {
+    for (unsigned p : {worldProgram_, shadowedProgram_, clearShadowedProgram_, screenProgram_}) {
         if (!p) continue;
         GL.UseProgram(p);
         GL.Uniform1i(Uniform(p, "uTexture"), 0);
@@ -332,8 +341,17 @@ void Renderer::DrawWorld(int width, int height) {
     if (capturing_) capture_.viewProj = viewProj;
 
     // The sun: the strongest directional light; a second light fills in unshadowed.
-    std::vector<engine::Light*> lights;
-    engine::Engine::Current().FindAll<engine::Light>(lights);
+    // One walk over the scene finds the shapes, the lights and the particles.
+    std::vector<engine::Light*>& lights = lightScratch_;
+    lights.clear();
+    meshScratch_.clear();
+    particleScratch_.clear();
+    engine::Engine::Current().ForEachObject([&](engine::GameObject& g) {
+        if (!g.activeInHierarchy()) return;
+        g.GetComponents<engine::MeshRenderer>(meshScratch_);
+        g.GetComponents<engine::Light>(lights);
+        g.GetComponents<engine::ParticleSystem>(particleScratch_);
+    });
     Vec3 sunDir{0.3f, 1.0f, -0.5f}, sunColour{0.8f, 0.8f, 0.78f}, fillDir{0, 1, 0}, fillColour{0, 0, 0};
     float best = -1;
     engine::Light* sun = nullptr;
@@ -366,17 +384,18 @@ void Renderer::DrawWorld(int width, int height) {
     }
 
     const float pixelsPerUnit = static_cast<float>(height) * 0.5f / std::tan(glm::radians(fov) * 0.5f);
-    castShadows_ = q.shadowMap && shadowedProgram_;
-    GatherWorld(viewProj, eye, pixelsPerUnit, farPlane, q);
-
     // The shadow map covers the ground round the view: a box along the sun, centred ahead of the eye.
     glm::mat4 lightViewProj(1);
     const bool shadows = q.shadowMap && shadowedProgram_;
     if (shadows) {
         const Vec3 focus = eye + glm::normalize(Vec3(ct.forward().x, 0, ct.forward().z) + Vec3(0.0001f)) * 10.0f;
-        const float half = 22;
         const glm::mat4 lv = glm::lookAtLH(focus + sunDir * 40.0f, focus, std::fabs(sunDir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0));
-        lightViewProj = glm::orthoLH_NO(-half, half, -half, half, 1.0f, 90.0f) * lv;
+        lightViewProj = glm::orthoLH_NO(-kShadowHalf, kShadowHalf, -kShadowHalf, kShadowHalf, 1.0f, 90.0f) * lv;
+    }
+    castShadows_ = shadows;
+    shadowViewProj_ = lightViewProj;
+    GatherWorld(viewProj, eye, pixelsPerUnit, farPlane, q);
+    if (shadows) {
         DrawShadowMap(lightViewProj, q.shadowSize);
         glViewport(0, 0, width, height);
     }
@@ -386,9 +405,10 @@ void Renderer::DrawWorld(int width, int height) {
     // starts at the draw distance has none.
     WorldLight light{viewProj, eye, sunDir, sunColour, fillDir, fillColour, ambient, fogColour,
                      q.fogStart >= 1 ? 1e9f : farPlane * q.fogStart, farPlane, lightViewProj};
-    for (unsigned p : {worldProgram_, shadowedProgram_})
+    const unsigned shadowed = q.fogStart >= 1 && clearShadowedProgram_ ? clearShadowedProgram_ : shadowedProgram_;
+    for (unsigned p : {worldProgram_, shadowed})
         if (p) SetWorldLight(p, light);
-    GL.UseProgram(shadows ? shadowedProgram_ : worldProgram_);
+    GL.UseProgram(shadows ? shadowed : worldProgram_);
     if (shadows) {
         GL.ActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowTexture_);
@@ -446,12 +466,19 @@ void Renderer::GatherWorld(const glm::mat4& viewProj, const glm::vec3& eye, floa
         if (c.x < -c.w - slack || c.x > c.w + slack || c.y < -c.w - slack || c.y > c.w + slack) return false;
         if (glm::length(Vec3(model[3]) - eye) - r > drawDistance) return false;
         *screenSize = c.w > 0.01f ? r * pixelsPerUnit / c.w : 1e6f;
-        *depth = c.w - r;
+        // Big shapes (the ground, long walls) go after the rest: whatever stands on or before them
+        // then hides their pixels, where the other way round they would all be shaded twice.
+        *depth = c.w - r + (r > kBigShape ? 1e6f : 0.0f);
         return true;
     };
-    std::vector<engine::MeshRenderer*>& meshes = meshScratch_;
-    meshes.clear();
-    engine::Engine::Current().FindAll<engine::MeshRenderer>(meshes);
+    // A caster whose bounding sphere misses the sun's box throws no shadow onto the map.
+    const float boxSlack = 1.0f / kShadowHalf;
+    auto inShadowBox = [&](const glm::mat4& model, float radius) {
+        const glm::vec4 c = shadowViewProj_ * model * glm::vec4(0, 0, 0, 1);
+        const float reach = 1 + radius * boxSlack;
+        return std::fabs(c.x) <= reach && std::fabs(c.y) <= reach;
+    };
+    const std::vector<engine::MeshRenderer*>& meshes = meshScratch_;
     for (engine::MeshRenderer* m : meshes) {
         if (!m->enabled()) continue;
         Color c = m->color;
@@ -497,7 +524,7 @@ void Renderer::GatherWorld(const glm::mat4& viewProj, const glm::vec3& eye, floa
                 const ModelNode* pick = coarse ? coarse->Node(fine.name) : nullptr;
                 const ModelNode& node = pick ? *pick : fine;
                 // The sun sees the coarse shape: a shadow needs no fingers.
-                if (castShadows_) {
+                if (castShadows_ && inShadowBox(at, fine.radius * scale)) {
                     const ModelNode* shadowNode = caster ? caster->Node(fine.name) : nullptr;
                     for (const ModelPart& part : (shadowNode ? *shadowNode : node).parts)
                         if (part.colour.a >= 0.99f) AddToShadow(at, part.vertices);
@@ -546,7 +573,7 @@ void Renderer::GatherWorld(const glm::mat4& viewProj, const glm::vec3& eye, floa
         auto draw = [&](const glm::mat4& mat, int list, int uvMode, Vec3 uvScale) {
             Instance in{mat, &meshData_[static_cast<size_t>(list)], depth, tex, c.a < 0.99f || m->glow,
                         {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}, uvMode, uvScale, offset, m->glow};
-            if (castShadows_ && !in.blend) AddToShadow(mat, *in.mesh);
+            if (castShadows_ && !in.blend && inShadowBox(base, radius)) AddToShadow(mat, *in.mesh);
             instances_.push_back(in);
             ++stats_.meshes;
         };
@@ -596,9 +623,10 @@ void Renderer::AddToBatch(const Instance& in) {
     auto found = batchIndex_.find(key);
     if (found == batchIndex_.end()) {
         found = batchIndex_.emplace(key, batches_.size()).first;
-        batches_.push_back({in.texture, in.blend, in.glow, {}, {}});
+        batches_.push_back({in.texture, in.blend, in.glow, 0, {}, {}});
     }
     WorldBatch& b = batches_[found->second];
+    if (b.verts.empty()) b.nearest = in.depth;  // instances come nearest first
     // Normals go through the inverse transpose, so stretched boxes keep square corners of light.
     const glm::mat4& m = in.model;
     const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(m)));
@@ -656,8 +684,14 @@ void Renderer::AddToShadow(const glm::mat4& m, const std::vector<float>& mesh) {
 }
 
 void Renderer::DrawBatches(bool blended, bool glowing) {
-    for (WorldBatch& b : batches_) {
-        if (b.blend != blended || b.glow != glowing || b.verts.empty()) continue;
+    // Opaque batches go with the nearest shape first, as the shapes within each batch; see-through
+    // ones keep the order they came in.
+    batchOrder_.clear();
+    for (WorldBatch& b : batches_)
+        if (b.blend == blended && b.glow == glowing && !b.verts.empty()) batchOrder_.push_back(&b);
+    if (!blended) std::stable_sort(batchOrder_.begin(), batchOrder_.end(), [](const WorldBatch* a, const WorldBatch* b) { return a->nearest < b->nearest; });
+    for (WorldBatch* drawn : batchOrder_) {
+        WorldBatch& b = *drawn;
         glBindTexture(GL_TEXTURE_2D, b.texture);
         Attribs(b.verts.data(), b.colours.data());
         const GLsizei count = static_cast<GLsizei>(b.verts.size() / 8);
@@ -772,8 +806,7 @@ void Renderer::DrawSky(const glm::mat4& viewProj, const glm::vec3& eye, float fa
 }
 
 void Renderer::DrawParticles(const glm::mat4& viewProj) {
-    std::vector<engine::ParticleSystem*> systems;
-    engine::Engine::Current().FindAll<engine::ParticleSystem>(systems);
+    const std::vector<engine::ParticleSystem*>& systems = particleScratch_;
     glDisable(GL_CULL_FACE);
     if (!gl::GL.es) glEnable(0x8642);  // GL_VERTEX_PROGRAM_POINT_SIZE: a desktop context wants it asked for
     GL.UseProgram(pointProgram_);

@@ -32,15 +32,21 @@ void main() {
     // Light from below the horizon wraps a little, so faces turned from the sun keep some shape.
     vec3 ambient = uAmbient * (0.75 + 0.25 * n.y) + uFillColour * max(dot(n, uFillDir), 0.0);
     vec3 sun = uSunColour * max(dot(n, uSunDir), 0.0);
-    float fog = clamp((length(aPos - uEye) - uFog.x) * uFog.y, 0.0, 1.0);
 #ifdef SHADOW_MAP
+#ifdef CLEAR_AIR
+    vTint = vec4(aColour.rgb * ambient, 0.0);
+    vSun = aColour.rgb * sun;
+#else
+    float fog = clamp((length(aPos - uEye) - uFog.x) * uFog.y, 0.0, 1.0);
     // Only opaque shapes come here, so the alpha slot carries the fog: one varying fewer to spread
     // over every pixel.
     vTint = vec4(aColour.rgb * ambient * (1.0 - fog), fog);
     vSun = aColour.rgb * sun * (1.0 - fog);
+#endif
     vec4 s = uShadowMatrix * vec4(aPos + n * 0.04, 1.0);
     vShadow = s.xyz * 0.5 + 0.5;
 #else
+    float fog = clamp((length(aPos - uEye) - uFog.x) * uFog.y, 0.0, 1.0);
     vFogAdd = uFogColour * fog;
     vTint = vec4(aColour.rgb * (ambient + sun) * (1.0 - fog), aColour.a);
 #endif
@@ -58,7 +64,10 @@ uniform sampler2D uShadowMap;
 uniform vec3 uFogColour;
 varying vec3 vSun;
 varying vec3 vShadow;
-float Unpack(vec4 c) { return dot(c, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0)); }
+// The first two bytes of the packed depth are near enough (steps of a millimetre and a half across
+// the sun's 89 metres), and the software renderer turns only the channels a shader reads into
+// numbers: half the work.
+float Unpack(vec2 c) { return dot(c, vec2(1.0, 1.0 / 255.0)); }
 #else
 varying vec3 vFogAdd;
 #endif
@@ -66,8 +75,12 @@ void main() {
     vec4 base = texture2D(uTexture, vUv);
 #ifdef SHADOW_MAP
     // Past the map's edge the lookup clamps to its border, which the shadow pass keeps clear.
-    float lit = step(vShadow.z - 0.004, Unpack(texture2D(uShadowMap, vShadow.xy)));
+    float lit = step(vShadow.z - 0.004, Unpack(texture2D(uShadowMap, vShadow.xy).rg));
+#ifdef CLEAR_AIR
+    gl_FragColor = vec4(base.rgb * (vTint.rgb + vSun * lit), 1.0);
+#else
     gl_FragColor = vec4(base.rgb * (vTint.rgb + vSun * lit) + uFogColour * vTint.a, 1.0);
+#endif
 #else
     gl_FragColor = vec4(base.rgb * vTint.rgb + vFogAdd, base.a * vTint.a);
 #endif
@@ -87,9 +100,9 @@ void main() {
 const char* const kDepthFragment = R"(
 varying float vDepth;
 void main() {
-    vec4 c = fract(vDepth * vec4(1.0, 255.0, 65025.0, 16581375.0));
-    c -= c.yzww * vec4(1.0 / 255.0, 1.0 / 255.0, 1.0 / 255.0, 0.0);
-    gl_FragColor = c;
+    // Two bytes of depth: the high one, then what it leaves over (all the shadowed pixels read).
+    vec2 c = fract(vDepth * vec2(1.0, 255.0));
+    gl_FragColor = vec4(c.x - c.y * (1.0 / 255.0), c.y, 0.0, 1.0);
 }
 )";
 
