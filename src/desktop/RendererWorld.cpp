@@ -346,8 +346,7 @@ void Renderer::DrawWorld(int width, int height) {
     lights.clear();
     meshScratch_.clear();
     particleScratch_.clear();
-    engine::Engine::Current().ForEachObject([&](engine::GameObject& g) {
-        if (!g.activeInHierarchy()) return;
+    engine::Engine::Current().ForEachActiveObject([&](engine::GameObject& g) {
         g.GetComponents<engine::MeshRenderer>(meshScratch_);
         g.GetComponents<engine::Light>(lights);
         g.GetComponents<engine::ParticleSystem>(particleScratch_);

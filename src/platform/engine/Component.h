@@ -48,6 +48,8 @@ public:
     void SetEnabled(bool on);
     // Enabled, on an object active in the hierarchy of a loaded scene.
     bool isActiveAndEnabled() const { return inWorld_; }
+    // Destroyed during this frame; it goes at the frame's end.
+    bool pendingDestroy() const { return pendingDestroy_; }
 
     RoutineId StartRoutine(Routine routine);
     void StopRoutine(RoutineId id);

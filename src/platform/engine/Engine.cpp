@@ -478,6 +478,22 @@ void Engine::ForEachObject(const std::function<void(GameObject&)>& fn) const {
         for (size_t i = 0; i < s->rootCount(); ++i) walk(*s->root(i));
 }
 
+namespace {
+
+void VisitActive(GameObject& g, const std::function<void(GameObject&)>& fn) {
+    if (!g.activeInHierarchy()) return;
+    fn(g);
+    for (size_t i = 0; i < g.childCount(); ++i) VisitActive(*g.child(i), fn);
+}
+
+}  // namespace
+
+void Engine::ForEachActiveObject(const std::function<void(GameObject&)>& fn) const {
+    for (const Scene* s : {scene_.get(), persistent_.get()})
+        if (s)
+            for (size_t i = 0; i < s->rootCount(); ++i) VisitActive(*s->root(i), fn);
+}
+
 void Engine::QueueInput(std::function<void()> event) { inputQueue_.push_back(std::move(event)); }
 
 void Engine::AddSubsystem(std::unique_ptr<Subsystem> system) { subsystems_.push_back(std::move(system)); }

@@ -122,11 +122,15 @@ public:
     // "Name" finds the first object of that name, depth first; "/A/B" is an absolute path.
     GameObject* Find(std::string_view nameOrPath, bool includeInactive = true) const;
     void ForEachObject(const std::function<void(GameObject&)>& fn) const;
+    // Only the objects active in the hierarchy: a switched-off branch (the other levels, a closed
+    // panel) is not entered at all, which keeps the per-frame walks short.
+    void ForEachActiveObject(const std::function<void(GameObject&)>& fn) const;
     template <class T>
     void FindAll(std::vector<T*>& out, bool includeInactive = false) const {
-        ForEachObject([&](GameObject& g) {
-            if (includeInactive || g.activeInHierarchy()) g.GetComponents<T>(out);
-        });
+        if (includeInactive)
+            ForEachObject([&](GameObject& g) { g.GetComponents<T>(out); });
+        else
+            ForEachActiveObject([&](GameObject& g) { g.GetComponents<T>(out); });
     }
     template <class T>
     T* FindFirst(bool includeInactive = false) const {

@@ -13,12 +13,11 @@ namespace engine {
 
 namespace {
 
+// Called for every object of the interface on every frame: no list is built.
 template <class T>
 T* Live(const GameObject& g) {
-    std::vector<T*> all;
-    g.GetComponents<T>(all);
-    for (T* c : all)
-        if (c->isActiveAndEnabled()) return c;
+    for (size_t i = 0; i < g.componentCount(); ++i)
+        if (auto* c = dynamic_cast<T*>(g.component(i)); c && !c->pendingDestroy() && c->isActiveAndEnabled()) return c;
     return nullptr;
 }
 
@@ -41,7 +40,7 @@ std::vector<UiElement> Walk(Vec2 screenSize, bool hotSpots, const UiHidden& hidd
     std::vector<UiElement> out;
     if (!Engine::HasCurrent()) return out;
     std::vector<Canvas*> canvases;
-    Engine::Current().ForEachObject([&](GameObject& g) {
+    Engine::Current().ForEachActiveObject([&](GameObject& g) {
         if (auto* c = Live<Canvas>(g); c && CanvasOf(g) == c) canvases.push_back(c);
     });
     std::stable_sort(canvases.begin(), canvases.end(),
