@@ -437,8 +437,10 @@ bool PhysicsWorld::Cast(const Vec3& origin, const Vec3& direction, float maxDist
     return true;
 }
 
-bool PhysicsWorld::CastPast(const GameObject& self, const Vec3& origin, const Vec3& direction, float maxDistance,
-                            int layerMask, RaycastHit& hit) {
+// The nearest hit that `skip` lets through; ties go to the collider that joined the world first.
+template <class Skip>
+bool PhysicsWorld::CastNearest(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask,
+                               const Skip& skip, RaycastHit& hit) {
     const float len = glm::length(direction);
     if (!(len > 1e-9f) || !(maxDistance >= 0) || std::isnan(origin.x + origin.y + origin.z)) return false;
     const Vec3 dir = direction / len;
@@ -453,7 +455,7 @@ bool PhysicsWorld::CastPast(const GameObject& self, const Vec3& origin, const Ve
         Vec3 n;
         if (!phys::RayShape(e.shape, origin, dir, maxDistance, t, n) || t > bestT) return;
         if (t == bestT && best >= 0 && entries_[best].collider->id_ < e.collider->id_) return;
-        if (IsAncestorOrSelf(&self, &e.collider->gameObject())) return;
+        if (skip(e)) return;
         best = i;
         bestT = t;
         bestNormal = n;
@@ -465,31 +467,16 @@ bool PhysicsWorld::CastPast(const GameObject& self, const Vec3& origin, const Ve
     return true;
 }
 
+bool PhysicsWorld::CastPast(const GameObject& self, const Vec3& origin, const Vec3& direction, float maxDistance,
+                            int layerMask, RaycastHit& hit) {
+    return CastNearest(origin, direction, maxDistance, layerMask,
+                       [&](const Entry& e) { return IsAncestorOrSelf(&self, &e.collider->gameObject()); }, hit);
+}
+
 bool PhysicsWorld::CastStatic(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask,
                               RaycastHit& hit) {
-    const float len = glm::length(direction);
-    if (!(len > 1e-9f) || !(maxDistance >= 0) || std::isnan(origin.x + origin.y + origin.z)) return false;
-    const Vec3 dir = direction / len;
-    EnsureSynced();
-    int best = -1;
-    float bestT = maxDistance;
-    Vec3 bestNormal(0);
-    bvh_.QueryRay(origin, dir, bestT, [&](int i, float& maxT) {
-        const Entry& e = entries_[i];
-        if (e.trigger || e.body || !((layerMask >> e.layer) & 1)) return;
-        float t;
-        Vec3 n;
-        if (!phys::RayShape(e.shape, origin, dir, maxDistance, t, n) || t > bestT) return;
-        if (t == bestT && best >= 0 && entries_[best].collider->id_ < e.collider->id_) return;
-        best = i;
-        bestT = t;
-        bestNormal = n;
-        maxT = t;
-    });
-    if (best < 0) return false;
-    const Entry& e = entries_[best];
-    FillHit(hit, *e.collider, e.rb, origin + dir * bestT, bestNormal, bestT);
-    return true;
+    return CastNearest(origin, direction, maxDistance, layerMask, [](const Entry& e) { return e.body != nullptr; },
+                       hit);
 }
 
 void PhysicsWorld::CastAll(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask,

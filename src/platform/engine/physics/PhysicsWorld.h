@@ -99,6 +99,11 @@ private:
         bool trigger = false;
         phys::WorldShape shape;
     };
+
+    template <class Skip>
+    bool CastNearest(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask, const Skip& skip,
+                     RaycastHit& hit);
+
     // What each entry's shape was made from, kept apart from the entries in a compact list so the
     // sync's look at every collider reads little memory.
     struct Track {
