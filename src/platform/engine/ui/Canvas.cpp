@@ -22,6 +22,8 @@ float Canvas::ScaleFactor(Vec2 screenSize) const {
 void RegisterCanvas(Registry& r) {
     r.Add<Canvas>("Canvas")
         .Field("sortingOrder", &Canvas::sortingOrder)
+        .Field("overrideSorting", &Canvas::overrideSorting,
+               "inside another canvas: drawn by its own sortingOrder rather than in its place")
         .Field("referenceResolution", &Canvas::referenceResolution)
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
         .Field("screenMatchMode", &Canvas::screenMatchMode,

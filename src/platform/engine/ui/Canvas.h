@@ -26,6 +26,10 @@ class Registry;
 class Canvas : public Component {
 public:
     int sortingOrder = 0;
+    // A canvas inside another canvas that is drawn (and hit first) by its own sortingOrder, above or
+    // below the other canvases, instead of in its place within the outer one. Layout and scale stay
+    // the outer canvas's.
+    bool overrideSorting = false;
     Vec2 referenceResolution{0, 0};
     float matchWidthOrHeight = 0.5f;
     std::string screenMatchMode = "match";  // "match" (by matchWidthOrHeight), "expand" or "shrink"

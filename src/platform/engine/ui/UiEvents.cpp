@@ -25,6 +25,12 @@ T* Live(const GameObject& g) {
 // invisible hot spot.
 bool IsHotSpot(const GameObject& g) { return Live<Button>(g) && g.GetComponent<RectTransform>(); }
 
+// A nested canvas drawn in an order of its own.
+Canvas* SortedApart(const GameObject& g) {
+    Canvas* c = Live<Canvas>(g);
+    return c && c->overrideSorting && CanvasOf(g) != c ? c : nullptr;
+}
+
 void Collect(GameObject& g, Canvas& canvas, float scale, Vec2 screen, bool hotSpots, const UiHidden& hidden,
              std::vector<UiElement>& out) {
     if (!g.activeInHierarchy() || g.pendingDestroy()) return;
@@ -33,7 +39,10 @@ void Collect(GameObject& g, Canvas& canvas, float scale, Vec2 screen, bool hotSp
     Text* text = Live<Text>(g);
     if (image || text || (hotSpots && IsHotSpot(g)))
         out.push_back({&g, &canvas, LayoutRect(g, screen), scale, image, text});
-    for (size_t i = 0; i < g.childCount(); ++i) Collect(*g.child(i), canvas, scale, screen, hotSpots, hidden, out);
+    for (size_t i = 0; i < g.childCount(); ++i) {
+        GameObject& child = *g.child(i);
+        if (!SortedApart(child)) Collect(child, canvas, scale, screen, hotSpots, hidden, out);
+    }
 }
 
 std::vector<UiElement> Walk(Vec2 screenSize, bool hotSpots, const UiHidden& hidden) {
@@ -41,11 +50,20 @@ std::vector<UiElement> Walk(Vec2 screenSize, bool hotSpots, const UiHidden& hidd
     if (!Engine::HasCurrent()) return out;
     std::vector<Canvas*> canvases;
     Engine::Current().ForEachActiveObject([&](GameObject& g) {
-        if (auto* c = Live<Canvas>(g); c && CanvasOf(g) == c) canvases.push_back(c);
+        if (auto* c = Live<Canvas>(g); c && (CanvasOf(g) == c || c->overrideSorting)) canvases.push_back(c);
     });
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    for (Canvas* c : canvases) Collect(c->gameObject(), *c, c->ScaleFactor(screenSize), screenSize, hotSpots, hidden, out);
+    // A nested canvas inside a branch the front end leaves out is left out with it.
+    auto underHidden = [&](const Canvas* c) {
+        if (!hidden) return false;
+        for (GameObject* g = c->gameObject().parent(); g; g = g->parent())
+            if (hidden(*g)) return true;
+        return false;
+    };
+    for (Canvas* c : canvases)
+        if (!underHidden(c))
+            Collect(c->gameObject(), *c, CanvasScale(c->gameObject(), screenSize), screenSize, hotSpots, hidden, out);
     return out;
 }
 

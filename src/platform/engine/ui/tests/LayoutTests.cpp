@@ -2,6 +2,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Registry.h"
+#include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/RectTransform.h"
@@ -169,4 +170,32 @@ TEST_F(LayoutFixture, DrawListHoldsVisibleElementsBackToFront) {
     EXPECT_EQ(list[0].text->text, "Enemies 0 / 5");
     EXPECT_EQ(list[0].text->alignment, TextAnchor::MiddleCenter);
     EXPECT_EQ(list[2].image->color, (Color{0, 0, 0, 0.5f}));
+}
+
+// A panel inside the HUD that sorts apart is drawn above a mission canvas that sorts above the HUD,
+// once, laid out and scaled as part of the HUD; without the flag a nested canvas stays in its place.
+TEST_F(LayoutFixture, NestedCanvasSortingApartDrawsInItsOwnOrderOnce) {
+    screen.state.width = 2560;
+    screen.state.height = 1440;
+    minis::Build(engine, R"({ "objects": [
+      { "name": "Mission", "components": [ { "type": "Canvas", "sortingOrder": 1 } ], "children": [
+          { "name": "Arrow", "components": [ { "type": "Image" } ] } ] },
+      { "name": "HUD", "components": [ { "type": "Canvas", "referenceResolution": [1280, 720] } ], "children": [
+          { "name": "Ammo", "components": [ { "type": "Text", "text": "12" } ] },
+          { "name": "Panel", "rect": { "sizeDelta": [100, 50] },
+            "components": [ { "type": "Canvas", "overrideSorting": true, "sortingOrder": 10 }, { "type": "Image" } ],
+            "children": [ { "name": "Title", "components": [ { "type": "Text", "text": "WON" } ] } ] },
+          { "name": "Inline", "components": [ { "type": "Canvas", "sortingOrder": 99 }, { "type": "Image" } ] } ] } ] })");
+    const auto list = UiEvents::DrawList();
+    std::vector<std::string> names;
+    for (const auto& e : list) names.push_back(e.object->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"Ammo", "Inline", "Arrow", "Panel", "Title"}));
+    const UiElement& panel = list[3];
+    EXPECT_FLOAT_EQ(panel.scale, 2.0f) << "the HUD's scale, not a canvas of its own";
+    ExpectRect(panel.rect, 1280 - 100, 720 - 50, 200, 100);
+
+    // Clicks find the panel first, as it is drawn on top.
+    engine.Find("/HUD/Panel")->AddComponent<Button>();
+    engine.Find("/Mission/Arrow")->AddComponent<Button>();
+    EXPECT_EQ(UiEvents::ButtonAt({1280, 720}), engine.Find("/HUD/Panel")->GetComponent<Button>());
 }
