@@ -1,23 +1,31 @@
 // The frame cost of a level as its enemy count grows: level 9 booted as a player reaches it, with N
-// enemy soldiers from the prefab placed in rings around the player's start, every one alive, hunting the
+// enemy soldiers from the prefab standing on its floor around the player, every one alive, hunting the
 // player and shooting at it. The player is invulnerable and never hungry or thirsty, so the fight goes
 // on for the whole run. One iteration is one frame of 1/60 s; the median of the repetitions is the
 // figure.
+//
+// The player stands in the open middle of the level, so the soldiers can stand all round; the
+// "AtStart" runs keep the player at the level's start, in a corner of the room, where the soldiers
+// crowd into a quarter of the ring and the ones behind push to get a clear shot.
 // Targets: at most 50 us per frame at 100 enemies, idle and firing, and the cost at 200 at most 2.1
 // times the cost at 100.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <new>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "app/Application.h"
 #include "menu/Keys.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/media/NavMeshAgent.h"
+#include "platform/engine/nav/NavMeshSurface.h"
 #include "platform/kit/NpcController.h"
 #include "platform/kit/PlayerContract.h"
 #include "platform/kit/WeaponUnit.h"
@@ -42,7 +50,9 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-// Runs the frames of a benchmark and reports their heap allocations per frame beside the time.
+// Runs the frames of a benchmark and reports their heap allocations per frame beside the time, and
+// at the end how many soldiers fight, whether the player shoots and how many soldiers moved in the
+// last frame.
 void RunFrames(benchmark::State& state, app::Application& game) {
     const long long before = g_allocations.load();
     long long frames = 0;
@@ -52,7 +62,6 @@ void RunFrames(benchmark::State& state, app::Application& game) {
     }
     state.counters["allocs/frame"] =
         frames ? static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames) : 0.0;
-    // How many of them are in the fight at the end: brains with a target.
     int fighting = 0;
     for (kit::NpcController* brain : kit::NpcController::Active())
         if (brain->target) ++fighting;
@@ -62,6 +71,15 @@ void RunFrames(benchmark::State& state, app::Application& game) {
     int shooting = 0;
     for (kit::WeaponUnit* w : weapons) shooting += w->shooting ? 1 : 0;
     state.counters["player shooting"] = shooting;
+    std::vector<engine::NavMeshAgent*> agents;
+    game.engine().FindAll<engine::NavMeshAgent>(agents);
+    std::vector<engine::Vec3> was;
+    for (engine::NavMeshAgent* a : agents) was.push_back(a->transform().position());
+    game.Frame(kFrame);
+    int moving = 0;
+    for (size_t i = 0; i < agents.size(); ++i)
+        moving += glm::length(agents[i]->transform().position() - was[i]) > 1e-4f ? 1 : 0;
+    state.counters["moving"] = moving;
 }
 
 std::filesystem::path FreshSaveDir() {
@@ -70,11 +88,13 @@ std::filesystem::path FreshSaveDir() {
     return pattern;
 }
 
+enum class Where { Middle, Start };
+
 struct Crowd {
     std::filesystem::path save = FreshSaveDir();
     std::unique_ptr<app::Application> game;
 
-    explicit Crowd(int enemies) {
+    Crowd(int enemies, Where where) {
         app::Options options;
         options.dataDir = MS_DATA_DIR;
         options.saveDir = save;
@@ -91,13 +111,34 @@ struct Crowd {
         // level: the fight would end part way through a long run.
         player->usePlayerHunger = false;
         player->usePlayerThirst = false;
+        engine::Navigation* nav = engine::Navigation::Find();
+        engine::NavMeshSurface* floor = nav ? nav->SurfaceAt(player->transform().position(), 2) : nullptr;
+        if (!floor || !floor->mesh()) throw std::runtime_error("the level has no navigation mesh");
+        if (where == Where::Middle) {
+            const engine::Vec3 middle = (floor->mesh()->boundsMin() + floor->mesh()->boundsMax()) * 0.5f;
+            player->transform().SetPosition({middle.x, player->transform().position().y, middle.z});
+            for (int i = 0; i < 5; ++i) game->Frame(kFrame);
+        }
         const engine::Vec3 centre = player->transform().position();
-        // Rings of 25 around the player, 6 to 20 units out, each soldier turned toward the player.
+        // The soldiers stand on the floor a soldier's width apart on a square grid, nearest first and
+        // no nearer than 6 units: never inside a wall or cover, never outside the level.
+        constexpr float kSpacing = 1.75f;
+        std::vector<engine::Vec3> spots;
+        for (int gx = -40; gx <= 40; ++gx)
+            for (int gz = -40; gz <= 40; ++gz) {
+                const engine::Vec3 at = centre + engine::Vec3(gx * kSpacing, 0, gz * kSpacing);
+                if (glm::length(at - centre) < 6.0f) continue;
+                engine::Vec3 onMesh;
+                if (!nav->SurfaceAt(at, 0.05f, &onMesh)) continue;
+                if (std::abs(onMesh.x - at.x) > 0.01f || std::abs(onMesh.z - at.z) > 0.01f) continue;
+                spots.push_back(at);
+            }
+        std::stable_sort(spots.begin(), spots.end(), [&](const engine::Vec3& a, const engine::Vec3& b) {
+            return glm::length(a - centre) < glm::length(b - centre);
+        });
+        if (static_cast<int>(spots.size()) < enemies) throw std::runtime_error("the level's floor is too small");
         for (int i = 0; i < enemies; ++i) {
-            const int ring = i / 25;
-            const float radius = 6.0f + 3.5f * static_cast<float>(ring % 5);
-            const float angle = (static_cast<float>(i % 25) + 0.5f * static_cast<float>(ring)) * 6.2831853f / 25.0f;
-            const engine::Vec3 at = centre + engine::Vec3(std::sin(angle) * radius, 0, std::cos(angle) * radius);
+            const engine::Vec3 at = spots[static_cast<size_t>(i)];
             const engine::Quat facing = engine::LookRotation(engine::Vec3(centre.x - at.x, 0, centre.z - at.z));
             engine::GameObject& soldier = scene::Instantiate("enemy_soldier", at, facing);
             if (auto* brain = soldier.GetComponent<kit::NpcController>()) brain->huntPlayer = true;
@@ -116,14 +157,21 @@ struct Crowd {
 
 void BM_CrowdIdle(benchmark::State& state) {
     engine::Log::SetConsole(false);
-    Crowd crowd(static_cast<int>(state.range(0)));
+    Crowd crowd(static_cast<int>(state.range(0)), Where::Middle);
     RunFrames(state, *crowd.game);
     state.SetLabel(std::to_string(state.range(0)) + " enemies, player idle");
 }
 
+void BM_CrowdIdleAtStart(benchmark::State& state) {
+    engine::Log::SetConsole(false);
+    Crowd crowd(static_cast<int>(state.range(0)), Where::Start);
+    RunFrames(state, *crowd.game);
+    state.SetLabel(std::to_string(state.range(0)) + " enemies, player idle in the corner start");
+}
+
 void BM_CrowdFiring(benchmark::State& state) {
     engine::Log::SetConsole(false);
-    Crowd crowd(static_cast<int>(state.range(0)));
+    Crowd crowd(static_cast<int>(state.range(0)), Where::Middle);
     // The weapon in hand fires for as long as the trigger is held, with ammunition to spare.
     std::vector<kit::WeaponUnit*> weapons;
     crowd.game->engine().FindAll<kit::WeaponUnit>(weapons);
@@ -141,6 +189,8 @@ void BM_CrowdFiring(benchmark::State& state) {
 BENCHMARK(BM_CrowdIdle)->Arg(0)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond)->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_CrowdFiring)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_CrowdIdleAtStart)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond)->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

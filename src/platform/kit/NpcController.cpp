@@ -163,10 +163,14 @@ void NpcController::LookForTarget() {
 }
 
 void NpcController::Face(const Vec3& point) {
+    if (faced_ && point == facedPoint_ && transform().version() == facedVersion_) return;
     Vec3 d = point - transform().position();
     d.y = 0;
     if (glm::length(d) < 1e-4f) return;
     transform().SetRotation(engine::LookRotation(glm::normalize(d)));
+    faced_ = true;
+    facedPoint_ = point;
+    facedVersion_ = transform().version();
 }
 
 void NpcController::Walk(const Vec3& destination, float speed, float stopWithin) {

@@ -4,6 +4,7 @@
 // and field of view (a clear line from its eyes), chases what it sees with its navigation agent, and
 // shoots or strikes at it at intervals. A faction-1 NPC with followOnUse follows the player on
 // command and walks to points the player picks.
+#include <cstdint>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -119,6 +120,11 @@ private:
     bool sightClear_ = false;
     double nextSight_ = 0;
     float phase_ = 0;
+    // What the brain last turned to face, and its placement right after: while neither moved, it
+    // still faces that way and turns no further.
+    engine::Vec3 facedPoint_{0, 0, 0};
+    std::uint64_t facedVersion_ = 0;
+    bool faced_ = false;
 };
 
 void RegisterNpcController(engine::Registry& r);

@@ -16,6 +16,9 @@ namespace {
 constexpr float kJoinReach = 2.0f;
 // A chased destination moves every frame; the path is asked for again once it has moved this far.
 constexpr float kReplanDistance = 0.25f;
+// A walk measured to decide whether to walk at all is measured again once either end has moved this
+// far: a walker jostled in a crowd does not ask for a new path every frame.
+constexpr float kRemeasureDistance = 0.1f;
 // Farther than this from where the agent last put it, its object was moved by hand.
 constexpr float kMovedByHand = 1e-3f;
 // Above a step and below a walker's head: what a straight walk may not pass through.
@@ -166,9 +169,10 @@ void NavMeshAgent::Step(float dt) {
     if (wantsToWalk && (!steering_ || glm::length(destination_ - requested_) > kReplanDistance)) {
         requested_ = destination_;
         // One that waits within its stopping distance asks again every frame in case its goal
-        // walked off; while neither end moved, the walk it measured last is still the walk.
+        // walked off; while neither end moved more than a step, the walk it measured last stands.
         const Vec3 from = p - Vec3(0, heightOffset_, 0);
-        if (!measured_ || from != measuredFrom_ || destination_ != measuredTo_) {
+        if (!measured_ || glm::length(from - measuredFrom_) > kRemeasureDistance ||
+            glm::length(destination_ - measuredTo_) > kRemeasureDistance) {
             measuredLength_ = mesh.PathLength(from, destination_, &measuredGoal_);
             measuredFrom_ = from;
             measuredTo_ = destination_;

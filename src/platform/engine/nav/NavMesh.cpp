@@ -29,6 +29,11 @@ constexpr float kLookAheadRadii = 12;
 // Beyond touching, how far a standing agent looks for neighbours: two walkers closing at a run
 // cover this in a few steps.
 constexpr float kStandingReach = 0.4f;
+// A walker hemmed in by others that has made no headway for this long waits where it stands
+// instead of pushing on, and asks for its walk again after a wait.
+constexpr float kJammedSeconds = 0.5f;
+constexpr float kJammedSpeedFraction = 0.1f;
+constexpr float kJamWaitSeconds = 1.0f;
 
 struct RecastFree {
     void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
@@ -96,6 +101,24 @@ struct NavMesh::Impl {
     dtQueryFilter filter;
     float extents[3] = {2, 2, 2};
     float agentHeight = 1.8f;
+    // Per crowd slot: how long the walker has been jammed, and the walk it waits to take up again.
+    struct Jam {
+        float stuck = 0;       // seconds into the current look at its headway
+        float from[3] = {0, 0, 0};  // where that look began
+        bool waiting = false;
+        float waitLeft = 0;
+        dtPolyRef ref = 0;
+        float pos[3] = {0, 0, 0};
+    };
+    Jam jams[kMaxAgents];
+    // Per crowd slot: the agent is at rest and the crowd passes it by (see Step).
+    bool resting[kMaxAgents] = {};
+
+    void Wake(int agent) {
+        if (agent < 0 || agent >= kMaxAgents || !resting[agent]) return;
+        resting[agent] = false;
+        if (dtCrowdAgent* a = crowd->getEditableAgent(agent)) a->state = DT_CROWDAGENT_STATE_WALKING;
+    }
 
     dtPolyRef Nearest(const Vec3& p, const float ext[3], float out[3]) const {
         float c[3];
@@ -368,11 +391,19 @@ int NavMesh::AddAgent(const Vec3& position, const NavAgentParams& p) {
     ap.obstacleAvoidanceType = kFineSteering;
     ap.queryFilterType = 0;
     m.crowd->getEditableFilter(0)->setIncludeFlags(kWalkFlag);
-    return m.crowd->addAgent(at, &ap);
+    const int index = m.crowd->addAgent(at, &ap);
+    if (index >= 0 && index < kMaxAgents) {
+        m.jams[index] = {};
+        m.resting[index] = false;
+    }
+    return index;
 }
 
 void NavMesh::RemoveAgent(int agent) {
-    if (agent >= 0 && agent < kMaxAgents) impl_->crowd->removeAgent(agent);
+    if (agent < 0 || agent >= kMaxAgents) return;
+    impl_->Wake(agent);
+    impl_->crowd->removeAgent(agent);
+    impl_->jams[agent] = {};
 }
 
 void NavMesh::SetAgentParams(int agent, const NavAgentParams& p) {
@@ -381,6 +412,7 @@ void NavMesh::SetAgentParams(int agent, const NavAgentParams& p) {
     if (a->params.maxSpeed == p.speed && a->params.radius == p.radius && a->params.height == p.height &&
         a->params.maxAcceleration == p.acceleration)
         return;
+    impl_->Wake(agent);
     dtCrowdAgentParams ap = a->params;
     ap.radius = p.radius;
     ap.height = p.height;
@@ -397,12 +429,22 @@ bool NavMesh::SetAgentTarget(int agent, const Vec3& target) {
     const float ext[3] = {4, std::max(4.0f, m.agentHeight), 4};
     const dtPolyRef ref = m.Nearest(target, ext, at);
     if (!ref) return false;
+    m.Wake(agent);
+    // A jammed walker waiting its turn takes the new goal when it walks on.
+    if (Impl::Jam& jam = m.jams[agent]; jam.waiting) {
+        jam.ref = ref;
+        dtVcopy(jam.pos, at);
+        return true;
+    }
     return m.crowd->requestMoveTarget(agent, ref, at);
 }
 
 void NavMesh::StopAgent(int agent) {
     const dtCrowdAgent* a = agent >= 0 ? impl_->crowd->getAgent(agent) : nullptr;
-    if (a && a->active) impl_->crowd->resetMoveTarget(agent);
+    if (!a || !a->active) return;
+    impl_->Wake(agent);
+    impl_->crowd->resetMoveTarget(agent);
+    impl_->jams[agent] = {};
 }
 
 Vec3 NavMesh::AgentPosition(int agent) const {
@@ -445,13 +487,42 @@ void NavMesh::Step(float dt) {
     // for neighbours than one that could be pressing into it within the step: close neighbours are
     // still pushed apart whatever they do.
     dtCrowd& crowd = *impl_->crowd;
-    const int n = crowd.getAgentCount();
+    const int n = std::min(crowd.getAgentCount(), kMaxAgents);
     float widest = 0;
     for (int i = 0; i < n; ++i)
         if (const dtCrowdAgent* a = crowd.getAgent(i); a && a->active) widest = std::max(widest, a->params.radius);
     for (int i = 0; i < n; ++i) {
         dtCrowdAgent* a = crowd.getEditableAgent(i);
         if (!a || !a->active) continue;
+        // A walker pressed in by others that gets nowhere waits (and is then a standing agent) and
+        // walks on after a while.
+        Impl::Jam& jam = impl_->jams[i];
+        if (jam.waiting) {
+            jam.waitLeft -= dt;
+            if (jam.waitLeft <= 0) {
+                jam.waiting = false;
+                jam.stuck = 0;
+                impl_->Wake(i);
+                crowd.requestMoveTarget(i, jam.ref, jam.pos);
+            }
+        } else if (a->targetState == DT_CROWDAGENT_TARGET_VALID && a->nneis >= kCrowdedNeighbours) {
+            // Headway is judged over a while, not a step: a walker in a press jostles to and fro.
+            if (jam.stuck == 0) dtVcopy(jam.from, a->npos);
+            jam.stuck += dt;
+            if (jam.stuck >= kJammedSeconds) {
+                if (dtVdist2D(a->npos, jam.from) < kJammedSpeedFraction * a->params.maxSpeed * jam.stuck) {
+                    jam.waiting = true;
+                    // Spread the jammed walkers' next tries over the frames.
+                    jam.waitLeft = kJamWaitSeconds * (1.0f + 0.125f * static_cast<float>(i % 8));
+                    jam.ref = a->targetRef;
+                    dtVcopy(jam.pos, a->targetPos);
+                    crowd.resetMoveTarget(i);
+                }
+                jam.stuck = 0;
+            }
+        } else {
+            jam.stuck = 0;
+        }
         const bool walking = a->targetState != DT_CROWDAGENT_TARGET_NONE && a->targetState != DT_CROWDAGENT_TARGET_FAILED;
         if (walking) {
             a->params.collisionQueryRange = a->params.radius * kLookAheadRadii;
@@ -464,6 +535,30 @@ void NavMesh::Step(float dt) {
             a->params.collisionQueryRange = a->params.radius + widest + kStandingReach;
             a->params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
         }
+    }
+    // An agent that stands still with no other within touching reach is at rest: the crowd passes it
+    // by (it still stands in the crowd's grid, so walkers steer round it and bump into it) until it
+    // is asked to walk or an agent that is not at rest comes within reach. A level full of soldiers
+    // holding their ground costs the crowd next to nothing.
+    Impl& m = *impl_;
+    for (int i = 0; i < n; ++i) {
+        const dtCrowdAgent* a = crowd.getAgent(i);
+        if (!a || !a->active || m.resting[i]) continue;
+        const float reach = a->params.radius + kStandingReach + 2 * dtVlen(a->vel) * dt;
+        for (int k = 0; k < a->nneis; ++k) {
+            const int j = a->neis[k].idx;
+            if (j < 0 || j >= kMaxAgents || !m.resting[j]) continue;
+            if (a->neis[k].dist < dtSqr(reach + crowd.getAgent(j)->params.radius)) m.Wake(j);
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        dtCrowdAgent* a = crowd.getEditableAgent(i);
+        if (!a || !a->active || m.resting[i] || a->state != DT_CROWDAGENT_STATE_WALKING) continue;
+        if (a->targetState != DT_CROWDAGENT_TARGET_NONE || a->nneis > 0 || dtVlenSqr(a->vel) > 0 ||
+            dtVlenSqr(a->dvel) > 0)
+            continue;
+        m.resting[i] = true;
+        a->state = DT_CROWDAGENT_STATE_INVALID;
     }
     crowd.update(dt, nullptr);
 }

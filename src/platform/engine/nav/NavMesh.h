@@ -80,7 +80,7 @@ public:
     // Moves every agent of the crowd by dt seconds.
     void Step(float dt);
 
-    static constexpr int kMaxAgents = 128;
+    static constexpr int kMaxAgents = 256;
 
 private:
     NavMesh();

@@ -1,7 +1,6 @@
 #include "platform/engine/physics/Bvh.h"
 
 #include <algorithm>
-#include <functional>
 
 namespace engine::phys {
 
@@ -30,7 +29,6 @@ void Bvh::Build(const std::vector<Bounds>& boxes) {
             parentOf_[n.first + 1] = i;
         }
     }
-    marked_.assign(nodes_.size(), 0);
 }
 
 // Fills node `self` with the items [begin, end); inner nodes get their two children appended.
@@ -88,24 +86,20 @@ void Bvh::RefitItems(const std::vector<int>& changed, const std::vector<Bounds>&
         Build(boxes);
         return;
     }
-    touched_.clear();
+    // Each changed item's leaf is fitted again and the change carried up toward the root; it stops
+    // at the first node whose box comes out as it was, since nothing above can change through it.
     for (int item : changed) {
         if (item < 0 || item >= static_cast<int>(leafOf_.size())) continue;
-        for (int node = leafOf_[item]; node >= 0 && !marked_[node]; node = parentOf_[node]) {
-            marked_[node] = 1;
-            touched_.push_back(node);
-        }
-    }
-    // Children always come after their parent in the node list: fit from the highest index down.
-    std::sort(touched_.begin(), touched_.end(), std::greater<int>());
-    for (int index : touched_) {
-        marked_[index] = 0;
-        Node& n = nodes_[index];
-        if (n.count > 0) {
-            FitLeaf(n, boxes);
-        } else {
-            n.mn = glm::min(nodes_[n.first].mn, nodes_[n.first + 1].mn);
-            n.mx = glm::max(nodes_[n.first].mx, nodes_[n.first + 1].mx);
+        int node = leafOf_[item];
+        if (node < 0) continue;
+        FitLeaf(nodes_[node], boxes);
+        for (node = parentOf_[node]; node >= 0; node = parentOf_[node]) {
+            Node& n = nodes_[node];
+            const Vec3 mn = glm::min(nodes_[n.first].mn, nodes_[n.first + 1].mn);
+            const Vec3 mx = glm::max(nodes_[n.first].mx, nodes_[n.first + 1].mx);
+            if (mn == n.mn && mx == n.mx) break;
+            n.mn = mn;
+            n.mx = mx;
         }
     }
 }

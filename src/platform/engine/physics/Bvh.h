@@ -89,8 +89,6 @@ private:
     std::vector<int> items_;
     std::vector<int> parentOf_;  // per node; -1 for the root
     std::vector<int> leafOf_;    // per item
-    std::vector<int> touched_;   // scratch for RefitItems
-    std::vector<char> marked_;   // per node, scratch for RefitItems
 };
 
 }  // namespace engine::phys

@@ -438,9 +438,9 @@ bool PhysicsWorld::Cast(const Vec3& origin, const Vec3& direction, float maxDist
 }
 
 // The nearest hit that `skip` lets through; ties go to the collider that joined the world first.
-template <class Skip>
+template <class PassBy, class Skip>
 bool PhysicsWorld::CastNearest(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask,
-                               const Skip& skip, RaycastHit& hit) {
+                               const PassBy& passBy, const Skip& skip, RaycastHit& hit) {
     const float len = glm::length(direction);
     if (!(len > 1e-9f) || !(maxDistance >= 0) || std::isnan(origin.x + origin.y + origin.z)) return false;
     const Vec3 dir = direction / len;
@@ -450,7 +450,7 @@ bool PhysicsWorld::CastNearest(const Vec3& origin, const Vec3& direction, float 
     Vec3 bestNormal(0);
     bvh_.QueryRay(origin, dir, bestT, [&](int i, float& maxT) {
         const Entry& e = entries_[i];
-        if (e.trigger || !((layerMask >> e.layer) & 1)) return;
+        if (e.trigger || !((layerMask >> e.layer) & 1) || passBy(e)) return;
         float t;
         Vec3 n;
         if (!phys::RayShape(e.shape, origin, dir, maxDistance, t, n) || t > bestT) return;
@@ -469,14 +469,18 @@ bool PhysicsWorld::CastNearest(const Vec3& origin, const Vec3& direction, float 
 
 bool PhysicsWorld::CastPast(const GameObject& self, const Vec3& origin, const Vec3& direction, float maxDistance,
                             int layerMask, RaycastHit& hit) {
-    return CastNearest(origin, direction, maxDistance, layerMask,
-                       [&](const Entry& e) { return IsAncestorOrSelf(&self, &e.collider->gameObject()); }, hit);
+    // A character casting from inside its own hit zones passes them by at a glance: they belong to
+    // the body it is.
+    return CastNearest(
+        origin, direction, maxDistance, layerMask, [&](const Entry& e) { return e.body == &self; },
+        [&](const Entry& e) { return IsAncestorOrSelf(&self, &e.collider->gameObject()); }, hit);
 }
 
 bool PhysicsWorld::CastStatic(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask,
                               RaycastHit& hit) {
-    return CastNearest(origin, direction, maxDistance, layerMask, [](const Entry& e) { return e.body != nullptr; },
-                       hit);
+    return CastNearest(
+        origin, direction, maxDistance, layerMask, [](const Entry& e) { return e.body != nullptr; },
+        [](const Entry&) { return false; }, hit);
 }
 
 void PhysicsWorld::CastAll(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask,

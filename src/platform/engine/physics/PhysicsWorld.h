@@ -100,9 +100,11 @@ private:
         phys::WorldShape shape;
     };
 
-    template <class Skip>
-    bool CastNearest(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask, const Skip& skip,
-                     RaycastHit& hit);
+    // Entries for which passBy holds are passed by untested; of those the ray strikes, the nearest
+    // for which skip does not hold is the hit (skip is asked only of a nearer strike).
+    template <class PassBy, class Skip>
+    bool CastNearest(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask,
+                     const PassBy& passBy, const Skip& skip, RaycastHit& hit);
 
     // What each entry's shape was made from, kept apart from the entries in a compact list so the
     // sync's look at every collider reads little memory.

@@ -171,6 +171,53 @@ TEST_F(NavFixture, WalkerThreadsThroughAKnotOfStandingOnes) {
         EXPECT_LT(glm::length(At("/Standing" + std::to_string(i)) - standing[i]), 1.0f) << "Standing" << i;
 }
 
+// Soldiers holding their ground on their own are passed by the crowd until something comes near:
+// a walker whose line runs through them still goes round them, and each one walks off at once when
+// it is sent somewhere.
+TEST_F(NavFixture, AgentsStandingAloneStillBlockWalkersAndWalkWhenSent) {
+    const Vec3 standing[] = {{0, 0, -2}, {0.2f, 0, 1}, {-0.2f, 0, 4}};
+    std::string objects = Arena("Level", "") + ", " + Walker("Runner", {0, 0, -6});
+    for (size_t i = 0; i < std::size(standing); ++i)
+        objects += ", " + Walker("Standing" + std::to_string(i), standing[i]);
+    minis::Build(engine, R"({ "objects": [ )" + objects + " ] }");
+    Run(1);  // long enough for the standing ones to be left alone
+    ASSERT_TRUE(Agent("/Runner").SetDestination({0, 0, 7}));
+    float closest = 100;
+    Run(10, [&] {
+        for (size_t i = 0; i < std::size(standing); ++i)
+            closest = std::min(closest, glm::length(At("/Runner") - At("/Standing" + std::to_string(i))));
+    });
+    EXPECT_LT(glm::length(At("/Runner") - Vec3(0, 0, 7)), 0.3f);
+    EXPECT_GT(closest, 0.6f) << "two radii of 0.4 keep them about 0.8 apart";
+    ASSERT_TRUE(Agent("/Standing1").SetDestination({-6, 0, 1}));
+    Run(0.5);
+    EXPECT_LT(At("/Standing1").x, -0.8f) << "walks off within half a second";
+}
+
+// A walker boxed in by others pushes for a moment, then waits instead of shoving; it keeps its
+// goal (the latest one it was given) and walks there once the way is clear.
+TEST_F(NavFixture, JammedWalkerWaitsAndWalksOnOnceTheWayClears) {
+    std::string objects = Arena("Level", "") + ", " + Walker("Runner", {0, 0, 0});
+    constexpr int kRing = 8;
+    for (int i = 0; i < kRing; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / kRing;
+        objects += ", " + Walker("Ring" + std::to_string(i), {0.85f * std::sin(a), 0, 0.85f * std::cos(a)});
+    }
+    minis::Build(engine, R"({ "objects": [ )" + objects + " ] }");
+    engine.Frame(kFrame);
+    ASSERT_TRUE(Agent("/Runner").SetDestination({0, 0, 8}));
+    Run(3);
+    EXPECT_LT(glm::length(At("/Runner")), 1.5f) << "the ring holds it in";
+    ASSERT_TRUE(Agent("/Runner").SetDestination({0, 0, -8}));  // a new goal while it waits
+    Run(1);
+    for (int i = 0; i < kRing; ++i) {
+        const Vec3 p = At("/Ring" + std::to_string(i));
+        ASSERT_TRUE(Agent("/Ring" + std::to_string(i)).SetDestination({p.x < 0 ? -8.0f : 8.0f, 0, p.z}));
+    }
+    Run(8);
+    EXPECT_LT(glm::length(At("/Runner") - Vec3(0, 0, -8)), 0.3f);
+}
+
 // Levels share one space and only the active one counts: a walker walks on the mesh of the level
 // that is switched on, through where another level's wall would stand.
 TEST_F(NavFixture, OnlyTheActiveLevelsMeshIsWalked) {
