@@ -29,11 +29,19 @@ constexpr float kLookAheadRadii = 12;
 // Beyond touching, how far a standing agent looks for neighbours: two walkers closing at a run
 // cover this in a few steps.
 constexpr float kStandingReach = 0.4f;
+// Closer than their two radii and this, two agents touch.
+constexpr float kTouchSlack = 0.05f;
+// In a press, a walker looks no farther for others than its sixth nearest (the most the crowd steers
+// by) and a radius more, and at least this many radii.
+constexpr float kPressedLookAheadRadii = 4;
 // A walker hemmed in by others that has made no headway for this long waits where it stands
-// instead of pushing on, and asks for its walk again after a wait.
+// instead of pushing on, and asks for its walk again after a wait: a second the first time, twice
+// as long each time it is jammed again (up to four), and at once when its goal moves well away.
 constexpr float kJammedSeconds = 0.5f;
 constexpr float kJammedSpeedFraction = 0.1f;
 constexpr float kJamWaitSeconds = 1.0f;
+constexpr int kJamWaitDoublings = 2;
+constexpr float kJamGoalMoved = 2.0f;
 
 struct RecastFree {
     void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
@@ -106,6 +114,7 @@ struct NavMesh::Impl {
         float stuck = 0;       // seconds into the current look at its headway
         float from[3] = {0, 0, 0};  // where that look began
         bool waiting = false;
+        int jams = 0;  // times in a row it was jammed
         float waitLeft = 0;
         dtPolyRef ref = 0;
         float pos[3] = {0, 0, 0};
@@ -432,6 +441,7 @@ bool NavMesh::SetAgentTarget(int agent, const Vec3& target) {
     m.Wake(agent);
     // A jammed walker waiting its turn takes the new goal when it walks on.
     if (Impl::Jam& jam = m.jams[agent]; jam.waiting) {
+        if (dtVdist2D(jam.pos, at) > kJamGoalMoved) jam.waitLeft = 0;
         jam.ref = ref;
         dtVcopy(jam.pos, at);
         return true;
@@ -513,10 +523,14 @@ void NavMesh::Step(float dt) {
                 if (dtVdist2D(a->npos, jam.from) < kJammedSpeedFraction * a->params.maxSpeed * jam.stuck) {
                     jam.waiting = true;
                     // Spread the jammed walkers' next tries over the frames.
-                    jam.waitLeft = kJamWaitSeconds * (1.0f + 0.125f * static_cast<float>(i % 8));
+                    const float doubling = static_cast<float>(1 << std::min(jam.jams, kJamWaitDoublings));
+                    jam.waitLeft = kJamWaitSeconds * doubling * (1.0f + 0.125f * static_cast<float>(i % 8));
+                    ++jam.jams;
                     jam.ref = a->targetRef;
                     dtVcopy(jam.pos, a->targetPos);
                     crowd.resetMoveTarget(i);
+                } else {
+                    jam.jams = 0;
                 }
                 jam.stuck = 0;
             }
@@ -525,7 +539,11 @@ void NavMesh::Step(float dt) {
         }
         const bool walking = a->targetState != DT_CROWDAGENT_TARGET_NONE && a->targetState != DT_CROWDAGENT_TARGET_FAILED;
         if (walking) {
-            a->params.collisionQueryRange = a->params.radius * kLookAheadRadii;
+            float range = a->params.radius * kLookAheadRadii;
+            if (a->nneis == DT_CROWDAGENT_MAX_NEIGHBOURS)
+                range = std::clamp(std::sqrt(a->neis[DT_CROWDAGENT_MAX_NEIGHBOURS - 1].dist) + a->params.radius,
+                                   a->params.radius * kPressedLookAheadRadii, range);
+            a->params.collisionQueryRange = range;
             if (a->nneis > 0)
                 a->params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
             else
@@ -536,14 +554,16 @@ void NavMesh::Step(float dt) {
             a->params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
         }
     }
-    // An agent that stands still with no other within touching reach is at rest: the crowd passes it
-    // by (it still stands in the crowd's grid, so walkers steer round it and bump into it) until it
-    // is asked to walk or an agent that is not at rest comes within reach. A level full of soldiers
-    // holding their ground costs the crowd next to nothing.
+    // An agent that stands still and touches no other is at rest: the crowd passes it by (it still
+    // stands in the crowd's grid, so walkers steer round it and bump into it) until it is asked to
+    // walk or an agent on the move comes within reach. A level full of soldiers holding their ground
+    // costs the crowd next to nothing.
     Impl& m = *impl_;
     for (int i = 0; i < n; ++i) {
         const dtCrowdAgent* a = crowd.getAgent(i);
         if (!a || !a->active || m.resting[i]) continue;
+        const bool moving = a->targetState != DT_CROWDAGENT_TARGET_NONE || dtVlenSqr(a->vel) > 0;
+        if (!moving) continue;
         const float reach = a->params.radius + kStandingReach + 2 * dtVlen(a->vel) * dt;
         for (int k = 0; k < a->nneis; ++k) {
             const int j = a->neis[k].idx;
@@ -554,9 +574,13 @@ void NavMesh::Step(float dt) {
     for (int i = 0; i < n; ++i) {
         dtCrowdAgent* a = crowd.getEditableAgent(i);
         if (!a || !a->active || m.resting[i] || a->state != DT_CROWDAGENT_STATE_WALKING) continue;
-        if (a->targetState != DT_CROWDAGENT_TARGET_NONE || a->nneis > 0 || dtVlenSqr(a->vel) > 0 ||
-            dtVlenSqr(a->dvel) > 0)
-            continue;
+        if (a->targetState != DT_CROWDAGENT_TARGET_NONE || dtVlenSqr(a->vel) > 0 || dtVlenSqr(a->dvel) > 0) continue;
+        bool touching = false;
+        for (int k = 0; k < a->nneis && !touching; ++k) {
+            const dtCrowdAgent* b = crowd.getAgent(a->neis[k].idx);
+            touching = b && a->neis[k].dist < dtSqr(a->params.radius + b->params.radius + kTouchSlack);
+        }
+        if (touching) continue;
         m.resting[i] = true;
         a->state = DT_CROWDAGENT_STATE_INVALID;
     }
