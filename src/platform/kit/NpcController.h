@@ -109,7 +109,7 @@ private:
     // A big crowd in a fight does not look all at once: when every brain glancing at its interval
     // would take more than this many glances a frame between them, each one's interval stretches
     // until they fit. A level's few dozen soldiers never reach it.
-    static constexpr int kSightChecksPerFrame = 24;
+    static constexpr int kSightChecksPerFrame = 16;
     double SightInterval() const;
 
     engine::Ref<engine::NavMeshAgent> agent_;

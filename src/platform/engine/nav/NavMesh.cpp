@@ -29,8 +29,9 @@ constexpr float kLookAheadRadii = 12;
 // Beyond touching, how far a standing agent looks for neighbours: two walkers closing at a run
 // cover this in a few steps.
 constexpr float kStandingReach = 0.4f;
-// Closer than their two radii and this, two agents touch.
-constexpr float kTouchSlack = 0.05f;
+// Two agents closer than their two radii less this press into each other (the crowd pushes them
+// apart, and never quite to their full width).
+constexpr float kPressSlack = 0.02f;
 // In a press, a walker looks no farther for others than its sixth nearest (the most the crowd steers
 // by) and a radius more, and at least this many radii.
 constexpr float kPressedLookAheadRadii = 4;
@@ -122,6 +123,7 @@ struct NavMesh::Impl {
     Jam jams[kMaxAgents];
     // Per crowd slot: the agent is at rest and the crowd passes it by (see Step).
     bool resting[kMaxAgents] = {};
+    float widest = 0;  // the widest radius an agent of the crowd has had
 
     void Wake(int agent) {
         if (agent < 0 || agent >= kMaxAgents || !resting[agent]) return;
@@ -401,6 +403,7 @@ int NavMesh::AddAgent(const Vec3& position, const NavAgentParams& p) {
     ap.queryFilterType = 0;
     m.crowd->getEditableFilter(0)->setIncludeFlags(kWalkFlag);
     const int index = m.crowd->addAgent(at, &ap);
+    m.widest = std::max(m.widest, p.radius);
     if (index >= 0 && index < kMaxAgents) {
         m.jams[index] = {};
         m.resting[index] = false;
@@ -422,6 +425,7 @@ void NavMesh::SetAgentParams(int agent, const NavAgentParams& p) {
         a->params.maxAcceleration == p.acceleration)
         return;
     impl_->Wake(agent);
+    impl_->widest = std::max(impl_->widest, p.radius);
     dtCrowdAgentParams ap = a->params;
     ap.radius = p.radius;
     ap.height = p.height;
@@ -498,10 +502,11 @@ void NavMesh::Step(float dt) {
     // still pushed apart whatever they do.
     dtCrowd& crowd = *impl_->crowd;
     const int n = std::min(crowd.getAgentCount(), kMaxAgents);
-    float widest = 0;
-    for (int i = 0; i < n; ++i)
-        if (const dtCrowdAgent* a = crowd.getAgent(i); a && a->active) widest = std::max(widest, a->params.radius);
+    Impl& m = *impl_;
+    const float widest = m.widest;
     for (int i = 0; i < n; ++i) {
+        // An agent at rest keeps its settings; only the wait of one that waits out a jam runs on.
+        if (m.resting[i] && !m.jams[i].waiting) continue;
         dtCrowdAgent* a = crowd.getEditableAgent(i);
         if (!a || !a->active) continue;
         // A walker pressed in by others that gets nowhere waits (and is then a standing agent) and
@@ -554,14 +559,14 @@ void NavMesh::Step(float dt) {
             a->params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
         }
     }
-    // An agent that stands still and touches no other is at rest: the crowd passes it by (it still
+    // An agent that stands still and presses into no other is at rest: the crowd passes it by (it still
     // stands in the crowd's grid, so walkers steer round it and bump into it) until it is asked to
     // walk or an agent on the move comes within reach. A level full of soldiers holding their ground
     // costs the crowd next to nothing.
-    Impl& m = *impl_;
     for (int i = 0; i < n; ++i) {
+        if (m.resting[i]) continue;
         const dtCrowdAgent* a = crowd.getAgent(i);
-        if (!a || !a->active || m.resting[i]) continue;
+        if (!a || !a->active) continue;
         const bool moving = a->targetState != DT_CROWDAGENT_TARGET_NONE || dtVlenSqr(a->vel) > 0;
         if (!moving) continue;
         const float reach = a->params.radius + kStandingReach + 2 * dtVlen(a->vel) * dt;
@@ -572,15 +577,16 @@ void NavMesh::Step(float dt) {
         }
     }
     for (int i = 0; i < n; ++i) {
+        if (m.resting[i]) continue;
         dtCrowdAgent* a = crowd.getEditableAgent(i);
-        if (!a || !a->active || m.resting[i] || a->state != DT_CROWDAGENT_STATE_WALKING) continue;
+        if (!a || !a->active || a->state != DT_CROWDAGENT_STATE_WALKING) continue;
         if (a->targetState != DT_CROWDAGENT_TARGET_NONE || dtVlenSqr(a->vel) > 0 || dtVlenSqr(a->dvel) > 0) continue;
-        bool touching = false;
-        for (int k = 0; k < a->nneis && !touching; ++k) {
+        bool pressed = false;
+        for (int k = 0; k < a->nneis && !pressed; ++k) {
             const dtCrowdAgent* b = crowd.getAgent(a->neis[k].idx);
-            touching = b && a->neis[k].dist < dtSqr(a->params.radius + b->params.radius + kTouchSlack);
+            pressed = b && a->neis[k].dist < dtSqr(a->params.radius + b->params.radius - kPressSlack);
         }
-        if (touching) continue;
+        if (pressed) continue;
         m.resting[i] = true;
         a->state = DT_CROWDAGENT_STATE_INVALID;
     }
