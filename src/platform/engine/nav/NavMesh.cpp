@@ -500,10 +500,9 @@ void NavMesh::Step(float dt) {
     // stands waits where it is; neither pays for the sampling. A standing agent looks no farther
     // for neighbours than one that could be pressing into it within the step: close neighbours are
     // still pushed apart whatever they do.
-    dtCrowd& crowd = *impl_->crowd;
-    const int n = std::min(crowd.getAgentCount(), kMaxAgents);
     Impl& m = *impl_;
-    const float widest = m.widest;
+    dtCrowd& crowd = *m.crowd;
+    const int n = std::min(crowd.getAgentCount(), kMaxAgents);
     for (int i = 0; i < n; ++i) {
         // An agent at rest keeps its settings; only the wait of one that waits out a jam runs on.
         if (m.resting[i] && !m.jams[i].waiting) continue;
@@ -511,13 +510,13 @@ void NavMesh::Step(float dt) {
         if (!a || !a->active) continue;
         // A walker pressed in by others that gets nowhere waits (and is then a standing agent) and
         // walks on after a while.
-        Impl::Jam& jam = impl_->jams[i];
+        Impl::Jam& jam = m.jams[i];
         if (jam.waiting) {
             jam.waitLeft -= dt;
             if (jam.waitLeft <= 0) {
                 jam.waiting = false;
                 jam.stuck = 0;
-                impl_->Wake(i);
+                m.Wake(i);
                 crowd.requestMoveTarget(i, jam.ref, jam.pos);
             }
         } else if (a->targetState == DT_CROWDAGENT_TARGET_VALID && a->nneis >= kCrowdedNeighbours) {
@@ -555,7 +554,7 @@ void NavMesh::Step(float dt) {
                 a->params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
             a->params.obstacleAvoidanceType = a->nneis >= kCrowdedNeighbours ? kCoarseSteering : kFineSteering;
         } else {
-            a->params.collisionQueryRange = a->params.radius + widest + kStandingReach;
+            a->params.collisionQueryRange = a->params.radius + m.widest + kStandingReach;
             a->params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
         }
     }
