@@ -37,11 +37,11 @@ constexpr float kPressSlack = 0.02f;
 constexpr float kPressedLookAheadRadii = 4;
 // A walker hemmed in by others that has made no headway for this long waits where it stands
 // instead of pushing on, and asks for its walk again after a wait: a second the first time, twice
-// as long each time it is jammed again (up to four), and at once when its goal moves well away.
+// as long each time it is jammed again (up to eight), and at once when its goal moves well away.
 constexpr float kJammedSeconds = 0.5f;
 constexpr float kJammedSpeedFraction = 0.1f;
 constexpr float kJamWaitSeconds = 1.0f;
-constexpr int kJamWaitDoublings = 2;
+constexpr int kJamWaitDoublings = 3;
 constexpr float kJamGoalMoved = 2.0f;
 
 struct RecastFree {
