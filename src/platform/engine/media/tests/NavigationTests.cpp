@@ -6,6 +6,7 @@
 #include <cmath>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -44,6 +45,9 @@ struct NavFixture : ::testing::Test {
     }
     Vec3 At(const std::string& path) { return engine.Find(path)->transform().position(); }
     NavMeshAgent& Agent(const std::string& path) { return *engine.Find(path)->GetComponent<NavMeshAgent>(); }
+    // A runner from (0, 0, -6) to goal through agents standing at `standing` ("Standing0"...), sent
+    // once the scene has run `settle` seconds; the closest it came to any of them.
+    float RunThrough(const std::vector<Vec3>& standing, double settle, Vec3 goal, double seconds);
 };
 
 std::string Box(const std::string& name, Vec3 center, Vec3 size, const std::string& extra = "") {
@@ -71,6 +75,21 @@ bool InsideXZ(const Vec3& p, Vec3 center, Vec3 size, float margin) {
 }
 
 }  // namespace
+
+float NavFixture::RunThrough(const std::vector<Vec3>& standing, double settle, Vec3 goal, double seconds) {
+    std::string objects = Arena("Level", "") + ", " + Walker("Runner", {0, 0, -6});
+    for (size_t i = 0; i < standing.size(); ++i)
+        objects += ", " + Walker("Standing" + std::to_string(i), standing[i]);
+    minis::Build(engine, R"({ "objects": [ )" + objects + " ] }");
+    Run(settle);
+    EXPECT_TRUE(Agent("/Runner").SetDestination(goal));
+    float closest = 100;
+    Run(seconds, [&] {
+        for (size_t i = 0; i < standing.size(); ++i)
+            closest = std::min(closest, glm::length(At("/Runner") - At("/Standing" + std::to_string(i))));
+    });
+    return closest;
+}
 
 // What stands between a walker and its goal decides its way: a wall or a piece of cover is walked
 // around (never through), a kerb lower than a step is walked over.
@@ -153,21 +172,11 @@ TEST_F(NavFixture, WalkersOnACollisionCourseKeepApart) {
 // A walker whose way runs through a knot of others standing still gets through it to its goal
 // without walking through any of them, and those it squeezes past stay about where they stood.
 TEST_F(NavFixture, WalkerThreadsThroughAKnotOfStandingOnes) {
-    const Vec3 standing[] = {{-0.5f, 0, -0.6f}, {0.6f, 0, -0.4f}, {-0.6f, 0, 0.5f}, {0.5f, 0, 0.6f}, {0, 0, 1.9f}};
-    std::string objects = Arena("Level", "") + ", " + Walker("Runner", {0, 0, -6});
-    for (size_t i = 0; i < std::size(standing); ++i)
-        objects += ", " + Walker("Standing" + std::to_string(i), standing[i]);
-    minis::Build(engine, R"({ "objects": [ )" + objects + " ] }");
-    engine.Frame(kFrame);
-    ASSERT_TRUE(Agent("/Runner").SetDestination({0, 0, 6}));
-    float closest = 100;
-    Run(12, [&] {
-        for (size_t i = 0; i < std::size(standing); ++i)
-            closest = std::min(closest, glm::length(At("/Runner") - At("/Standing" + std::to_string(i))));
-    });
+    const std::vector<Vec3> standing = {{-0.5f, 0, -0.6f}, {0.6f, 0, -0.4f}, {-0.6f, 0, 0.5f}, {0.5f, 0, 0.6f}, {0, 0, 1.9f}};
+    const float closest = RunThrough(standing, kFrame, {0, 0, 6}, 12);
     EXPECT_LT(glm::length(At("/Runner") - Vec3(0, 0, 6)), 0.3f);
     EXPECT_GT(closest, 0.6f) << "two radii of 0.4 keep them about 0.8 apart";
-    for (size_t i = 0; i < std::size(standing); ++i)
+    for (size_t i = 0; i < standing.size(); ++i)
         EXPECT_LT(glm::length(At("/Standing" + std::to_string(i)) - standing[i]), 1.0f) << "Standing" << i;
 }
 
@@ -175,18 +184,8 @@ TEST_F(NavFixture, WalkerThreadsThroughAKnotOfStandingOnes) {
 // a walker whose line runs through them still goes round them, and each one walks off at once when
 // it is sent somewhere.
 TEST_F(NavFixture, AgentsStandingAloneStillBlockWalkersAndWalkWhenSent) {
-    const Vec3 standing[] = {{0, 0, -2}, {0.2f, 0, 1}, {-0.2f, 0, 4}};
-    std::string objects = Arena("Level", "") + ", " + Walker("Runner", {0, 0, -6});
-    for (size_t i = 0; i < std::size(standing); ++i)
-        objects += ", " + Walker("Standing" + std::to_string(i), standing[i]);
-    minis::Build(engine, R"({ "objects": [ )" + objects + " ] }");
-    Run(1);  // long enough for the standing ones to be left alone
-    ASSERT_TRUE(Agent("/Runner").SetDestination({0, 0, 7}));
-    float closest = 100;
-    Run(10, [&] {
-        for (size_t i = 0; i < std::size(standing); ++i)
-            closest = std::min(closest, glm::length(At("/Runner") - At("/Standing" + std::to_string(i))));
-    });
+    // A second's wait first: long enough for the standing ones to be left alone.
+    const float closest = RunThrough({{0, 0, -2}, {0.2f, 0, 1}, {-0.2f, 0, 4}}, 1, {0, 0, 7}, 10);
     EXPECT_LT(glm::length(At("/Runner") - Vec3(0, 0, 7)), 0.3f);
     EXPECT_GT(closest, 0.6f) << "two radii of 0.4 keep them about 0.8 apart";
     ASSERT_TRUE(Agent("/Standing1").SetDestination({-6, 0, 1}));
