@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -185,8 +185,13 @@ int Zombies() {
     for (const auto& e : std::filesystem::directory_iterator("/proc")) {
         const std::string name = e.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream in(e.path() / "stat");
-        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // A process may end between the listing and the read; its stat then reads as an error.
+        std::string stat;
+        if (FILE* f = std::fopen((e.path() / "stat").c_str(), "r")) {
+            char buf[512];
+            stat.assign(buf, std::fread(buf, 1, sizeof buf, f));
+            std::fclose(f);
+        }
         const size_t close = stat.rfind(')');  // the command name may hold spaces
         if (close == std::string::npos) continue;
         std::istringstream rest(stat.substr(close + 1));
