@@ -473,6 +473,11 @@ int Frontend::Loop(const Inspector& inspect) {
     auto last = Clock::now();
     const auto began = last;
     int frame = 0;
+    // The picture drawn last is shown only once the next frame is simulated and its picture worked
+    // out: the software renderer shades the last one on its own threads meanwhile, where a swap
+    // straight after drawing would wait for the shading with this thread idle, then simulate with the
+    // shading threads idle.
+    bool drawn = false;
     while (running_ && !game_.quitRequested()) {
         if (options_.beforeFrame) options_.beforeFrame(frame);
         SDL_Event e;
@@ -506,11 +511,15 @@ int Frontend::Loop(const Inspector& inspect) {
         if (pages_.TakeChanged()) ApplySettings(true);
         sound_.Update();
         renderer_.SetCapturing(fixedFrames && !options_.capture.empty() && frame + 1 >= options_.frames);
+        renderer_.PrepareScene(width_, height_);
+        if (drawn) SDL_GL_SwapWindow(window_);
+        drawn = false;
         Draw();
         if (options_.afterFrame) options_.afterFrame(frame, View());
         ++frame;
         if (fixedFrames && frame >= options_.frames) break;
-        SDL_GL_SwapWindow(window_);
+        glFlush();  // hands the frame to the shading threads
+        drawn = true;
     }
     int code = 0;
     if (fixedFrames) {

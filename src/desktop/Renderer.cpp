@@ -52,7 +52,8 @@ Renderer::~Renderer() {
         if (t) glDeleteTextures(1, &t);
     if (shadowFbo_) GL.DeleteFramebuffers(1, &shadowFbo_);
     if (shadowDepth_) GL.DeleteRenderbuffers(1, &shadowDepth_);
-    for (unsigned p : {worldProgram_, shadowedProgram_, clearShadowedProgram_, depthProgram_, skyProgram_, screenProgram_, pointProgram_})
+    for (unsigned p : {worldProgram_, shadowedProgram_, clearShadowedProgram_, depthProgram_, skyProgram_, screenProgram_,
+                       plainScreenProgram_, pointProgram_})
         if (p) GL.DeleteProgram(p);
     for (auto& [size, font] : fonts_) TTF_CloseFont(font);
 }
@@ -67,7 +68,7 @@ TTF_Font* Renderer::Font(int pixelSize) {
     return f;
 }
 
-void Renderer::DrawScene(int width, int height) {
+void Renderer::PrepareScene(int width, int height) {
     stats_ = {};
     ++frame_;
     if (capturing_) {
@@ -75,6 +76,15 @@ void Renderer::DrawScene(int width, int height) {
         capture_.width = width;
         capture_.height = height;
     }
+    PrepareWorld(width, height);
+    prepared_ = true;
+    preparedWidth_ = width;
+    preparedHeight_ = height;
+}
+
+void Renderer::DrawScene(int width, int height) {
+    if (!prepared_ || preparedWidth_ != width || preparedHeight_ != height) PrepareScene(width, height);
+    prepared_ = false;
     glViewport(0, 0, width, height);
     DrawWorld(width, height);
     DrawUi(width, height);
@@ -123,9 +133,10 @@ void Renderer::Quad(const UiRect& r, float u0, float v0, float u1, float v1, flo
 void Renderer::FlushQuads() {
     if (quadVerts_.empty()) return;
     if (ready_) {
-        // A plain rectangle samples a white texel, so one program draws both kinds.
-        GL.UseProgram(screenProgram_);
-        GL.Uniform2f(GL.GetUniformLocation(screenProgram_, "uScreen"), static_cast<float>(std::max(width_, 1)),
+        // Plain rectangles take the colour-only program (a texture's run samples its texture).
+        const unsigned program = !quadTexture_ && plainScreenProgram_ ? plainScreenProgram_ : screenProgram_;
+        GL.UseProgram(program);
+        GL.Uniform2f(GL.GetUniformLocation(program, "uScreen"), static_cast<float>(std::max(width_, 1)),
                      static_cast<float>(std::max(height_, 1)));
         glBindTexture(GL_TEXTURE_2D, quadTexture_ ? quadTexture_ : WhiteTexture());
         GL.EnableVertexAttribArray(gl::kPosition);

@@ -48,6 +48,10 @@ public:
 
     bool fontLoaded() const { return !fonts_.empty() || fontOk_; }
 
+    // Works out the next picture without drawing it (the camera, the lights, the shapes in view), so
+    // it may run before the last picture is shown; DrawScene does it itself when it has not run.
+    // Nothing in the scene may change between the two.
+    void PrepareScene(int width, int height);
     // The whole game picture for a drawable of width x height pixels.
     void DrawScene(int width, int height);
     // Overlay helpers, in screen pixels with a bottom-left origin (after DrawScene).
@@ -151,6 +155,16 @@ private:
     };
     void SetWorldLight(unsigned program, const WorldLight& light);
     static void OpaqueState();
+    // What PrepareWorld found for DrawWorld to draw.
+    struct WorldFrame {
+        bool shown = false;  // a camera and the programs to draw it with
+        engine::Color background{0.08f, 0.08f, 0.1f, 1};
+        WorldLight light{};
+        GraphicsLevel quality{};
+        bool shadows = false;
+        std::string sky;  // the sky's picture, or none
+    };
+    void PrepareWorld(int width, int height);
     void DrawWorld(int width, int height);
     void BuildPrograms();
     void GatherWorld(const glm::mat4& viewProj, const glm::vec3& eye, float pixelsPerUnit, float drawDistance,
@@ -211,7 +225,7 @@ private:
     ModelStore models_;
     unsigned white_ = 0, blob_ = 0;
     unsigned worldProgram_ = 0, shadowedProgram_ = 0, clearShadowedProgram_ = 0, depthProgram_ = 0, skyProgram_ = 0, screenProgram_ = 0,
-             pointProgram_ = 0;
+             plainScreenProgram_ = 0, pointProgram_ = 0;
     unsigned shadowFbo_ = 0, shadowTexture_ = 0, shadowDepth_ = 0;
     int shadowFboSize_ = 0;
     std::vector<float> skyMesh_;
@@ -221,6 +235,9 @@ private:
     bool ready_ = false;
     bool modelsFolderSet_ = false;
     int width_ = 1, height_ = 1;
+    WorldFrame world_;
+    bool prepared_ = false;  // PrepareScene ran for the next DrawScene
+    int preparedWidth_ = 0, preparedHeight_ = 0;
     // What this frame's walk over the scene found (DrawWorld).
     std::vector<engine::MeshRenderer*> meshScratch_;
     std::vector<engine::Light*> lightScratch_;

@@ -185,6 +185,7 @@ void Renderer::BuildPrograms() {
     depthProgram_ = build("shadow depth", shaders::kDepthVertex, shaders::kDepthFragment);
     skyProgram_ = build("sky", shaders::kSkyVertex, shaders::kSkyFragment);
     screenProgram_ = build("screen", shaders::kScreenVertex, shaders::kScreenFragment);
+    plainScreenProgram_ = build("plain screen", shaders::kScreenVertex, std::string("#define PLAIN\n") + shaders::kScreenFragment);
     pointProgram_ = build("particle", shaders::kPointVertex, shaders::kPointFragment);
     ready_ = worldProgram_ && depthProgram_ && skyProgram_ && screenProgram_ && pointProgram_;
     for (unsigned p : {worldProgram_, shadowedProgram_, clearShadowedProgram_, screenProgram_}) {
@@ -310,16 +311,23 @@ void Renderer::OpaqueState() {
     glDisable(GL_BLEND);
 }
 
-void Renderer::DrawWorld(int width, int height) {
+// Everything the world's picture needs that is not drawing: the camera, the lights and the shapes in
+// view, gathered into batches and the sun's casters. It touches nothing on screen, so the frame loop
+// runs it while the software renderer is still shading the last picture.
+void Renderer::PrepareWorld(int width, int height) {
+    WorldFrame& w = world_;
+    w.shown = false;
+    for (auto& b : batches_) {  // a picture prepared again (the window changed size) starts afresh
+        b.verts.clear();
+        b.colours.clear();
+    }
+    shadowVerts_.clear();
     engine::Camera* cam = engine::Camera::main();
     if (!cam) {
         auto all = engine::Camera::allCameras();
         if (!all.empty()) cam = all.front();
     }
-    const Color bg = cam ? cam->backgroundColor : Color{0.08f, 0.08f, 0.1f, 1};
-    glClearColor(bg.r, bg.g, bg.b, 1);
-    glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    w.background = cam ? cam->backgroundColor : Color{0.08f, 0.08f, 0.1f, 1};
     if (!cam || !ready_) return;
     if (!assets_.artDir().empty() && !modelsFolderSet_) {
         models_.SetFolder(assets_.artDir() / "models");
@@ -374,7 +382,7 @@ void Renderer::DrawWorld(int width, int height) {
     const Vec3 ambient{0.36f, 0.38f, 0.42f};
     const bool sky = !cam->skyTexture.empty() && assets_.Picture(cam->skyTexture.name);
     // The fog takes the sky's colour at the horizon, or the plain background's.
-    Vec3 fogColour{bg.r, bg.g, bg.b};
+    Vec3 fogColour{w.background.r, w.background.g, w.background.b};
     if (sky) {
         if (const Rgba* pic = assets_.Picture(cam->skyTexture.name); pic && !pic->empty()) {
             const uint8_t* p = pic->at(pic->width / 2, pic->height / 2);
@@ -394,16 +402,29 @@ void Renderer::DrawWorld(int width, int height) {
     castShadows_ = shadows;
     shadowViewProj_ = lightViewProj;
     GatherWorld(viewProj, eye, pixelsPerUnit, farPlane, q);
-    if (shadows) {
-        DrawShadowMap(lightViewProj, q.shadowSize);
-        glViewport(0, 0, width, height);
-    }
-
-
     // The world fades into the sky's colour before the draw distance cuts it off; a level whose fog
     // starts at the draw distance has none.
-    WorldLight light{viewProj, eye, sunDir, sunColour, fillDir, fillColour, ambient, fogColour,
-                     q.fogStart >= 1 ? 1e9f : farPlane * q.fogStart, farPlane, lightViewProj};
+    w.light = {viewProj, eye, sunDir, sunColour, fillDir, fillColour, ambient, fogColour,
+               q.fogStart >= 1 ? 1e9f : farPlane * q.fogStart, farPlane, lightViewProj};
+    w.quality = q;
+    w.shadows = shadows;
+    w.sky = sky ? cam->skyTexture.name : std::string();
+    w.shown = true;
+}
+
+void Renderer::DrawWorld(int width, int height) {
+    const WorldFrame& w = world_;
+    glClearColor(w.background.r, w.background.g, w.background.b, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!w.shown) return;
+    const GraphicsLevel& q = w.quality;
+    const WorldLight& light = w.light;
+    const bool shadows = w.shadows;
+    if (shadows) {
+        DrawShadowMap(light.shadowViewProj, q.shadowSize);
+        glViewport(0, 0, width, height);
+    }
     const unsigned shadowed = q.fogStart >= 1 && clearShadowedProgram_ ? clearShadowedProgram_ : shadowedProgram_;
     for (unsigned p : {worldProgram_, shadowed})
         if (p) SetWorldLight(p, light);
@@ -416,7 +437,7 @@ void Renderer::DrawWorld(int width, int height) {
     OpaqueState();
     DrawBatches(false);
     // The sky after the opaque world, on the far plane: only the pixels nothing covers are shaded.
-    if (sky) DrawSky(viewProj, eye, farPlane, cam->skyTexture.name);
+    if (!w.sky.empty()) DrawSky(light.viewProj, light.eye, light.fogEnd, w.sky);
     // See-through shapes and blobs take no shadow, so the plain program draws them.
     GL.UseProgram(worldProgram_);
     glEnable(GL_BLEND);
@@ -440,14 +461,14 @@ void Renderer::DrawWorld(int width, int height) {
     glDisable(GL_BLEND);
     if (capturing_ && shadows) {
         capture_.shadowSize = q.shadowSize;
-        capture_.shadowViewProj = lightViewProj;
+        capture_.shadowViewProj = light.shadowViewProj;
     }
     for (auto& b : batches_) {
         b.verts.clear();
         b.colours.clear();
     }
     shadowVerts_.clear();
-    if (q.particles) DrawParticles(viewProj);
+    if (q.particles) DrawParticles(light.viewProj);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     GL.UseProgram(0);
@@ -695,6 +716,11 @@ void Renderer::DrawBatches(bool blended, bool glowing) {
         Attribs(b.verts.data(), b.colours.data());
         const GLsizei count = static_cast<GLsizei>(b.verts.size() / 8);
         glDrawArrays(GL_TRIANGLES, 0, count);
+        // Under the software renderer, shading starts only at a flush: one after each opaque batch
+        // lets its threads shade the nearest shapes while this one sets up the rest, where a single
+        // flush at the end would leave them idle for the whole set-up (a quarter more frames with
+        // a hundred soldiers in view). A driver on a graphics card takes it as a hint.
+        if (!blended) glFlush();
         stats_.worldTriangles += count / 3;
         ++stats_.draws;
         if (capturing_) {

@@ -142,7 +142,13 @@ const char* const kScreenFragment = R"(
 uniform sampler2D uTexture;
 varying vec2 vUv;
 varying vec4 vColour;
-void main() { gl_FragColor = texture2D(uTexture, vUv) * vColour; }
+void main() {
+#ifdef PLAIN
+    gl_FragColor = vColour;
+#else
+    gl_FragColor = texture2D(uTexture, vUv) * vColour;
+#endif
+}
 )";
 
 const char* const kPointVertex = R"(

@@ -14,7 +14,8 @@ extern const char* const kDepthFragment;
 // The sky: a dome round the eye in the sky picture's colours, drawn where nothing else is.
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
-// Screen quads: pixel positions, a texture (a white one for plain rectangles) times a colour.
+// Screen quads: pixel positions, a texture times a colour; with PLAIN defined, the colour alone
+// (plain rectangles: a full-screen flash would pay for a texture lookup at every pixel).
 extern const char* const kScreenVertex;
 extern const char* const kScreenFragment;
 // Particles as round points of one colour.
