@@ -199,11 +199,9 @@ void Engine::RunPendingStarts() {
             Log::Error("Start of '" + c->gameObject().Path() + "' failed: " + e.what());
         }
     }
-    // Components that were not ready stay queued for a later frame.
-    std::vector<Component*> rest;
-    for (Component* c : pendingStarts_)
-        if (!c->started_ && !c->pendingDestroy_ && c->startQueued_) rest.push_back(c);
-    pendingStarts_.swap(rest);
+    // Components that were not ready stay queued for a later frame. The queue keeps its room, so
+    // effects switched on shot after shot do not allocate.
+    std::erase_if(pendingStarts_, [](const Component* c) { return c->started_ || c->pendingDestroy_ || !c->startQueued_; });
 }
 
 void Engine::RebuildOrder() {

@@ -872,8 +872,8 @@ void PhysicsWorld::FixedStep(float dt) {
 namespace {
 
 // The objects that hear about a collider's contacts: its own and the one holding its body.
-void Recipients(Collider& c, std::vector<Ref<Component>>& out) {
-    std::vector<Component*> comps;
+void Recipients(Collider& c, std::vector<Component*>& comps, std::vector<Ref<Component>>& out) {
+    comps.clear();
     GameObject& g = c.gameObject();
     g.GetComponents<Component>(comps);
     GameObject* body = nullptr;
@@ -887,9 +887,12 @@ void Recipients(Collider& c, std::vector<Ref<Component>>& out) {
 
 }  // namespace
 
+// The lists a delivery fills are the world's own, taken for the delivery and given back after it, so
+// contacts frame after frame do not allocate; a callback that somehow delivers again meanwhile finds
+// them taken and works on lists of its own.
 void PhysicsWorld::DeliverTrigger(Collider& self, Collider& other, bool enter) {
-    std::vector<Ref<Component>> to;
-    Recipients(self, to);
+    std::vector<Ref<Component>> to = std::move(recipientScratch_);
+    Recipients(self, componentScratch_, to);
     Ref<Collider> otherRef(&other);
     for (auto& ref : to) {
         Component* comp = ref.get();
@@ -899,23 +902,29 @@ void PhysicsWorld::DeliverTrigger(Collider& self, Collider& other, bool enter) {
         else
             comp->OnTriggerExit(other);
     }
+    to.clear();
+    recipientScratch_ = std::move(to);
 }
 
 void PhysicsWorld::DeliverCollision(Collider& self, Collider& other, const PendingEvent& e, bool flip) {
-    Collision col;
+    Collision col = std::move(collisionScratch_);
     col.collider = &other;
     col.rigidbody = other.attachedRigidbody();
     col.gameObject = col.rigidbody ? &col.rigidbody->gameObject() : &other.gameObject();
     col.relativeVelocity = flip ? -e.relativeVelocity : e.relativeVelocity;
+    col.contacts.clear();
     col.contacts.push_back({e.point, flip ? -e.normal : e.normal});
-    std::vector<Ref<Component>> to;
-    Recipients(self, to);
+    std::vector<Ref<Component>> to = std::move(recipientScratch_);
+    Recipients(self, componentScratch_, to);
     Ref<Collider> otherRef(&other);
     for (auto& ref : to) {
         Component* comp = ref.get();
         if (!comp || !otherRef) continue;
         comp->OnCollisionEnter(col);
     }
+    to.clear();
+    recipientScratch_ = std::move(to);
+    collisionScratch_ = std::move(col);
 }
 
 void PhysicsWorld::Deliver(std::vector<PendingEvent>& events) {

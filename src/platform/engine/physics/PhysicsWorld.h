@@ -178,6 +178,10 @@ private:
     std::vector<StepStart> stepStarts_;
     std::vector<std::vector<int>> stepSlots_;
     std::vector<PendingEvent> stepEvents_;
+    // Kept between deliveries (DeliverTrigger, DeliverCollision) for their room.
+    std::vector<Component*> componentScratch_;
+    std::vector<Ref<Component>> recipientScratch_;
+    Collision collisionScratch_;
     std::vector<Vec3> moveBlockers_;  // scratch of MoveController
     std::vector<int> moveCandidates_;
     std::uint32_t layerCollides_[32];
