@@ -112,8 +112,8 @@ struct NavMesh::Impl {
     float agentHeight = 1.8f;
     // Per crowd slot: how long the walker has been jammed, and the walk it waits to take up again.
     struct Jam {
-        float stuck = 0;       // seconds into the current look at its headway
-        float from[3] = {0, 0, 0};  // where that look began
+        float stuck = 0;  // seconds into the current look at its headway
+        float left = 0;   // how far it had to walk when that look began
         bool waiting = false;
         int jams = 0;  // times in a row it was jammed
         float waitLeft = 0;
@@ -471,6 +471,21 @@ Vec3 NavMesh::AgentVelocity(int agent) const {
     return a && a->active ? FromFloats(a->vel) : Vec3(0);
 }
 
+namespace {
+
+// How far the agent has to walk to its goal: along its path's next corners, then straight on.
+float WalkLeft(const dtCrowdAgent& a) {
+    const float* at = a.npos;
+    float d = 0;
+    for (int i = 0; i < a.ncorners; ++i) {
+        d += dtVdist(at, a.cornerVerts + 3 * i);
+        at = a.cornerVerts + 3 * i;
+    }
+    return d + dtVdist(at, a.targetPos);
+}
+
+}  // namespace
+
 float NavMesh::AgentRemainingDistance(int agent, const Vec3& target) const {
     const dtCrowdAgent* a = agent >= 0 ? impl_->crowd->getAgent(agent) : nullptr;
     if (!a || !a->active) return 0;
@@ -520,11 +535,13 @@ void NavMesh::Step(float dt) {
                 crowd.requestMoveTarget(i, jam.ref, jam.pos);
             }
         } else if (a->targetState == DT_CROWDAGENT_TARGET_VALID && a->nneis >= kCrowdedNeighbours) {
-            // Headway is judged over a while, not a step: a walker in a press jostles to and fro.
-            if (jam.stuck == 0) dtVcopy(jam.from, a->npos);
+            // Headway is judged over a while, not a step (a walker in a press jostles to and fro),
+            // and it is what the walker gained on its goal along its path: sliding round the edge
+            // of a press gains nothing.
+            if (jam.stuck == 0) jam.left = WalkLeft(*a);
             jam.stuck += dt;
             if (jam.stuck >= kJammedSeconds) {
-                if (dtVdist2D(a->npos, jam.from) < kJammedSpeedFraction * a->params.maxSpeed * jam.stuck) {
+                if (jam.left - WalkLeft(*a) < kJammedSpeedFraction * a->params.maxSpeed * jam.stuck) {
                     jam.waiting = true;
                     // Spread the jammed walkers' next tries over the frames.
                     const float doubling = static_cast<float>(1 << std::min(jam.jams, kJamWaitDoublings));
