@@ -317,7 +317,9 @@ void Renderer::OpaqueState() {
 void Renderer::PrepareWorld(int width, int height) {
     WorldFrame& w = world_;
     w.shown = false;
-    for (auto& b : batches_) {  // a picture prepared again (the window changed size) starts afresh
+    // The last picture's batches go (so does one prepared again for a window that changed size);
+    // their room stays.
+    for (auto& b : batches_) {
         b.verts.clear();
         b.colours.clear();
     }
@@ -463,11 +465,6 @@ void Renderer::DrawWorld(int width, int height) {
         capture_.shadowSize = q.shadowSize;
         capture_.shadowViewProj = light.shadowViewProj;
     }
-    for (auto& b : batches_) {
-        b.verts.clear();
-        b.colours.clear();
-    }
-    shadowVerts_.clear();
     if (q.particles) DrawParticles(light.viewProj);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);

@@ -473,15 +473,15 @@ Vec3 NavMesh::AgentVelocity(int agent) const {
 
 namespace {
 
-// How far the agent has to walk to its goal: along its path's next corners, then straight on.
-float WalkLeft(const dtCrowdAgent& a) {
+// How far the agent has to walk to `end`: along its path's next corners, then straight on.
+float WalkLeft(const dtCrowdAgent& a, const float* end) {
     const float* at = a.npos;
     float d = 0;
     for (int i = 0; i < a.ncorners; ++i) {
         d += dtVdist(at, a.cornerVerts + 3 * i);
         at = a.cornerVerts + 3 * i;
     }
-    return d + dtVdist(at, a.targetPos);
+    return d + dtVdist(at, end);
 }
 
 }  // namespace
@@ -490,14 +490,8 @@ float NavMesh::AgentRemainingDistance(int agent, const Vec3& target) const {
     const dtCrowdAgent* a = agent >= 0 ? impl_->crowd->getAgent(agent) : nullptr;
     if (!a || !a->active) return 0;
     if (a->targetState != DT_CROWDAGENT_TARGET_VALID) return -1;
-    Vec3 at = FromFloats(a->npos);
-    float d = 0;
-    for (int i = 0; i < a->ncorners; ++i) {
-        const Vec3 c = FromFloats(a->cornerVerts + 3 * i);
-        d += glm::length(c - at);
-        at = c;
-    }
-    return d + glm::length(target - at);
+    const float end[3] = {target.x, target.y, target.z};
+    return WalkLeft(*a, end);
 }
 
 int NavMesh::agentCount() const {
@@ -538,10 +532,10 @@ void NavMesh::Step(float dt) {
             // Headway is judged over a while, not a step (a walker in a press jostles to and fro),
             // and it is what the walker gained on its goal along its path: sliding round the edge
             // of a press gains nothing.
-            if (jam.stuck == 0) jam.left = WalkLeft(*a);
+            if (jam.stuck == 0) jam.left = WalkLeft(*a, a->targetPos);
             jam.stuck += dt;
             if (jam.stuck >= kJammedSeconds) {
-                if (jam.left - WalkLeft(*a) < kJammedSpeedFraction * a->params.maxSpeed * jam.stuck) {
+                if (jam.left - WalkLeft(*a, a->targetPos) < kJammedSpeedFraction * a->params.maxSpeed * jam.stuck) {
                     jam.waiting = true;
                     // Spread the jammed walkers' next tries over the frames.
                     const float doubling = static_cast<float>(1 << std::min(jam.jams, kJamWaitDoublings));

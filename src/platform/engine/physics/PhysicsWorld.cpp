@@ -890,20 +890,27 @@ void Recipients(Collider& c, std::vector<Component*>& comps, std::vector<Ref<Com
 // The lists a delivery fills are the world's own, taken for the delivery and given back after it, so
 // contacts frame after frame do not allocate; a callback that somehow delivers again meanwhile finds
 // them taken and works on lists of its own.
-void PhysicsWorld::DeliverTrigger(Collider& self, Collider& other, bool enter) {
+template <class Tell>
+void PhysicsWorld::TellRecipients(Collider& self, Collider& other, const Tell& tell) {
     std::vector<Ref<Component>> to = std::move(recipientScratch_);
     Recipients(self, componentScratch_, to);
     Ref<Collider> otherRef(&other);
     for (auto& ref : to) {
         Component* comp = ref.get();
         if (!comp || !otherRef) continue;
-        if (enter)
-            comp->OnTriggerEnter(other);
-        else
-            comp->OnTriggerExit(other);
+        tell(*comp);
     }
     to.clear();
     recipientScratch_ = std::move(to);
+}
+
+void PhysicsWorld::DeliverTrigger(Collider& self, Collider& other, bool enter) {
+    TellRecipients(self, other, [&](Component& comp) {
+        if (enter)
+            comp.OnTriggerEnter(other);
+        else
+            comp.OnTriggerExit(other);
+    });
 }
 
 void PhysicsWorld::DeliverCollision(Collider& self, Collider& other, const PendingEvent& e, bool flip) {
@@ -914,16 +921,7 @@ void PhysicsWorld::DeliverCollision(Collider& self, Collider& other, const Pendi
     col.relativeVelocity = flip ? -e.relativeVelocity : e.relativeVelocity;
     col.contacts.clear();
     col.contacts.push_back({e.point, flip ? -e.normal : e.normal});
-    std::vector<Ref<Component>> to = std::move(recipientScratch_);
-    Recipients(self, componentScratch_, to);
-    Ref<Collider> otherRef(&other);
-    for (auto& ref : to) {
-        Component* comp = ref.get();
-        if (!comp || !otherRef) continue;
-        comp->OnCollisionEnter(col);
-    }
-    to.clear();
-    recipientScratch_ = std::move(to);
+    TellRecipients(self, other, [&](Component& comp) { comp.OnCollisionEnter(col); });
     collisionScratch_ = std::move(col);
 }
 

@@ -154,6 +154,9 @@ private:
     void StepBodies(float dt, std::vector<PendingEvent>& events);
     void FindTriggerPairs(std::vector<PendingEvent>& events);
     void Deliver(std::vector<PendingEvent>& events);
+    // Calls tell on each component that hears of self's contacts, while other lives.
+    template <class Tell>
+    void TellRecipients(Collider& self, Collider& other, const Tell& tell);
     void DeliverTrigger(Collider& self, Collider& other, bool enter);
     void DeliverCollision(Collider& self, Collider& other, const PendingEvent& e, bool flip);
 
