@@ -6,9 +6,10 @@
 // game starts and passes its address's query as arguments:
 //   --frames N        run N frames of 1/60 s, then stop on the last picture (tests, screenshots)
 //   --script FILE     set the game up with a scenario script first, as the desktop's --script does
+//                     (on a fresh save of its own, or on the page's save with --keep-save 1)
 //   --ads KEY=VALUE,...  --seed N
 // The save, the consent answer and the settings live in /save, which the page writes back to the
-// browser's storage whenever a file in it changes and when the page is hidden or left.
+// browser's storage after every frame that wrote to it, and when the page is hidden or left.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -29,13 +30,14 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Screen.h"
+#include "platform/engine/ui/Text.h"
 #include "platform/scene/Paths.h"
 
 namespace fs = std::filesystem;
 
 // The page's side of the front end (src/web/site/game.js).
 EM_JS(void, ms_page_open_url, (const char* url), { Module.msOpenUrl(UTF8ToString(url)); });
-EM_JS(void, ms_page_save_changed, (), { Module.msSaveChanged(); });
+EM_JS(void, ms_page_frame_done, (), { Module.msFrameDone(); });
 EM_JS(void, ms_page_stopped, (int code), { Module.msStopped(code); });
 EM_JS(double, ms_page_pixel_ratio, (), { return window.devicePixelRatio || 1; });
 
@@ -53,24 +55,10 @@ struct Page {
     std::unique_ptr<app::Application> game;
     std::unique_ptr<desktop::Session> session;
     double lastSeconds = 0;
-    std::string saveState;
     std::string answer;  // the last text handed to the page
 };
 
 Page* g_page = nullptr;
-
-// Names, sizes and change times of the files in the save folder: a change means progress to keep.
-std::string SaveState() {
-    std::string out;
-    std::error_code ec;
-    for (fs::recursive_directory_iterator it(kSaveDir, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;
-        const auto size = static_cast<unsigned long long>(it->file_size(ec));
-        const auto time = static_cast<long long>(it->last_write_time(ec).time_since_epoch().count());
-        out += it->path().string() + ' ' + std::to_string(size) + ' ' + std::to_string(time) + '\n';
-    }
-    return out;
-}
 
 void Frame(void*) {
     Page& p = *g_page;
@@ -79,10 +67,7 @@ void Frame(void*) {
     p.lastSeconds = now;
     const bool more = p.session->Frame(dt);
     // What the player was shown as saved goes to the browser's storage straight away.
-    if (std::string state = SaveState(); state != p.saveState) {
-        p.saveState = std::move(state);
-        ms_page_save_changed();
-    }
+    ms_page_frame_done();
     if (!more) {
         emscripten_cancel_main_loop();
         ms_page_stopped(p.session->Finish());
@@ -94,16 +79,19 @@ int Start(int argc, char** argv) {
     options.dataDir = kDataDir;
     options.saveDir = kSaveDir;
     std::vector<fs::path> scripts;
+    bool keepSave = false;
     auto& view = g_page->view;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string key = argv[i], value = argv[i + 1];
         if (key == "--frames") view.frames = std::atoi(value.c_str());
         else if (key == "--script") scripts.emplace_back(value);
+        else if (key == "--keep-save") keepSave = value == "1";
         else if (key == "--ads") options.adsSettings = value;
         else if (key == "--seed") options.seed = std::strtoull(value.c_str(), nullptr, 10);
         else std::cerr << "mission-shooter: unknown page argument " << key << "\n";
     }
     view.settingsFile = fs::path(kSaveDir) / "settings.json";
+    view.gles = true;  // WebGL 1 is OpenGL ES 2.0
     // The canvas fills the page; SDL follows its size in the device's pixels.
     view.width = 0;
     view.height = 0;
@@ -111,7 +99,8 @@ int Start(int argc, char** argv) {
     if (!scripts.empty()) {
         harness::RunnerOptions ro;
         ro.game = options;
-        ro.game.saveDir.clear();  // a script's run gets a fresh save, as on the desktop
+        if (!keepSave) ro.game.saveDir.clear();  // a script's run gets a fresh save, as on the desktop
+        ro.keepSaveDir = keepSave;
         ro.keepGame = true;
         p.runner = std::make_unique<harness::Runner>(ro);
         for (const auto& script : scripts)
@@ -119,7 +108,7 @@ int Start(int argc, char** argv) {
         p.runner->game();
         p.game = p.runner->TakeGame();
         if (!p.game->engine().activeScene()) p.game->Start();
-        view.settingsFile.clear();
+        if (!keepSave) view.settingsFile.clear();
     } else {
         options.deterministicAds = view.frames > 0;
         p.game = std::make_unique<app::Application>(options);
@@ -133,7 +122,6 @@ int Start(int argc, char** argv) {
     int code = 0;
     p.session = desktop::Session::Open(view, *p.game, &code);
     if (!p.session) return code ? code : 2;
-    p.saveState = SaveState();
     return 0;
 }
 
@@ -158,6 +146,28 @@ EMSCRIPTEN_KEEPALIVE int ms_active(const char* path) {
     if (!g_page || !g_page->game) return -1;
     const engine::GameObject* o = scene::FindObject(g_page->game->engine(), path);
     return o ? (o->activeInHierarchy() ? 1 : 0) : -1;
+}
+
+// The text an object's Text shows; "" when it has none.
+EMSCRIPTEN_KEEPALIVE const char* ms_text(const char* path) {
+    g_page->answer.clear();
+    if (!g_page->game) return "";
+    engine::GameObject* o = scene::FindObject(g_page->game->engine(), path);
+    if (const engine::Text* t = o ? o->GetComponent<engine::Text>() : nullptr) g_page->answer = t->text;
+    return g_page->answer.c_str();
+}
+
+// An object's place in the world as "x y z"; "" when absent.
+EMSCRIPTEN_KEEPALIVE const char* ms_position(const char* path) {
+    g_page->answer.clear();
+    if (!g_page->game) return "";
+    const engine::GameObject* o = scene::FindObject(g_page->game->engine(), path);
+    if (!o) return "";
+    const engine::Vec3 p = o->transform().position();
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%.3f %.3f %.3f", p.x, p.y, p.z);
+    g_page->answer = buf;
+    return g_page->answer.c_str();
 }
 
 // An object's on-screen rectangle in the page's CSS pixels, top-left origin, as "x y width height";

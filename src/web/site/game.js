@@ -11,7 +11,7 @@
 
 const query = new URLSearchParams(location.search);
 const pageArguments = [];
-for (const key of ['frames', 'ads', 'seed']) {
+for (const key of ['frames', 'ads', 'seed', 'keep-save']) {
   if (query.has(key)) pageArguments.push('--' + key, query.get(key));
 }
 // ?script=FILE (same origin): a scenario script sets the game up first, as on the desktop.
@@ -22,6 +22,25 @@ const statusLine = document.getElementById('status');
 let saveSyncs = 0;
 let syncing = false;
 let syncAgain = false;
+let saveWritten = false;  // a file in the save folder changed since the last write-back
+
+// Notes every change the game makes in the save folder, whatever the file.
+function watchSaveFolder() {
+  const inSave = (p) => typeof p === 'string' && (p === '/save' || p.startsWith('/save/'));
+  const wrap = (name, pathOf) => {
+    const original = FS[name];
+    FS[name] = function () {
+      if (inSave(pathOf.apply(null, arguments))) saveWritten = true;
+      return original.apply(this, arguments);
+    };
+  };
+  wrap('write', (stream) => stream && stream.path);
+  wrap('truncate', (p) => (typeof p === 'string' ? p : p && FS.getPath(p)));
+  wrap('ftruncate', (fd) => { const s = FS.getStream(fd); return s && s.path; });
+  wrap('unlink', (p) => p);
+  wrap('rename', (from, to) => (inSave(from) ? from : to));
+  wrap('mknod', (p) => p);
+}
 
 // Writes the save folder back to the browser's storage; a change during a write is written next.
 function syncSave() {
@@ -45,6 +64,7 @@ var Module = {
   preRun: [function () {
     FS.mkdir('/save');
     FS.mount(IDBFS, {}, '/save');
+    watchSaveFolder();
     Module.addRunDependency('save');
     FS.syncfs(true, (err) => {
       if (err) console.error('save: cannot read the browser\'s storage: ' + err);
@@ -64,7 +84,11 @@ var Module = {
   print(text) { console.log(text); },
   printErr(text) { console.error(text); },
   msOpenUrl(url) { window.open(url, '_blank', 'noopener'); },
-  msSaveChanged() { syncSave(); },
+  msFrameDone() {
+    if (!saveWritten) return;
+    saveWritten = false;
+    syncSave();
+  },
   msStopped(code) { document.body.dataset.stopped = String(code); },
 };
 
