@@ -29,6 +29,9 @@
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/UiEvents.h"
+#include "platform/kit/WeaponInventory.h"
+#include "platform/kit/WeaponUnit.h"
+#include "platform/store/Prefs.h"
 #include "platform/touch/TouchInput.h"
 #include "support/TestSupport.h"
 
@@ -491,6 +494,42 @@ TEST(DesktopWindow, TouchShowsTheOnScreenControlsAndAKeyHidesThem) {
     EXPECT_TRUE(heldWhilePressed);
     EXPECT_FALSE(shownAfterKey) << "a key press hides the on-screen controls";
     EXPECT_FALSE(mouseFired) << "a click where the hidden button sat does not press it";
+}
+
+// Taps quicker than a frame, with real events: G pressed and let go between two frames throws a
+// grenade and gives the pistol back, and a finger tapping the fire button fires it.
+TEST(DesktopWindow, AKeyOrFingerTapInsideOneFrameIsNotLost) {
+    testsupport::TempDir save;
+    app::WindowOptions o = LevelOptions(save, 6, 130);
+    int grenadesBefore = -1, grenadesAfter = -1;
+    size_t shotsBefore = 0;
+    bool pistolBack = false;
+    o.beforeFrame = [&](int frame) {
+        if (frame == 1) {
+            grenadesBefore = store::Prefs::GetInt("Grenade");
+            Push(SDL_KEYDOWN, 0, 0, SDLK_g);
+            Push(SDL_KEYUP, 0, 0, SDLK_g);
+        }
+        if (frame == 110) {
+            grenadesAfter = store::Prefs::GetInt("Grenade");
+            auto* inv = engine::Engine::Current().FindFirst<kit::WeaponInventory>();
+            pistolBack = inv && inv->currentWeaponUnit && !inv->currentWeaponUnit->fireOnRelease;
+            shotsBefore = engine::AudioJournal::PlaysOf("clip:kit_shot").size();
+            engine::GameObject* fire = engine::Engine::Current().Find("FireButton", false);
+            ASSERT_NE(fire, nullptr);
+            const Vec2 at = engine::LayoutRect(*fire, {1280, 720}).center();
+            PushFinger(SDL_FINGERDOWN, at);
+            PushFinger(SDL_FINGERUP, at);
+        }
+    };
+    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba&) {
+                  EXPECT_GT(engine::AudioJournal::PlaysOf("clip:kit_shot").size(), shotsBefore)
+                      << "the finger's tap fired the pistol";
+              }),
+              0);
+    ASSERT_GT(grenadesBefore, 0) << "the level starts with grenades";
+    EXPECT_EQ(grenadesAfter, grenadesBefore - 1) << "the tap of G threw one";
+    EXPECT_TRUE(pistolBack) << "and the pistol is back in hand";
 }
 
 // A player with a mouse: from the first start through the menu into the first level, closing the
