@@ -15,7 +15,7 @@
 #include <string>
 
 #include "app/Application.h"
-#include "menu/Keys.h"
+#include "game/Keys.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/physics/Physics.h"
