@@ -468,22 +468,15 @@ void InputRouter::Down(const std::string& action, const std::string& source) {
     auto& who = holders_[action];
     const bool was = !who.empty();
     who.insert(source);
-    if (!was) {
-        touch::TouchInput::SetButton(action, true);
-        downSincePoll_.insert(action);
-    }
+    if (!was) touch::TouchInput::SetButton(action, true);
 }
 
 void InputRouter::Up(const std::string& action, const std::string& source) {
     if (action.empty()) return;
     auto it = holders_.find(action);
     if (it == holders_.end() || !it->second.erase(source) || !it->second.empty()) return;
-    if (downSincePoll_.count(action)) {
-        // Down and up before the game saw it: still one press for the game.
-        touch::TouchInput::Press(action);
-    } else {
-        touch::TouchInput::SetButton(action, false);
-    }
+    // Down and up before the game saw it is still one press: the touch layer keeps it as a tap.
+    touch::TouchInput::SetButton(action, false);
 }
 
 void InputRouter::Hold(const std::string& action, const std::string& source) { Down(action, source); }
@@ -575,7 +568,6 @@ float InputRouter::StickLookValue(float v) const {
 }
 
 void InputRouter::BeforeFrame() {
-    downSincePoll_.clear();
     for (const auto& [action, v] : stickLook_) touch::TouchInput::SetAxis(action, StickLookValue(v));
     if (mouseAxesDirty_ || mouseDx_ != 0 || mouseDy_ != 0 || wheel_ != 0 || pullX_ != 0 || pullY_ != 0) {
         const float dy = map_.invertMouseY != invertY_ ? mouseDy_ : -mouseDy_;

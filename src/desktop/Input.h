@@ -78,8 +78,8 @@ struct Keymap {
 };
 
 // Turns device events into TouchInput writes. Several devices may hold one action (a key and a pad
-// button): it stays held until the last of them lets go. A press and release between two frames is
-// delivered as a tap so that no quick click is lost.
+// button): it stays held until the last of them lets go. A press and release between two frames
+// reaches the game as a tap (the touch layer keeps it), so no quick click is lost.
 class InputRouter {
 public:
     explicit InputRouter(Keymap map) : map_(std::move(map)) {}
@@ -137,7 +137,6 @@ private:
 
     Keymap map_;
     std::map<std::string, std::set<std::string>> holders_;  // action -> sources holding it
-    std::set<std::string> downSincePoll_;
     float mouseDx_ = 0, mouseDy_ = 0, wheel_ = 0;
     bool mouseAxesDirty_ = false;
     float sensitivityScale_ = 1, aimScale_ = 1;

@@ -1,6 +1,8 @@
 // Devices onto action names: the key map file and the router that writes the touch-input layer.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "desktop/Input.h"
 #include "desktop/Overlays.h"
 #include "platform/touch/TouchInput.h"
@@ -149,13 +151,34 @@ TEST_F(RouterTest, AnActionStaysHeldUntilTheLastDeviceLetsGo) {
 }
 
 TEST_F(RouterTest, APressAndReleaseBetweenTwoFramesIsStillOnePress) {
-    router.MouseButton(SDL_BUTTON_LEFT, true);
-    router.MouseButton(SDL_BUTTON_LEFT, false);
-    Frame();
-    EXPECT_TRUE(TouchInput::GetButtonDown("Fire"));
-    Frame();
-    EXPECT_FALSE(TouchInput::GetButton("Fire"));
-    EXPECT_TRUE(TouchInput::GetButtonUp("Fire"));
+    // Every kind of device, pressed and let go between two frames: held and pressed in the next frame,
+    // released in the one after.
+    struct Case {
+        const char* device;
+        const char* action;
+        std::function<void(InputRouter&, bool)> press;
+    };
+    const Case cases[] = {
+        {"key G", "Throw Grenade", [](InputRouter& r, bool down) { r.Key(SDLK_g, down); }},
+        {"left mouse", "Fire", [](InputRouter& r, bool down) { r.MouseButton(SDL_BUTTON_LEFT, down); }},
+        {"right mouse", "Zoom", [](InputRouter& r, bool down) { r.MouseButton(SDL_BUTTON_RIGHT, down); }},
+        {"controller A", "Jump", [](InputRouter& r, bool down) { r.PadButton(SDL_CONTROLLER_BUTTON_A, down); }},
+        {"right trigger", "Fire",
+         [](InputRouter& r, bool down) { r.PadAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, down ? 32767 : 0); }},
+        {"on-screen control", "Crouch",
+         [](InputRouter& r, bool down) { down ? r.Hold("Crouch", "touch:1") : r.Release("Crouch", "touch:1"); }},
+    };
+    for (const Case& c : cases) {
+        c.press(router, true);
+        c.press(router, false);
+        Frame();
+        EXPECT_TRUE(TouchInput::GetButton(c.action)) << c.device;
+        EXPECT_TRUE(TouchInput::GetButtonDown(c.action)) << c.device;
+        Frame();
+        EXPECT_FALSE(TouchInput::GetButton(c.action)) << c.device;
+        EXPECT_TRUE(TouchInput::GetButtonUp(c.action)) << c.device;
+        Frame();
+    }
     // A release in a later frame is an ordinary release.
     router.Key(SDLK_r, true);
     Frame();
