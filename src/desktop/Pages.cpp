@@ -15,14 +15,14 @@ using engine::Vec2;
 
 namespace {
 
-enum RowId { kSensitivity, kInvert, kMaster, kMusic, kEffects, kFullscreen, kWindowSize, kVsync, kTouch, kCounter, kRows };
+enum RowId { kSensitivity, kInvert, kMaster, kMusic, kEffects, kFullscreen, kWindowSize, kVsync, kTouch, kCounter, kDifficulty, kRows };
 
 const char* const kCaptions[kRows] = {"Mouse sensitivity", "Invert mouse Y", "Master volume",   "Music volume",
                                       "Effects volume",    "Full screen",    "Window size",     "Vertical sync",
-                                      "On-screen controls", "Frame counter"};
+                                      "On-screen controls", "Frame counter",  "Difficulty"};
 const Pages::Kind kKinds[kRows] = {Pages::Kind::Slider, Pages::Kind::Toggle, Pages::Kind::Slider, Pages::Kind::Slider,
                                    Pages::Kind::Slider, Pages::Kind::Toggle, Pages::Kind::Choice, Pages::Kind::Toggle,
-                                   Pages::Kind::Choice, Pages::Kind::Toggle};
+                                   Pages::Kind::Choice, Pages::Kind::Toggle, Pages::Kind::Choice};
 
 // The desktop's panel colours: dark ink on a light card, one accent; contrast well above 4.5:1.
 const Color kShade{0, 0, 0, 0.65f}, kCard{0.13f, 0.15f, 0.19f, 0.97f}, kInk{0.95f, 0.95f, 0.93f, 1},
@@ -66,7 +66,7 @@ UiRect Pages::SliderTrack(const Row& row) {
 }
 
 Pages::Layout Pages::SettingsLayout(Vec2 screen) {
-    Layout l = Card(screen, 660, kRows, 50);
+    Layout l = Card(screen, 700, kRows, 50);
     for (size_t i = 0; i < l.rows.size(); ++i) {
         l.rows[i].caption = kCaptions[i];
         l.rows[i].kind = kKinds[i];
@@ -152,6 +152,7 @@ void Pages::Activate(size_t row) {
                                          : settings_.onScreenControls == OnScreenControls::Always  ? OnScreenControls::Never
                                                                                                    : OnScreenControls::Automatic;
             break;
+        case kDifficulty: settings_.difficulty = (settings_.difficulty + 1) % 3; break;
         case kWindowSize: {
             const auto& sizes = WindowSizes();
             size_t next = 0;
@@ -182,6 +183,7 @@ std::string Pages::ValueText(size_t row) const {
             s[0] = static_cast<char>(s[0] - 'a' + 'A');
             return s;
         }
+        case kDifficulty: return settings_.difficulty == 0 ? "Easy" : settings_.difficulty == 2 ? "Hard" : "Normal";
         case kWindowSize: return std::to_string(settings_.windowWidth) + " x " + std::to_string(settings_.windowHeight);
         default: return {};
     }

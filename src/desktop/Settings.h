@@ -20,6 +20,7 @@ struct Settings {
     bool vsync = true;
     OnScreenControls onScreenControls = OnScreenControls::Automatic;
     bool frameCounter = false;
+    int difficulty = 1;  // the enemies': 0 easy, 1 normal, 2 hard; "easy", "normal", "hard" in the file
 
     static constexpr float kMinSensitivity = 0.1f, kMaxSensitivity = 5.0f;
     static constexpr int kMinWidth = 640, kMinHeight = 480, kMaxSide = 16384;
