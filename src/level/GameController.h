@@ -97,6 +97,8 @@ private:
     void SetUpLevel(int level);
     void ApplyLevelRules(int kills);
     void WinStep();
+    // The player has been shot down or is dying: the level is lost and its completions pay nothing.
+    bool PlayerDown() const;
 };
 
 void RegisterGameController(engine::Registry& r);

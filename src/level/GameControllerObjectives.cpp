@@ -16,6 +16,9 @@ void GameController::Update() {
 }
 
 void GameController::WinStep() {
+    // The last kill may come after the player is down (a grenade in flight, a soldier's stray shot):
+    // a lost level is not won on top of the fail panel.
+    if (PlayerDown()) return;
     Unlock_Level();
     if (!istime) {
         StartRoutine(LevelCompleteFunction());
@@ -78,7 +81,7 @@ void GameController::ApplyLevelRules(int kills) {
         case 9:
             // The last level: nothing after it to unlock.
             if (kills == 5) Show(lev9Grp2);
-            if (kills == 12 && !istime) {
+            if (kills == 12 && !istime && !PlayerDown()) {
                 StartRoutine(LevelCompleteFunction());
                 istime = true;
             }
