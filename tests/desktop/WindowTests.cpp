@@ -1014,6 +1014,57 @@ TEST(DesktopWindow, SettingsChangedOnTheirPageSurviveARestartAndTakeEffect) {
     EXPECT_TRUE(restarted.fullscreen);
 }
 
+void PushKey(SDL_Keycode key);
+
+// The controls page rebinds by pressing: Forward's key cell is clicked, K pressed, and in the level K
+// walks the player while W, freed, does nothing; the player's key map file holds the new key.
+TEST(DesktopWindow, AKeyReboundOnTheControlsPageWalksThePlayerInTheLevel) {
+    testsupport::TempDir save, config;
+    app::WindowOptions o = LevelOptions(save, 6, 110);
+    o.keymap = (config.path() / "keymap.json").string();  // not there yet: the game's own keys to start
+    const auto layout = desktop::Pages::ControlsLayout({1280, 720});
+    const auto& actions = desktop::Pages::ControlActions();
+    const size_t forward = static_cast<size_t>(std::find(actions.begin(), actions.end(), "Forward") - actions.begin());
+    ASSERT_LT(forward, actions.size());
+    const Vec2 cell = layout.rows[forward].control.center();
+    Vec3 start{}, afterW{}, afterK{};
+    std::string pageAfterEscape = "?";
+    o.beforeFrame = [&](int frame) {
+        engine::Camera* cam = engine::Camera::main();
+        ASSERT_NE(cam, nullptr);
+        if (frame == 1) engine::Application::RequestPage("controls");
+        if (frame == 4) Push(SDL_MOUSEBUTTONDOWN, static_cast<int>(cell.x), 720 - static_cast<int>(cell.y));
+        if (frame == 5) Push(SDL_MOUSEBUTTONUP, static_cast<int>(cell.x), 720 - static_cast<int>(cell.y));
+        if (frame == 7) PushKey(SDLK_k);  // the new key
+        if (frame == 9) PushKey(SDLK_ESCAPE);  // closes the page
+        if (frame == 12) {
+            start = cam->transform().position();
+            Push(SDL_KEYDOWN, 0, 0, SDLK_w);
+        }
+        if (frame == 50) {
+            Push(SDL_KEYUP, 0, 0, SDLK_w);
+            afterW = cam->transform().position();
+        }
+        if (frame == 55) Push(SDL_KEYDOWN, 0, 0, SDLK_k);
+        if (frame == 100) {
+            Push(SDL_KEYUP, 0, 0, SDLK_k);
+            afterK = cam->transform().position();
+        }
+    };
+    o.afterFrame = [&](int frame, const desktop::FrameView& v) {
+        if (frame == 11) pageAfterEscape = v.page;
+    };
+    EXPECT_EQ(app::PlayInWindow(o), 0);
+    EXPECT_EQ(pageAfterEscape, "");
+    const Vec3 byW = afterW - start, byK = afterK - afterW;
+    EXPECT_LT(glm::length(Vec2(byW.x, byW.z)), 0.05f) << "W is no longer Forward";
+    EXPECT_GT(glm::length(Vec2(byK.x, byK.z)), 0.5f) << "K walks";
+    const auto written = nlohmann::json::parse(testsupport::ReadFile(config.path() / "keymap.json"), nullptr, true, true);
+    EXPECT_EQ(written["keys"]["K"], "Forward");
+    EXPECT_FALSE(written["keys"].contains("W"));
+    EXPECT_EQ(written["keys"]["Space"], "Jump") << "the rest of the key map is kept";
+}
+
 void PushKey(SDL_Keycode key) {
     Push(SDL_KEYDOWN, 0, 0, key);
     Push(SDL_KEYUP, 0, 0, key);
