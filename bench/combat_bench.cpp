@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "app/Application.h"
-#include "menu/Keys.h"
+#include "game/Keys.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/physics/Physics.h"

@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "app/Application.h"
-#include "menu/Keys.h"
+#include "game/Keys.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/media/NavMeshAgent.h"
 #include "platform/engine/nav/NavMeshSurface.h"

@@ -11,8 +11,8 @@
 #include <set>
 #include <unistd.h>
 
+#include "game/Keys.h"
 #include "level/GameController.h"
-#include "menu/Keys.h"
 #include "platform/adsdk/Simulator.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"

@@ -97,6 +97,9 @@ private:
     void SetUpLevel(int level);
     void ApplyLevelRules(int kills);
     void WinStep();
+    // The level's kill rules end in the win step that unlocks the next level (the levels won by kills
+    // but the last one).
+    static bool KillWinUnlocks(int level);
 };
 
 void RegisterGameController(engine::Registry& r);

@@ -11,12 +11,12 @@
 #include <string>
 
 #include "ads/AdsManager.h"
+#include "game/Keys.h"
 #include "level/GameController.h"
-#include "menu/Keys.h"
-#include "platform/engine/SceneRefs.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Registry.h"
+#include "platform/engine/SceneRefs.h"
 #include "platform/store/Prefs.h"
 
 namespace game {
@@ -45,12 +45,6 @@ int Clamped(std::int64_t v) {
 
 void SetText(const engine::Ref<engine::Text>& t, const std::string& s) {
     if (auto* text = t.get()) text->text = s;
-}
-
-// The levels whose win comes from the kill count; the others are finished by the player's mission
-// triggers (which unlock the next level themselves), and level 9 has no level after it.
-bool WonByKillCount(int level) {
-    return level == 0 || level == 3 || level == 4 || level == 6 || level == 7 || level == 8;
 }
 
 }  // namespace
@@ -82,7 +76,7 @@ void GameController::LevelComplete_Panel() {
     // count still equals the final threshold; a kill during the wait before this panel moves it past,
     // and the level just won would stay locked. Unlocking here gives the same result in the usual case
     // and keeps the unlock when that happens. A replay of an older level still unlocks nothing.
-    if (WonByKillCount(LevelNumber)) Unlock_Level();
+    if (KillWinUnlocks(LevelNumber)) Unlock_Level();
 
     if (Headshot >= 3) SetShown(Star2, true);
     if (Headshot >= 4) SetShown(Star3, true);

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "ads/AdsManager.h"
+#include "game/Keys.h"
 #include "level/GameController.h"
-#include "menu/Keys.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneRefs.h"
