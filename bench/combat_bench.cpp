@@ -59,7 +59,7 @@ struct Fight {
         if (!e.LoadSceneNow("GamePlay")) throw std::runtime_error("GamePlay did not load");
         game->Frame(kFrame);
 
-        for (const char* path : {"/Levels/Levels0/Enemies", "/Levels/Levels0/Cover"})
+        for (const char* path : {"/Levels/Levels0/Soldiers", "/Levels/Levels0/Cover"})
             if (engine::GameObject* g = e.Find(path, true)) g->SetActive(false);
         engine::GameObject* level = e.Find("/Levels/Levels0", true);
         engine::GameObject& tower = e.CreateObject("BenchTower", level);
