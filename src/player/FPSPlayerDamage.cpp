@@ -204,6 +204,7 @@ engine::Routine FPSPlayer::HealthImageAudio() {
 }
 
 void FPSPlayer::Die() {
+    dying_ = true;
     bulletTimeActive = false;
     kit::PlayerMotor* motor = MotorComponent.get();
     PlayOnce(otherfx.get(), motor && motor->drowning ? dieDrown : die);
