@@ -70,6 +70,7 @@ void FPSPlayer::ApplyDamage(float damage, engine::Transform* attacker, bool isMe
 
     timeLastDamaged = Now();
     if (!invulnerable) hitPoints -= damage;
+    NoteHit(attacker, isMeleeAttack);
 
     const float shown = vitals::Rounded(hitPoints);
     if (healthReadout) healthReadout->healthGui = shown;

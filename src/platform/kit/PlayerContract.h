@@ -119,6 +119,10 @@ public:
     bool IsDown() const { return hitPoints < 1 || dying_; }
 
 protected:
+    // Remembers a hit that was taken (who, how, and one more on the count); every damage step, the
+    // kit's own and the game's player's, calls it for each hit it accepts.
+    void NoteHit(engine::Transform* attacker, bool isMeleeAttack);
+
     engine::Ref<engine::GameObject> lastAttacker_;
     bool lastHitWasMelee_ = false;
     int hitsTaken_ = 0;
