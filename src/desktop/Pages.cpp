@@ -125,6 +125,12 @@ const std::vector<SettingTab>& Tabs() {
               [](Settings& s) { s.touchLayout.secondFire = !s.touchLayout.secondFire; },
               [](const Settings& s) { return OnOff(s.touchLayout.secondFire); }},
          }},
+        {"Game",
+         {
+             // How soon the enemies shoot, how well they aim and how many shoot at once.
+             {"Difficulty", K::Choice, nullptr, nullptr, [](Settings& s) { s.difficulty = (s.difficulty + 1) % 3; },
+              [](const Settings& s) { return std::string(s.difficulty == 0 ? "Easy" : s.difficulty == 2 ? "Hard" : "Normal"); }},
+         }},
     };
     return tabs;
 }
