@@ -1,5 +1,6 @@
 #include "ads/AdsManager.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "platform/adsdk/AdSdk.h"
@@ -138,13 +139,18 @@ void AdsManager::WireEvents(const FullScreen<Ad>& kind, const std::shared_ptr<Ad
         if (link->listening) engine::Log::Info(name + " ad was clicked.");
     };
     h.fullScreenContentOpened = [link, name] {
-        if (link->listening) engine::Log::Info(name + " ad full screen content opened.");
+        if (!link->listening) return;
+        engine::Log::Info(name + " ad full screen content opened.");
+        link->Post([](AdsManager& ads) { ++ads.fullScreenOpen_; });
     };
     const auto reload = kind.reload;
     h.fullScreenContentClosed = [link, name, reload] {
         if (!link->listening) return;
         engine::Log::Info(name + " ad full screen content closed.");
-        link->Post([reload](AdsManager& ads) { ads.StartRoutine((ads.*reload)()); });
+        link->Post([reload](AdsManager& ads) {
+            ads.fullScreenOpen_ = std::max(ads.fullScreenOpen_ - 1, 0);
+            ads.StartRoutine((ads.*reload)());
+        });
     };
     h.fullScreenContentFailed = [link, name, reload](const adsdk::Error& error) {
         if (!link->listening) return;
