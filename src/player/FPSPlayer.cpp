@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "menu/Keys.h"
+#include "game/Keys.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/media/Animator.h"

@@ -30,6 +30,9 @@
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/UiEvents.h"
 #include "platform/kit/PlayerContract.h"
+#include "platform/kit/WeaponInventory.h"
+#include "platform/kit/WeaponUnit.h"
+#include "platform/store/Prefs.h"
 #include "platform/touch/TouchInput.h"
 #include "support/TestSupport.h"
 
@@ -73,27 +76,51 @@ bool Near(Pixel p, Color c, int tolerance = 4) {
     return ::testing::AssertionSuccess();
 }
 
-app::WindowOptions FixtureOptions(const testsupport::TempDir& save) {
+// A window run on a fresh save: the game of this data folder, with these settings of the simulated
+// advert network, set up by `script` without drawing when there is one (else it boots at its start
+// scene), then `frames` frames in the window.
+struct Run {
+    std::filesystem::path data = testsupport::DataDir();
+    std::string ads;
+    std::string script;
+    int frames = 3;
+};
+
+app::WindowOptions Options(const testsupport::TempDir& save, const Run& run) {
     app::WindowOptions o;
-    o.game.dataDir = testsupport::SourceDir() / "tests/desktop/data";
+    o.game.dataDir = run.data;
     o.game.saveDir = save.path();
-    o.frames = 5;
+    o.game.adsSettings = run.ads;
+    if (!run.script.empty()) {
+        testsupport::WriteFile(save.path() / "setup.script", run.script);
+        o.scripts = {save.path() / "setup.script"};
+    }
+    o.frames = run.frames;
     return o;
+}
+
+// The window's picture after the last frame of a run that must end well.
+Rgba LastPicture(const app::WindowOptions& o) {
+    Rgba out;
+    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) { out = pic; }), 0);
+    return out;
+}
+
+// The start of a set-up script: the game booted and past the privacy note of a first start.
+const std::string kPastPrivacyNote = "start\nwait 4\nclick //Policyone_Close\n";
+
+// The small test scene of tests/desktop/data.
+app::WindowOptions FixtureOptions(const testsupport::TempDir& save) {
+    return Options(save, {.data = testsupport::SourceDir() / "tests/desktop/data", .frames = 5});
 }
 
 // The real game in level 0: booted, past the privacy note, the gameplay scene loaded and run for
 // `seconds`, then `frames` frames in the window.
 app::WindowOptions LevelOptions(const testsupport::TempDir& save, int seconds, int frames) {
-    testsupport::WriteFile(save.path() / "level.script",
-                           "store set Level 0\nstart\nwait 4\nclick //Policyone_Close\nload GamePlay\nwait " +
-                               std::to_string(seconds) + "\n");
-    app::WindowOptions o;
-    o.game.dataDir = testsupport::DataDir();
-    o.game.saveDir = save.path();
-    o.game.adsSettings = "consent=1";
-    o.scripts = {save.path() / "level.script"};
-    o.frames = frames;
-    return o;
+    return Options(save, {.ads = "consent=1",
+                          .script = "store set Level 0\n" + kPastPrivacyNote + "load GamePlay\nwait " +
+                                    std::to_string(seconds) + "\n",
+                          .frames = frames});
 }
 
 // A window set up by a script plays on as the game: a link the player follows reaches the system's
@@ -103,9 +130,8 @@ TEST(DesktopWindow, AfterItsSetUpScriptTheWindowOpensLinksInTheBrowser) {
     const auto opener = bin.path() / "xdg-open";
     testsupport::WriteFile(opener, "#!/bin/sh\necho \"$1\" >> \"$(dirname \"$0\")/opened\"\n");
     std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
-    testsupport::WriteFile(save.path() / "setup.script", "store set Level 0\n");
-    app::WindowOptions o = FixtureOptions(save);
-    o.scripts = {save.path() / "setup.script"};
+    app::WindowOptions o = Options(
+        save, {.data = testsupport::SourceDir() / "tests/desktop/data", .script = "store set Level 0\n", .frames = 5});
     const std::string keep = std::getenv("PATH") ? std::getenv("PATH") : "";
     ::setenv("PATH", (bin.str() + ":" + keep).c_str(), 1);
     o.beforeFrame = [](int frame) {
@@ -324,11 +350,8 @@ Cover CoverAt(const std::vector<engine::UiElement>& list, size_t index, Vec2 p, 
 
 TEST(DesktopWindow, TheGameBootsIntoTheMenuAndShowsItsPanelsInTheirColours) {
     testsupport::TempDir save;
-    app::WindowOptions o;
-    o.game.dataDir = testsupport::DataDir();
-    o.game.saveDir = save.path();
-    o.frames = 360;  // the start scene hands over to the menu after 3 s
-    o.game.adsSettings = "consent=1";  // consent not required: no consent form over the menu
+    // The start scene hands over to the menu after 3 s; consent is not required: no form over the menu.
+    app::WindowOptions o = Options(save, {.ads = "consent=1", .frames = 360});
     o.screenshot = (save.path() / "menu.png").string();
     bool inspected = false;
     EXPECT_EQ(app::PlayInWindow(o, [&](app::Application& game, const Rgba& pic) {
@@ -494,15 +517,47 @@ TEST(DesktopWindow, TouchShowsTheOnScreenControlsAndAKeyHidesThem) {
     EXPECT_FALSE(mouseFired) << "a click where the hidden button sat does not press it";
 }
 
+// Taps quicker than a frame, with real events: G pressed and let go between two frames throws a
+// grenade and gives the pistol back, and a finger tapping the fire button fires it.
+TEST(DesktopWindow, AKeyOrFingerTapInsideOneFrameIsNotLost) {
+    testsupport::TempDir save;
+    app::WindowOptions o = LevelOptions(save, 6, 130);
+    int grenadesBefore = -1, grenadesAfter = -1;
+    size_t shotsBefore = 0;
+    bool pistolBack = false;
+    o.beforeFrame = [&](int frame) {
+        if (frame == 1) {
+            grenadesBefore = store::Prefs::GetInt("Grenade");
+            Push(SDL_KEYDOWN, 0, 0, SDLK_g);
+            Push(SDL_KEYUP, 0, 0, SDLK_g);
+        }
+        if (frame == 110) {
+            grenadesAfter = store::Prefs::GetInt("Grenade");
+            auto* inv = engine::Engine::Current().FindFirst<kit::WeaponInventory>();
+            pistolBack = inv && inv->currentWeaponUnit && !inv->currentWeaponUnit->fireOnRelease;
+            shotsBefore = engine::AudioJournal::PlaysOf("clip:kit_shot").size();
+            engine::GameObject* fire = engine::Engine::Current().Find("FireButton", false);
+            ASSERT_NE(fire, nullptr);
+            const Vec2 at = engine::LayoutRect(*fire, {1280, 720}).center();
+            PushFinger(SDL_FINGERDOWN, at);
+            PushFinger(SDL_FINGERUP, at);
+        }
+    };
+    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba&) {
+                  EXPECT_GT(engine::AudioJournal::PlaysOf("clip:kit_shot").size(), shotsBefore)
+                      << "the finger's tap fired the pistol";
+              }),
+              0);
+    ASSERT_GT(grenadesBefore, 0) << "the level starts with grenades";
+    EXPECT_EQ(grenadesAfter, grenadesBefore - 1) << "the tap of G threw one";
+    EXPECT_TRUE(pistolBack) << "and the pistol is back in hand";
+}
+
 // A player with a mouse: from the first start through the menu into the first level, closing the
 // privacy note and any advert or consent form that comes up on the way.
 TEST(DesktopWindow, APlayerClicksFromTheMenuIntoTheFirstLevel) {
     testsupport::TempDir save;
-    app::WindowOptions o;
-    o.game.dataDir = testsupport::DataDir();
-    o.game.saveDir = save.path();
-    o.frames = 600;
-    o.game.adsSettings = "consent=2";  // consent required: the form comes up over the start
+    app::WindowOptions o = Options(save, {.ads = "consent=2", .frames = 600});  // the form comes up over the start
     const std::vector<std::string> steps = {"Policyone_Close", "PlayButton", "Chapter1_Selection", "LevelCounter0"};
     size_t next = 0;
     int pressedAt = -100;
@@ -549,10 +604,7 @@ TEST(DesktopWindow, APlayerClicksFromTheMenuIntoTheFirstLevel) {
 TEST(DesktopWindow, TheConsentAnswerSurvivesARestartAndThePrivacyButtonAsksAgain) {
     testsupport::TempDir save;
     auto run = [&](int frames, const std::function<void(int)>& each) {
-        app::WindowOptions o;
-        o.game.dataDir = testsupport::DataDir();
-        o.game.saveDir = save.path();
-        o.frames = frames;
+        app::WindowOptions o = Options(save, {.frames = frames});
         int formFrames = 0;
         o.beforeFrame = [&](int frame) {
             if (adsdk::ConsentFormShown()) ++formFrames;
@@ -651,13 +703,7 @@ TEST(DesktopWindow, TheRunEndsCleanlyWhenTheWindowClosesOrTheMenusExitIsConfirme
     }
     {
         testsupport::TempDir save;
-        testsupport::WriteFile(save.path() / "menu.script", "start\nwait 4\nclick //Policyone_Close\nframes 2\n");
-        app::WindowOptions o;
-        o.game.dataDir = testsupport::DataDir();
-        o.game.saveDir = save.path();
-        o.game.adsSettings = "consent=1";
-        o.scripts = {save.path() / "menu.script"};
-        o.frames = 200;
+        app::WindowOptions o = Options(save, {.ads = "consent=1", .script = kPastPrivacyNote + "frames 2\n", .frames = 200});
         int lastFrame = 0;
         bool cardClosed = false;
         auto click = [](int frame, int downAt, Vec2 c) {
@@ -754,9 +800,7 @@ Rgba LevelPicture(int quality, bool gles = false) {
     app::WindowOptions o = LevelOptions(save, 3, 3);
     o.gles = gles;
     o.beforeFrame = [quality](int) { engine::Application::SetQualityLevel(quality); };
-    Rgba out;
-    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) { out = pic; }), 0);
-    return out;
+    return LastPicture(o);
 }
 
 int Distinct(const Rgba& pic, int x0, int y0, int x1, int y1) {
@@ -809,10 +853,7 @@ struct LookPicture {
 // tests/desktop/look: a soldier on sand with the sun from the front left.
 LookPicture LookAt(int quality) {
     testsupport::TempDir save;
-    app::WindowOptions o;
-    o.game.dataDir = testsupport::SourceDir() / "tests/desktop/look";
-    o.game.saveDir = save.path();
-    o.frames = 3;
+    app::WindowOptions o = Options(save, {.data = testsupport::SourceDir() / "tests/desktop/look"});
     o.beforeFrame = [quality](int) { engine::Application::SetQualityLevel(quality); };
     LookPicture out;
     EXPECT_EQ(app::PlayInWindow(o, [&](app::Application& game, const Rgba& pic) {
@@ -847,24 +888,16 @@ TEST(DesktopWindow, ASoldierIsLitOnItsSunnySideAndCastsAShadow) {
 // then `click`, when given.
 Rgba ArmoryPreview(const std::string& click) {
     testsupport::TempDir save;
-    testsupport::WriteFile(save.path() / "armory.script",
-                           "store set FirstTime 1\nstart\nwait 4\nclick //Policyone_Close\nclick //weaponbutton\nframes 2\n" +
-                               (click.empty() ? std::string() : "click " + click + "\nframes 2\n"));
-    app::WindowOptions o;
-    o.game.dataDir = testsupport::DataDir();
-    o.game.saveDir = save.path();
-    o.game.adsSettings = "consent=1";
-    o.scripts = {save.path() / "armory.script"};
-    o.frames = 3;
+    const Rgba pic = LastPicture(Options(
+        save, {.ads = "consent=1",
+               .script = "store set FirstTime 1\n" + kPastPrivacyNote + "click //weaponbutton\nframes 2\n" +
+                         (click.empty() ? std::string() : "click " + click + "\nframes 2\n")}));
     Rgba out;
-    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) {
-                  out.width = 500;
-                  out.height = 220;
-                  out.pixels.resize(500 * 220 * 4);
-                  for (int y = 0; y < 220; ++y)
-                      std::copy_n(pic.at(190, 190 + y), 500 * 4, out.at(0, y));
-              }),
-              0);
+    if (pic.pixels.empty()) return out;
+    out.width = 500;
+    out.height = 220;
+    out.pixels.resize(500 * 220 * 4);
+    for (int y = 0; y < 220; ++y) std::copy_n(pic.at(190, 190 + y), 500 * 4, out.at(0, y));
     return out;
 }
 
@@ -883,10 +916,7 @@ TEST(DesktopWindow, TheArmoryPreviewShowsTheSelectedWeaponsModel) {
 TEST(DesktopWindow, AGlowingShapeGivesLightInsteadOfTakingIt) {
     for (int quality : {0, 2}) {
         testsupport::TempDir save;
-        app::WindowOptions o;
-        o.game.dataDir = testsupport::SourceDir() / "tests/desktop/look";
-        o.game.saveDir = save.path();
-        o.frames = 3;
+        app::WindowOptions o = Options(save, {.data = testsupport::SourceDir() / "tests/desktop/look"});
         const Vec3 litAt{-1.0f, 0.5f, -1.5f}, glowAt{1.0f, 0.5f, -1.5f}, sandAt{1.0f, 0, -0.9f};
         o.beforeFrame = [&](int frame) {
             engine::Application::SetQualityLevel(quality);
@@ -985,6 +1015,57 @@ TEST(DesktopWindow, SettingsChangedOnTheirPageSurviveARestartAndTakeEffect) {
     EXPECT_TRUE(restarted.fullscreen);
 }
 
+void PushKey(SDL_Keycode key);
+
+// The controls page rebinds by pressing: Forward's key cell is clicked, K pressed, and in the level K
+// walks the player while W, freed, does nothing; the player's key map file holds the new key.
+TEST(DesktopWindow, AKeyReboundOnTheControlsPageWalksThePlayerInTheLevel) {
+    testsupport::TempDir save, config;
+    app::WindowOptions o = LevelOptions(save, 6, 110);
+    o.keymap = (config.path() / "keymap.json").string();  // not there yet: the game's own keys to start
+    const auto layout = desktop::Pages::ControlsLayout({1280, 720});
+    const auto& actions = desktop::Pages::ControlActions();
+    const size_t forward = static_cast<size_t>(std::find(actions.begin(), actions.end(), "Forward") - actions.begin());
+    ASSERT_LT(forward, actions.size());
+    const Vec2 cell = layout.rows[forward].control.center();
+    Vec3 start{}, afterW{}, afterK{};
+    std::string pageAfterEscape = "?";
+    o.beforeFrame = [&](int frame) {
+        engine::Camera* cam = engine::Camera::main();
+        ASSERT_NE(cam, nullptr);
+        if (frame == 1) engine::Application::RequestPage("controls");
+        if (frame == 4) Push(SDL_MOUSEBUTTONDOWN, static_cast<int>(cell.x), 720 - static_cast<int>(cell.y));
+        if (frame == 5) Push(SDL_MOUSEBUTTONUP, static_cast<int>(cell.x), 720 - static_cast<int>(cell.y));
+        if (frame == 7) PushKey(SDLK_k);  // the new key
+        if (frame == 9) PushKey(SDLK_ESCAPE);  // closes the page
+        if (frame == 12) {
+            start = cam->transform().position();
+            Push(SDL_KEYDOWN, 0, 0, SDLK_w);
+        }
+        if (frame == 50) {
+            Push(SDL_KEYUP, 0, 0, SDLK_w);
+            afterW = cam->transform().position();
+        }
+        if (frame == 55) Push(SDL_KEYDOWN, 0, 0, SDLK_k);
+        if (frame == 100) {
+            Push(SDL_KEYUP, 0, 0, SDLK_k);
+            afterK = cam->transform().position();
+        }
+    };
+    o.afterFrame = [&](int frame, const desktop::FrameView& v) {
+        if (frame == 11) pageAfterEscape = v.page;
+    };
+    EXPECT_EQ(app::PlayInWindow(o), 0);
+    EXPECT_EQ(pageAfterEscape, "");
+    const Vec3 byW = afterW - start, byK = afterK - afterW;
+    EXPECT_LT(glm::length(Vec2(byW.x, byW.z)), 0.05f) << "W is no longer Forward";
+    EXPECT_GT(glm::length(Vec2(byK.x, byK.z)), 0.5f) << "K walks";
+    const auto written = nlohmann::json::parse(testsupport::ReadFile(config.path() / "keymap.json"), nullptr, true, true);
+    EXPECT_EQ(written["keys"]["K"], "Forward");
+    EXPECT_FALSE(written["keys"].contains("W"));
+    EXPECT_EQ(written["keys"]["Space"], "Jump") << "the rest of the key map is kept";
+}
+
 void PushKey(SDL_Keycode key) {
     Push(SDL_KEYDOWN, 0, 0, key);
     Push(SDL_KEYUP, 0, 0, key);
@@ -998,14 +1079,10 @@ bool Shown(const char* name) {
 // Escape walks back one panel at a time in the menus, and on the main panel asks whether to quit.
 TEST(DesktopWindow, EscapeGoesBackOnePanelInTheMenus) {
     testsupport::TempDir save;
-    testsupport::WriteFile(save.path() / "menu.script",
-                           "start\nwait 4\nclick //Policyone_Close\nclick //PlayButton\nclick //Chapter1_Selection\nframes 2\n");
-    app::WindowOptions o;
-    o.game.dataDir = testsupport::DataDir();
-    o.game.saveDir = save.path();
-    o.game.adsSettings = "consent=1,fill=0";  // no interstitial card in the way
-    o.scripts = {save.path() / "menu.script"};
-    o.frames = 16;
+    app::WindowOptions o = Options(save, {.ads = "consent=1,fill=0",  // no interstitial card in the way
+                                          .script = kPastPrivacyNote +
+                                                    "click //PlayButton\nclick //Chapter1_Selection\nframes 2\n",
+                                          .frames = 16});
     std::vector<std::string> seen;
     o.beforeFrame = [&](int frame) {
         if (frame % 4 != 1) return;
@@ -1068,21 +1145,15 @@ TEST(DesktopWindow, MenuArmoryAndHudFitInsideSquareAndWideWindows) {
         std::string script;
     };
     const Case cases[] = {
-        {"menu", "start\nwait 4\nclick //Policyone_Close\nframes 2\n"},
-        {"armory", "start\nwait 4\nclick //Policyone_Close\nclick //weaponbutton\nframes 2\n"},
-        {"settings", "start\nwait 4\nclick //Policyone_Close\nclick //SettingButton\nframes 2\n"},
-        {"level", "store set Level 0\nstart\nwait 4\nclick //Policyone_Close\nload GamePlay\nwait 1\n"},
+        {"menu", kPastPrivacyNote + "frames 2\n"},
+        {"armory", kPastPrivacyNote + "click //weaponbutton\nframes 2\n"},
+        {"settings", kPastPrivacyNote + "click //SettingButton\nframes 2\n"},
+        {"level", "store set Level 0\n" + kPastPrivacyNote + "load GamePlay\nwait 1\n"},
     };
     for (const Vec2 size : {Vec2(800, 600), Vec2(2560, 1080)}) {
         for (const Case& c : cases) {
             testsupport::TempDir save;
-            testsupport::WriteFile(save.path() / "setup.script", c.script);
-            app::WindowOptions o;
-            o.game.dataDir = testsupport::DataDir();
-            o.game.saveDir = save.path();
-            o.game.adsSettings = "consent=1,fill=0";
-            o.scripts = {save.path() / "setup.script"};
-            o.frames = 3;
+            app::WindowOptions o = Options(save, {.ads = "consent=1,fill=0", .script = c.script});
             o.width = static_cast<int>(size.x);
             o.height = static_cast<int>(size.y);
             int checked = 0;
@@ -1117,18 +1188,9 @@ TEST(DesktopWindow, MenuArmoryAndHudFitInsideSquareAndWideWindows) {
 TEST(DesktopWindow, LowAndHighGraphicsDrawDifferentPictures) {
     auto shot = [](const char* button) {
         testsupport::TempDir save;
-        testsupport::WriteFile(save.path() / "setup.script",
-                               std::string("store set Level 0\nstart\nwait 4\nclick //Policyone_Close\nclick //SettingButton\n") +
-                                   "click //" + button + "\nload GamePlay\nwait 6\n");
-        app::WindowOptions o;
-        o.game.dataDir = testsupport::DataDir();
-        o.game.saveDir = save.path();
-        o.game.adsSettings = "consent=1,fill=0";
-        o.scripts = {save.path() / "setup.script"};
-        o.frames = 3;
-        Rgba picture;
-        EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) { picture = pic; }), 0);
-        return picture;
+        return LastPicture(Options(save, {.ads = "consent=1,fill=0",
+                                          .script = "store set Level 0\n" + kPastPrivacyNote + "click //SettingButton\n" +
+                                                    "click //" + button + "\nload GamePlay\nwait 6\n"}));
     };
     const Rgba low = shot("Lowgraphic"), high = shot("Highgraphic");
     ASSERT_EQ(low.pixels.size(), high.pixels.size());
@@ -1144,11 +1206,7 @@ TEST(DesktopWindow, LowAndHighGraphicsDrawDifferentPictures) {
 // then walking, looking, firing and pausing with the sticks, the trigger and start.
 TEST(DesktopWindow, AControllerPlaysFromTheMenuIntoALevel) {
     testsupport::TempDir save;
-    app::WindowOptions o;
-    o.game.dataDir = testsupport::DataDir();
-    o.game.saveDir = save.path();
-    o.game.adsSettings = "consent=1,fill=0";
-    o.frames = 900;
+    app::WindowOptions o = Options(save, {.ads = "consent=1,fill=0", .frames = 900});
     SDL_Joystick* pad = nullptr;
     int device = -1;
     // Each step: the frame it happens on, then the button (or axis) and its value.
@@ -1262,15 +1320,9 @@ TEST(DesktopWindow, ButtonsLookHoveredPressedAndDisabled) {
     enum class Mouse { Away, Over, Down, Disabled };
     auto shot = [](Mouse mouse) {
         testsupport::TempDir save;
-        std::string script = "start\nwait 4\nclick //Policyone_Close\nframes 2\n";
+        std::string script = kPastPrivacyNote + "frames 2\n";
         if (mouse == Mouse::Disabled) script += "set //PlayButton#Button interactable false\n";
-        testsupport::WriteFile(save.path() / "menu.script", script);
-        app::WindowOptions o;
-        o.game.dataDir = testsupport::DataDir();
-        o.game.saveDir = save.path();
-        o.game.adsSettings = "consent=1,fill=0";
-        o.scripts = {save.path() / "menu.script"};
-        o.frames = 4;
+        app::WindowOptions o = Options(save, {.ads = "consent=1,fill=0", .script = script, .frames = 4});
         Vec2 corner{};
         o.beforeFrame = [&](int frame) {
             engine::GameObject* g = engine::Engine::Current().Find("PlayButton", false);
@@ -1302,11 +1354,7 @@ TEST(DesktopWindow, ButtonsLookHoveredPressedAndDisabled) {
 // does; the window merely losing and regaining the focus does not.
 TEST(DesktopWindow, RestoringAMinimisedWindowShowsTheAppOpenAdvertAFocusChangeDoesNot) {
     testsupport::TempDir save;
-    app::WindowOptions o;
-    o.game.dataDir = testsupport::DataDir();
-    o.game.saveDir = save.path();
-    o.game.adsSettings = "consent=1";
-    o.frames = 340;
+    app::WindowOptions o = Options(save, {.ads = "consent=1", .frames = 340});
     auto appOpenShown = [] {
         for (const auto& ad : adsdk::ShownAds())
             if (ad.kind == adsdk::AdKind::AppOpen) return true;
