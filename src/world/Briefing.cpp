@@ -1,7 +1,7 @@
 #include "world/Briefing.h"
 
 #include "ads/AdsManager.h"
-#include "menu/Keys.h"
+#include "game/Keys.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneRefs.h"
 #include "platform/engine/ui/Text.h"
