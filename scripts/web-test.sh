@@ -57,11 +57,20 @@ echo "$total scripts: the same results under node as native ($passed passed)"
 echo "== the all-levels autoplay under node, against the native binary"
 "$native" --headless --data data --save-dir "$work/ap-native" --autoplay >"$work/autoplay.native"
 node --no-experimental-fetch "$web_game" --headless --data data --save-dir "$work/ap-web" --autoplay >"$work/autoplay.web"
-if ! cmp -s "$work/autoplay.native" "$work/autoplay.web"; then
+# Every figure the same; the game seconds a level took within a second: the browser's maths library
+# rounds a few functions differently in the last bit, and a bot's fight drifts by a few frames.
+if ! awk 'NR == FNR { a[FNR] = $0; n = FNR; next }
+          { split(a[FNR], x); m = split($0, y)
+            if (m != split(a[FNR], x)) bad = 1
+            for (i = 1; i <= m; i++) {
+              if (FNR > 1 && i == 4 && x[i] ~ /^[0-9.]+$/) { d = x[i] - y[i]; if (d > 1 || d < -1) bad = 1 }
+              else if (x[i] != y[i]) bad = 1 } }
+          END { if (FNR != n) bad = 1; exit bad }' "$work/autoplay.native" "$work/autoplay.web"; then
   diff "$work/autoplay.native" "$work/autoplay.web" || true
   echo "web-test: the autoplay table differs from the native one" >&2
   exit 1
 fi
+paste -d'|' "$work/autoplay.native" "$work/autoplay.web" | awk -F'|' '$1 != $2 { n++ } END { print n + 0 " rows differ only in game seconds" }'
 cat "$work/autoplay.web"
 
 echo "== browser tests in headless Chromium"
