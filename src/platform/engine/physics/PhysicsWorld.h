@@ -3,8 +3,8 @@
 // cached world shapes and the two trees over them (one for the level's still colliders, one for
 // those that belong to a body), the collision matrix, trigger and contact bookkeeping, and the fixed
 // step. The contact and trigger bookkeeping and the callbacks live in PhysicsContacts.cpp, apart
-// from the step and the queries. Created on first use (a collider enabling, a query, a matrix change) and owned by
-// the engine as a subsystem, so a new Engine starts with a fresh world.
+// from the step and the queries. Created on first use (a collider enabling, a query, a matrix
+// change) and owned by the engine as a subsystem, so a new Engine starts with a fresh world.
 #include <array>
 #include <cstdint>
 #include <map>
