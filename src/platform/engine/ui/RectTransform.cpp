@@ -23,32 +23,55 @@ namespace {
 
 UiRect ScreenBox(Vec2 screenSize) { return {0, 0, screenSize.x, screenSize.y}; }
 
-UiRect ParentRect(const GameObject& object, Vec2 screenSize) {
-    return object.parent() ? LayoutRect(*object.parent(), screenSize) : ScreenBox(screenSize);
-}
-
 // The anchor box of a rectangle inside its parent's rectangle.
 void AnchorBox(const RectTransform& rt, const UiRect& parent, Vec2& lo, Vec2& hi) {
     lo = {parent.x + rt.anchorMin.x * parent.width, parent.y + rt.anchorMin.y * parent.height};
     hi = {parent.x + rt.anchorMax.x * parent.width, parent.y + rt.anchorMax.y * parent.height};
 }
 
-}  // namespace
+// The outermost canvas over an object: its object is the screen, and its scale holds for every
+// rectangle under it.
+struct RootCanvas {
+    const GameObject* object = nullptr;
+    float scale = 1;
+};
 
-UiRect LayoutRect(const GameObject& object, Vec2 screenSize) {
-    // The root canvas is the screen, whatever its own rectangle says.
-    if (auto* canvas = object.GetComponent<Canvas>(); canvas && CanvasOf(object) == canvas)
-        return ScreenBox(screenSize);
-    const UiRect parent = ParentRect(object, screenSize);
+RootCanvas RootOf(const GameObject& object, Vec2 screenSize) {
+    RootCanvas root;
+    const Canvas* outer = nullptr;
+    for (const GameObject* g = &object; g; g = g->parent())
+        if (auto* c = g->GetComponent<Canvas>()) {
+            outer = c;
+            root.object = g;
+        }
+    if (outer) root.scale = outer->ScaleFactor(screenSize);
+    return root;
+}
+
+// The object's rectangle, its parents' laid out on the way down from the root canvas (a marker on
+// every soldier places itself each frame: the root is found once, not at every level).
+UiRect LayoutUnder(const GameObject& object, const RootCanvas& root, Vec2 screenSize) {
+    if (&object == root.object) return ScreenBox(screenSize);
+    const UiRect parent = object.parent() ? LayoutUnder(*object.parent(), root, screenSize) : ScreenBox(screenSize);
     const RectTransform* rt = object.GetComponent<RectTransform>();
     if (!rt) return parent;
-    const float scale = CanvasScale(object, screenSize);
     Vec2 lo, hi;
     AnchorBox(*rt, parent, lo, hi);
-    const Vec2 size = (hi - lo) + rt->sizeDelta * scale;
-    const Vec2 pivotAt = lo + (hi - lo) * rt->pivot + rt->anchoredPosition * scale;
+    const Vec2 size = (hi - lo) + rt->sizeDelta * root.scale;
+    const Vec2 pivotAt = lo + (hi - lo) * rt->pivot + rt->anchoredPosition * root.scale;
     const Vec2 corner = pivotAt - size * rt->pivot;
     return {corner.x, corner.y, size.x, size.y};
+}
+
+UiRect ParentRect(const GameObject& object, Vec2 screenSize) {
+    return object.parent() ? LayoutRect(*object.parent(), screenSize) : ScreenBox(screenSize);
+}
+
+}  // namespace
+
+// The root canvas is the screen, whatever its own rectangle says.
+UiRect LayoutRect(const GameObject& object, Vec2 screenSize) {
+    return LayoutUnder(object, RootOf(object, screenSize), screenSize);
 }
 
 UiRect LayoutRect(const GameObject& object) { return LayoutRect(object, Screen::size()); }
