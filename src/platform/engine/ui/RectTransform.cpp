@@ -86,12 +86,15 @@ Vec2 RectTransform::ScreenPosition() const {
 
 void RectTransform::SetScreenPosition(Vec2 screenPoint) {
     const Vec2 screen = Screen::size();
-    const UiRect parent = ParentRect(gameObject(), screen);
+    const GameObject& me = gameObject();
+    const RootCanvas root = RootOf(me, screen);
+    // Under the root canvas the parent shares it; the root itself sits in whatever is above it.
+    const bool under = root.object && root.object != &me;
+    const UiRect parent = under ? LayoutUnder(*me.parent(), root, screen) : ParentRect(me, screen);
     Vec2 lo, hi;
     AnchorBox(*this, parent, lo, hi);
     const Vec2 anchorPivot = lo + (hi - lo) * pivot;
-    const float scale = CanvasScale(gameObject(), screen);
-    anchoredPosition = (screenPoint - anchorPivot) / scale;
+    anchoredPosition = (screenPoint - anchorPivot) / root.scale;
 }
 
 void RegisterRectTransform(Registry& r) {
