@@ -67,7 +67,9 @@ void GDPRScript::OnShowForm(Error error) {
 }
 
 void RegisterGDPRScript(engine::Registry& r) {
-    r.Add<GDPRScript>("GDPRScript").Field("TestDeviceHashedId", &GDPRScript::TestDeviceHashedId);
+    r.Add<GDPRScript>("GDPRScript")
+        .Field("TestDeviceHashedId", &GDPRScript::TestDeviceHashedId,
+               "hashed id of the one test device sent with the consent debug settings (32 upper-case hex digits)");
 }
 
 }  // namespace game

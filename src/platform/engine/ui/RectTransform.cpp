@@ -73,11 +73,16 @@ void RectTransform::SetScreenPosition(Vec2 screenPoint) {
 
 void RegisterRectTransform(Registry& r) {
     r.Add<RectTransform>("RectTransform")
-        .Field("anchorMin", &RectTransform::anchorMin)
-        .Field("anchorMax", &RectTransform::anchorMax)
-        .Field("pivot", &RectTransform::pivot)
-        .Field("sizeDelta", &RectTransform::sizeDelta)
-        .Field("anchoredPosition", &RectTransform::anchoredPosition);
+        .Field("anchorMin", &RectTransform::anchorMin,
+               "lower left anchor as a share of the parent's rectangle, 0..1 each")
+        .Field("anchorMax", &RectTransform::anchorMax,
+               "upper right anchor as a share of the parent's rectangle, 0..1 each")
+        .Field("pivot", &RectTransform::pivot,
+               "the point of the rectangle that sits at its position, 0..1 each (0.5 0.5 the centre)")
+        .Field("sizeDelta", &RectTransform::sizeDelta,
+               "size beyond the anchors' span, canvas units; with equal anchors the width and height")
+        .Field("anchoredPosition", &RectTransform::anchoredPosition,
+               "offset of the pivot from the anchors, canvas units");
 }
 
 }  // namespace engine
