@@ -76,6 +76,10 @@ Settings Settings::Parse(const std::string& json, std::vector<std::string>* erro
     Whole(doc, "windowHeight", kMinHeight, kMaxSide, s.windowHeight, errors);
     Flag(doc, "vsync", s.vsync, errors);
     Flag(doc, "frameCounter", s.frameCounter, errors);
+    Number(doc, "fieldOfView", kMinFieldOfView, kMaxFieldOfView, s.fieldOfView, errors);
+    Number(doc, "aimSensitivity", kMinSensitivity, kMaxSensitivity, s.aimSensitivity, errors);
+    Flag(doc, "lookAcceleration", s.lookAcceleration, errors);
+    Number(doc, "aimAssist", 0, 1, s.aimAssist, errors);
     if (doc.contains("onScreenControls")) {
         const auto& v = doc["onScreenControls"];
         const std::string t = v.is_string() ? v.get<std::string>() : "";
@@ -102,6 +106,10 @@ std::string Settings::ToJson() const {
     doc["vsync"] = vsync;
     doc["onScreenControls"] = OnScreenControlsName(onScreenControls);
     doc["frameCounter"] = frameCounter;
+    doc["fieldOfView"] = std::round(static_cast<double>(fieldOfView));
+    doc["aimSensitivity"] = two(aimSensitivity);
+    doc["lookAcceleration"] = lookAcceleration;
+    doc["aimAssist"] = two(aimAssist);
     return doc.dump(2) + "\n";
 }
 

@@ -71,6 +71,9 @@ void GameController::Update() {
 }
 
 void GameController::WinStep() {
+    // The last kill may come after the player is down (a grenade in flight, a soldier's stray shot):
+    // a lost level is not won on top of the fail panel.
+    if (PlayerDown()) return;
     Unlock_Level();
     if (!istime) {
         StartRoutine(LevelCompleteFunction());
@@ -114,7 +117,7 @@ void GameController::ApplyLevelRules(int kills) {
                 WinStep();
                 break;
             case KillStep::WinLastLevel:
-                if (!istime) {
+                if (!istime && !PlayerDown()) {
                     StartRoutine(LevelCompleteFunction());
                     istime = true;
                 }

@@ -15,8 +15,10 @@
 #include "level/GameController.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/SceneRefs.h"
+#include "platform/kit/PlayerContract.h"
 #include "platform/store/Prefs.h"
 
 namespace game {
@@ -58,7 +60,18 @@ engine::Routine GameController::LevelCompleteFunction() {
     LevelComplete_Panel();
 }
 
+bool GameController::PlayerDown() const {
+    const auto* player = Player ? Player->GetComponent<kit::PlayerContract>() : nullptr;
+    return player && player->IsDown();
+}
+
 void GameController::LevelComplete_Panel() {
+    // A win counting down when the player went down (the wait before this panel, the mission's
+    // closing cutscene) ends here: the fail panel stands, and nothing is paid or unlocked.
+    if (PlayerDown()) {
+        engine::Log::Info("GameController: the player is down; the level-complete screen is not shown");
+        return;
+    }
     HeadshotReward = Clamped(std::int64_t{Headshot} * kCoinsPerHeadshot);
     EnemykillReward = Clamped(std::int64_t{DeadNumber} * kCoinsPerKill);
     TotalReward = Clamped(std::int64_t{HeadshotReward} + EnemykillReward + kCoinsPerWin);

@@ -70,6 +70,7 @@ void FPSPlayer::ApplyDamage(float damage, engine::Transform* attacker, bool isMe
 
     timeLastDamaged = Now();
     if (!invulnerable) hitPoints -= damage;
+    NoteHit(attacker, isMeleeAttack);
 
     const float shown = vitals::Rounded(hitPoints);
     if (healthReadout) healthReadout->healthGui = shown;
@@ -203,6 +204,7 @@ engine::Routine FPSPlayer::HealthImageAudio() {
 }
 
 void FPSPlayer::Die() {
+    dying_ = true;
     bulletTimeActive = false;
     kit::PlayerMotor* motor = MotorComponent.get();
     PlayOnce(otherfx.get(), motor && motor->drowning ? dieDrown : die);

@@ -29,6 +29,9 @@
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/UiEvents.h"
+#include "platform/kit/WeaponInventory.h"
+#include "platform/kit/WeaponUnit.h"
+#include "platform/store/Prefs.h"
 #include "platform/touch/TouchInput.h"
 #include "support/TestSupport.h"
 
@@ -513,6 +516,42 @@ TEST(DesktopWindow, TouchShowsTheOnScreenControlsAndAKeyHidesThem) {
     EXPECT_FALSE(mouseFired) << "a click where the hidden button sat does not press it";
 }
 
+// Taps quicker than a frame, with real events: G pressed and let go between two frames throws a
+// grenade and gives the pistol back, and a finger tapping the fire button fires it.
+TEST(DesktopWindow, AKeyOrFingerTapInsideOneFrameIsNotLost) {
+    testsupport::TempDir save;
+    app::WindowOptions o = LevelOptions(save, 6, 130);
+    int grenadesBefore = -1, grenadesAfter = -1;
+    size_t shotsBefore = 0;
+    bool pistolBack = false;
+    o.beforeFrame = [&](int frame) {
+        if (frame == 1) {
+            grenadesBefore = store::Prefs::GetInt("Grenade");
+            Push(SDL_KEYDOWN, 0, 0, SDLK_g);
+            Push(SDL_KEYUP, 0, 0, SDLK_g);
+        }
+        if (frame == 110) {
+            grenadesAfter = store::Prefs::GetInt("Grenade");
+            auto* inv = engine::Engine::Current().FindFirst<kit::WeaponInventory>();
+            pistolBack = inv && inv->currentWeaponUnit && !inv->currentWeaponUnit->fireOnRelease;
+            shotsBefore = engine::AudioJournal::PlaysOf("clip:kit_shot").size();
+            engine::GameObject* fire = engine::Engine::Current().Find("FireButton", false);
+            ASSERT_NE(fire, nullptr);
+            const Vec2 at = engine::LayoutRect(*fire, {1280, 720}).center();
+            PushFinger(SDL_FINGERDOWN, at);
+            PushFinger(SDL_FINGERUP, at);
+        }
+    };
+    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba&) {
+                  EXPECT_GT(engine::AudioJournal::PlaysOf("clip:kit_shot").size(), shotsBefore)
+                      << "the finger's tap fired the pistol";
+              }),
+              0);
+    ASSERT_GT(grenadesBefore, 0) << "the level starts with grenades";
+    EXPECT_EQ(grenadesAfter, grenadesBefore - 1) << "the tap of G threw one";
+    EXPECT_TRUE(pistolBack) << "and the pistol is back in hand";
+}
+
 // A player with a mouse: from the first start through the menu into the first level, closing the
 // privacy note and any advert or consent form that comes up on the way.
 TEST(DesktopWindow, APlayerClicksFromTheMenuIntoTheFirstLevel) {
@@ -973,6 +1012,57 @@ TEST(DesktopWindow, SettingsChangedOnTheirPageSurviveARestartAndTakeEffect) {
     EXPECT_NEAR(restarted.turnRate, 0.5f, 0.01f);
     EXPECT_NEAR(restarted.masterVolume, 0.25f, 0.02f);
     EXPECT_TRUE(restarted.fullscreen);
+}
+
+void PushKey(SDL_Keycode key);
+
+// The controls page rebinds by pressing: Forward's key cell is clicked, K pressed, and in the level K
+// walks the player while W, freed, does nothing; the player's key map file holds the new key.
+TEST(DesktopWindow, AKeyReboundOnTheControlsPageWalksThePlayerInTheLevel) {
+    testsupport::TempDir save, config;
+    app::WindowOptions o = LevelOptions(save, 6, 110);
+    o.keymap = (config.path() / "keymap.json").string();  // not there yet: the game's own keys to start
+    const auto layout = desktop::Pages::ControlsLayout({1280, 720});
+    const auto& actions = desktop::Pages::ControlActions();
+    const size_t forward = static_cast<size_t>(std::find(actions.begin(), actions.end(), "Forward") - actions.begin());
+    ASSERT_LT(forward, actions.size());
+    const Vec2 cell = layout.rows[forward].control.center();
+    Vec3 start{}, afterW{}, afterK{};
+    std::string pageAfterEscape = "?";
+    o.beforeFrame = [&](int frame) {
+        engine::Camera* cam = engine::Camera::main();
+        ASSERT_NE(cam, nullptr);
+        if (frame == 1) engine::Application::RequestPage("controls");
+        if (frame == 4) Push(SDL_MOUSEBUTTONDOWN, static_cast<int>(cell.x), 720 - static_cast<int>(cell.y));
+        if (frame == 5) Push(SDL_MOUSEBUTTONUP, static_cast<int>(cell.x), 720 - static_cast<int>(cell.y));
+        if (frame == 7) PushKey(SDLK_k);  // the new key
+        if (frame == 9) PushKey(SDLK_ESCAPE);  // closes the page
+        if (frame == 12) {
+            start = cam->transform().position();
+            Push(SDL_KEYDOWN, 0, 0, SDLK_w);
+        }
+        if (frame == 50) {
+            Push(SDL_KEYUP, 0, 0, SDLK_w);
+            afterW = cam->transform().position();
+        }
+        if (frame == 55) Push(SDL_KEYDOWN, 0, 0, SDLK_k);
+        if (frame == 100) {
+            Push(SDL_KEYUP, 0, 0, SDLK_k);
+            afterK = cam->transform().position();
+        }
+    };
+    o.afterFrame = [&](int frame, const desktop::FrameView& v) {
+        if (frame == 11) pageAfterEscape = v.page;
+    };
+    EXPECT_EQ(app::PlayInWindow(o), 0);
+    EXPECT_EQ(pageAfterEscape, "");
+    const Vec3 byW = afterW - start, byK = afterK - afterW;
+    EXPECT_LT(glm::length(Vec2(byW.x, byW.z)), 0.05f) << "W is no longer Forward";
+    EXPECT_GT(glm::length(Vec2(byK.x, byK.z)), 0.5f) << "K walks";
+    const auto written = nlohmann::json::parse(testsupport::ReadFile(config.path() / "keymap.json"), nullptr, true, true);
+    EXPECT_EQ(written["keys"]["K"], "Forward");
+    EXPECT_FALSE(written["keys"].contains("W"));
+    EXPECT_EQ(written["keys"]["Space"], "Jump") << "the rest of the key map is kept";
 }
 
 void PushKey(SDL_Keycode key) {

@@ -77,21 +77,27 @@ void NpcController::OnDisable() {
 Vec3 NpcController::EyePosition() const { return transform().position() + transform().up() * eyeHeight; }
 
 bool NpcController::CanSee(const GameObject& other, const Vec3& point, bool anyDirection) const {
+    return LineTo(other, point, anyDirection) == Line::Clear;
+}
+
+NpcController::Line NpcController::LineTo(const GameObject& other, const Vec3& point, bool anyDirection) const {
     const Vec3 eye = EyePosition();
     const Vec3 to = point - eye;
     const float dist = glm::length(to);
-    if (dist > sightRange) return false;
-    if (dist < 1e-4f) return true;
+    if (dist > sightRange) return Line::Blocked;
+    if (dist < 1e-4f) return Line::Clear;
     const Vec3 dir = to / dist;
     if (!anyDirection) {
         Vec3 flatFwd = transform().forward();
         const float cosHalf = std::cos(glm::radians(fieldOfView * 0.5f));
-        if (glm::dot(glm::normalize(flatFwd), dir) < cosHalf) return false;
+        if (glm::dot(glm::normalize(flatFwd), dir) < cosHalf) return Line::Blocked;
     }
     // The first thing along the line that is not part of this NPC must be the target.
     engine::RaycastHit hit;
-    if (!engine::Physics::RaycastPast(gameObject(), eye, dir, dist + 0.5f, hit)) return false;
-    return IsWithin(&hit.collider->gameObject(), other);
+    if (!engine::Physics::RaycastPast(gameObject(), eye, dir, dist + 0.5f, hit)) return Line::Blocked;
+    if (IsWithin(&hit.collider->gameObject(), other)) return Line::Clear;
+    const NpcController* in = hit.collider->gameObject().GetComponentInParent<NpcController>();
+    return in && in != this && !HostileTo(*in) ? Line::Comrade : Line::Blocked;
 }
 
 bool NpcController::TargetAlive() const {
@@ -117,7 +123,9 @@ double NpcController::SightInterval() const {
 bool NpcController::TargetInSight(GameObject& t, const Vec3& aimPoint, double now) {
     const bool fresh = sightTarget_.get() != &t;
     if (fresh || now >= nextSight_ || !(sightCheckInterval > 0)) {
-        sightClear_ = CanSee(t, aimPoint, true);
+        const Line line = LineTo(t, aimPoint, true);
+        sightClear_ = line == Line::Clear;
+        sightComrade_ = line == Line::Comrade;
         sightTarget_ = &t;
         nextSight_ = now + SightInterval() * (fresh ? phase_ + 1.0f / 6.0f : 1.0f);
     }
@@ -216,6 +224,11 @@ void NpcController::Update() {
                 lastAttackTime = static_cast<float>(now);
                 Attack(*t, aim);
             }
+        } else if (dist <= reach && sightComrade_ && sightTarget_.get() == t) {
+            // In reach but behind a comrade: it holds its place, facing the fight, rather than
+            // pressing into the ranks ahead, and shoots once the line clears.
+            Stand();
+            Face(t->transform().position());
         } else {
             Walk(t->transform().position(), runSpeed, reach * 0.5f);
         }

@@ -94,6 +94,10 @@ public:
     bool CanSee(const engine::GameObject& target, const engine::Vec3& point, bool anyDirection) const;
 
 private:
+    // What the line from the eyes to a point meets first: the target, something else, or one of the
+    // NPC's own side standing in the way.
+    enum class Line { Clear, Blocked, Comrade };
+    Line LineTo(const engine::GameObject& target, const engine::Vec3& point, bool anyDirection) const;
     void Attack(engine::GameObject& target, const engine::Vec3& aimPoint);
     // The shot as the player would see it: flash, tracer and where it struck.
     static constexpr float kEffectsRange = 80;
@@ -118,6 +122,7 @@ private:
     // staggered moments (phase_), so a crowd that spots the player at once does not look as one.
     engine::Ref<engine::GameObject> sightTarget_;
     bool sightClear_ = false;
+    bool sightComrade_ = false;  // a comrade stood in the line
     double nextSight_ = 0;
     float phase_ = 0;
     // What the brain last turned to face, and its placement right after: while neither moved, it

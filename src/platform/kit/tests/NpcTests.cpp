@@ -53,6 +53,22 @@ TEST_F(Npcs, WallBetweenHidesThePlayer) {
     EXPECT_FALSE(Brain("E1").huntPlayer);
 }
 
+// A soldier in reach of the player with a comrade in its line of fire holds its place instead of
+// pressing into the one ahead, and fires once the line clears.
+TEST_F(Npcs, ASoldierBehindAComradeHoldsItsPlaceUntilTheLineClears) {
+    Boot(std::string(kFloor) + ", " + PlayerRig() + ", " + Npc("enemy_soldier", "Front", 0, 12, 180) + ", " +
+         Npc("enemy_soldier", "Back", 0, 17, 180));
+    Brain("Back").TargetPlayer(0.45f);
+    const Vec3 start = At("//Back").transform().position();
+    Seconds(3);
+    EXPECT_LT(glm::length(At("//Back").transform().position() - start), 0.05f) << "it kept its place";
+    EXPECT_EQ(Player().lastAttacker(), &At("//Front")) << "only the front soldier fired";
+    At("//Front").SetActive(false);
+    Seconds(1.5);
+    EXPECT_EQ(Player().lastAttacker(), &At("//Back"));
+    EXPECT_LT(glm::length(At("//Back").transform().position() - start), 0.05f) << "it fired from where it stood";
+}
+
 // A hurt enemy turns on the player once a hit finds it below 65 % of its health.
 TEST_F(Npcs, HurtEnemyTurnsOnThePlayer) {
     struct Case {
