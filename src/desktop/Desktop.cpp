@@ -271,6 +271,7 @@ void Frontend::ApplySettings(bool save) {
     input_.SetStickLook(settings_.lookAcceleration, 1);
     engine::Screen::SetFieldOfView(settings_.fieldOfView);
     sound_.SetVolumes(settings_.masterVolume, settings_.musicVolume, settings_.effectsVolume);
+    engine::Application::SetDifficulty(settings_.difficulty);
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (full != settings_.fullscreen) SDL_SetWindowFullscreen(window_, settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     // The window takes the size setting when it changes; a window the player dragged larger keeps

@@ -116,6 +116,12 @@ const std::vector<SettingTab>& Tabs() {
               [](Settings& s, float t) { s.aimAssist = std::round(t * 20) / 20; }, nullptr,
               [](const Settings& s) { return s.aimAssist <= 0 ? std::string("Off") : Percent(s.aimAssist); }},
          }},
+        {"Game",
+         {
+             // How soon the enemies shoot, how well they aim and how many shoot at once.
+             {"Difficulty", K::Choice, nullptr, nullptr, [](Settings& s) { s.difficulty = (s.difficulty + 1) % 3; },
+              [](const Settings& s) { return std::string(s.difficulty == 0 ? "Easy" : s.difficulty == 2 ? "Hard" : "Normal"); }},
+         }},
     };
     return tabs;
 }

@@ -88,6 +88,14 @@ Settings Settings::Parse(const std::string& json, std::vector<std::string>* erro
         else if (t == "never") s.onScreenControls = OnScreenControls::Never;
         else if (errors) errors->push_back("onScreenControls: expected \"automatic\", \"always\" or \"never\"");
     }
+    if (doc.contains("difficulty")) {
+        const auto& v = doc["difficulty"];
+        const std::string t = v.is_string() ? v.get<std::string>() : "";
+        const auto names = {"easy", "normal", "hard"};
+        auto found = std::find(names.begin(), names.end(), t);
+        if (found != names.end()) s.difficulty = static_cast<int>(found - names.begin());
+        else if (errors) errors->push_back("difficulty: expected \"easy\", \"normal\" or \"hard\"");
+    }
     return s;
 }
 
@@ -110,6 +118,7 @@ std::string Settings::ToJson() const {
     doc["aimSensitivity"] = two(aimSensitivity);
     doc["lookAcceleration"] = lookAcceleration;
     doc["aimAssist"] = two(aimAssist);
+    doc["difficulty"] = difficulty == 0 ? "easy" : difficulty == 2 ? "hard" : "normal";
     return doc.dump(2) + "\n";
 }
 

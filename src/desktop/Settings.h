@@ -25,6 +25,7 @@ struct Settings {
     float aimSensitivity = 1.0f;  // times the key map's turn rate while aiming down the sights, 0.1 .. 5
     bool lookAcceleration = true;  // a controller stick turns faster the further it is pushed
     float aimAssist = 0.5f;        // 0 (off) .. 1; controllers and touch only, never the mouse
+    int difficulty = 1;  // the enemies': 0 easy, 1 normal, 2 hard; "easy", "normal", "hard" in the file
 
     static constexpr float kMinSensitivity = 0.1f, kMaxSensitivity = 5.0f;
     static constexpr float kDefaultFieldOfView = 60, kMinFieldOfView = 40, kMaxFieldOfView = 100;
