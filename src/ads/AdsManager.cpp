@@ -1,5 +1,6 @@
 #include "ads/AdsManager.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "ads/FullScreenAdverts.h"
@@ -143,7 +144,9 @@ void AdsManager::WireEvents(const FullScreen<Ad>& kind, const std::shared_ptr<Ad
         if (link->listening) engine::Log::Info(name + " ad was clicked.");
     };
     h.fullScreenContentOpened = [link, name] {
-        if (link->listening) engine::Log::Info(name + " ad full screen content opened.");
+        if (!link->listening) return;
+        engine::Log::Info(name + " ad full screen content opened.");
+        link->Post([](AdsManager& ads) { ++ads.fullScreenOpen_; });
     };
     const auto reload = kind.reload;
     const int id = ad->id();
@@ -151,7 +154,10 @@ void AdsManager::WireEvents(const FullScreen<Ad>& kind, const std::shared_ptr<Ad
         FullScreenAdverts::Closed(id);
         if (!link->listening) return;
         engine::Log::Info(name + " ad full screen content closed.");
-        link->Post([reload](AdsManager& ads) { ads.StartRoutine((ads.*reload)()); });
+        link->Post([reload](AdsManager& ads) {
+            ads.fullScreenOpen_ = std::max(ads.fullScreenOpen_ - 1, 0);
+            ads.StartRoutine((ads.*reload)());
+        });
     };
     h.fullScreenContentFailed = [link, name, reload, id](const adsdk::Error& error) {
         FullScreenAdverts::Closed(id);

@@ -26,6 +26,7 @@
 #include "platform/kit/ScreenEffects.h"
 #include "platform/kit/WeaponInventory.h"
 #include "platform/store/Prefs.h"
+#include "world/DamageDirection.h"
 
 namespace game {
 
@@ -299,6 +300,7 @@ void RegisterFPSPlayer(engine::Registry& r) {
                "the level-failed panel, opened by a death from damage or the restricted zone")
         .Field("painFadeObj", &P::painFadeObj, "the pain overlay's object, flashed on damage")
         .State("painOverlayComponent", &P::painOverlayComponent, "the pain overlay on painFadeObj, found at start")
+        .Field("damageDirection", &P::damageDirection, "the HUD's arcs toward whoever hurt the player")
         .Field("levelLoadFadeObj", &P::levelLoadFadeObj, "the full-screen fader's object used when the level reloads")
         .State("screenFaderRef", &P::screenFaderRef, "the fader on levelLoadFadeObj, found at start")
         .Field("healthUiObj", &P::healthUiObj, "the health readout")
