@@ -35,7 +35,29 @@ void AnchorBox(const RectTransform& rt, const UiRect& parent, Vec2& lo, Vec2& hi
 
 }  // namespace
 
+namespace {
+UiPlacer& Placer() {
+    static UiPlacer placer;
+    return placer;
+}
+
+UiRect OwnRect(const GameObject& object, Vec2 screenSize);
+}  // namespace
+
+void SetUiPlacer(UiPlacer placer) { Placer() = std::move(placer); }
+
+bool PlacementOf(const GameObject& object, Vec2 screenSize, UiPlacement& out) {
+    const UiPlacer& placer = Placer();
+    return placer && placer(object, screenSize, out);
+}
+
 UiRect LayoutRect(const GameObject& object, Vec2 screenSize) {
+    if (UiPlacement p; PlacementOf(object, screenSize, p)) return p.rect;
+    return OwnRect(object, screenSize);
+}
+
+namespace {
+UiRect OwnRect(const GameObject& object, Vec2 screenSize) {
     // The root canvas is the screen, whatever its own rectangle says.
     if (auto* canvas = object.GetComponent<Canvas>(); canvas && CanvasOf(object) == canvas)
         return ScreenBox(screenSize);
@@ -50,6 +72,7 @@ UiRect LayoutRect(const GameObject& object, Vec2 screenSize) {
     const Vec2 corner = pivotAt - size * rt->pivot;
     return {corner.x, corner.y, size.x, size.y};
 }
+}  // namespace
 
 UiRect LayoutRect(const GameObject& object) { return LayoutRect(object, Screen::size()); }
 
