@@ -29,6 +29,11 @@ void AnchorBox(const RectTransform& rt, const UiRect& parent, Vec2& lo, Vec2& hi
     hi = {parent.x + rt.anchorMax.x * parent.width, parent.y + rt.anchorMax.y * parent.height};
 }
 
+UiPlacer& Placer() {
+    static UiPlacer placer;
+    return placer;
+}
+
 // The outermost canvas over an object: its object is the screen, and its scale holds for every
 // rectangle under it.
 struct RootCanvas {
@@ -49,8 +54,10 @@ RootCanvas RootOf(const GameObject& object, Vec2 screenSize) {
 }
 
 // The object's rectangle, its parents' laid out on the way down from the root canvas (a marker on
-// every soldier places itself each frame: the root is found once, not at every level).
+// every soldier places itself each frame: the root is found once, not at every level). A placement
+// the front end has for an object stands for its own rectangle.
 UiRect LayoutUnder(const GameObject& object, const RootCanvas& root, Vec2 screenSize) {
+    if (UiPlacement p; PlacementOf(object, screenSize, p)) return p.rect;
     if (&object == root.object) return ScreenBox(screenSize);
     const UiRect parent = object.parent() ? LayoutUnder(*object.parent(), root, screenSize) : ScreenBox(screenSize);
     const RectTransform* rt = object.GetComponent<RectTransform>();
@@ -68,6 +75,13 @@ UiRect ParentRect(const GameObject& object, Vec2 screenSize) {
 }
 
 }  // namespace
+
+void SetUiPlacer(UiPlacer placer) { Placer() = std::move(placer); }
+
+bool PlacementOf(const GameObject& object, Vec2 screenSize, UiPlacement& out) {
+    const UiPlacer& placer = Placer();
+    return placer && placer(object, screenSize, out);
+}
 
 // The root canvas is the screen, whatever its own rectangle says.
 UiRect LayoutRect(const GameObject& object, Vec2 screenSize) {
@@ -99,11 +113,16 @@ void RectTransform::SetScreenPosition(Vec2 screenPoint) {
 
 void RegisterRectTransform(Registry& r) {
     r.Add<RectTransform>("RectTransform")
-        .Field("anchorMin", &RectTransform::anchorMin)
-        .Field("anchorMax", &RectTransform::anchorMax)
-        .Field("pivot", &RectTransform::pivot)
-        .Field("sizeDelta", &RectTransform::sizeDelta)
-        .Field("anchoredPosition", &RectTransform::anchoredPosition);
+        .Field("anchorMin", &RectTransform::anchorMin,
+               "lower left anchor as a share of the parent's rectangle, 0..1 each")
+        .Field("anchorMax", &RectTransform::anchorMax,
+               "upper right anchor as a share of the parent's rectangle, 0..1 each")
+        .Field("pivot", &RectTransform::pivot,
+               "the point of the rectangle that sits at its position, 0..1 each (0.5 0.5 the centre)")
+        .Field("sizeDelta", &RectTransform::sizeDelta,
+               "size beyond the anchors' span, canvas units; with equal anchors the width and height")
+        .Field("anchoredPosition", &RectTransform::anchoredPosition,
+               "offset of the pivot from the anchors, canvas units");
 }
 
 }  // namespace engine
