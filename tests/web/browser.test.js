@@ -114,6 +114,10 @@ const cases = {
     await waitScene(page, 'MainMenu');
     if ((await active(page, '//Policyone_Close')) === 1) await tap(page, '//Policyone_Close');
     await waitFor('the play button', async () => (await active(page, '//PlayButton')) === 1);
+    if (process.env.MS_WEB_SHOTS) {
+      await page.waitForTimeout(1000);
+      await page.screenshot({ path: path.join(process.env.MS_WEB_SHOTS, 'web-menu-phone.png') });
+    }
     await tap(page, '//PlayButton');
     await waitFor('the chapters', async () => (await active(page, '//Chapter1_Selection')) === 1, 10);
     await tap(page, '//Chapter1_Selection');
@@ -124,7 +128,10 @@ const cases = {
     await waitFor('the on-screen stick', async () => (await active(page, '//joystick')) === 1, 20);
     const stick = await rect(page, '//joystick');
     if (!(stick.w > 20 && stick.x + stick.w < phone.width / 2)) throw new Error('the stick is not on the left: ' + JSON.stringify(stick));
-    if (process.env.MS_WEB_SHOTS) await page.screenshot({ path: path.join(process.env.MS_WEB_SHOTS, 'web-level-phone.png') });
+    if (process.env.MS_WEB_SHOTS) {
+      await page.waitForTimeout(2500);
+      await page.screenshot({ path: path.join(process.env.MS_WEB_SHOTS, 'web-level-phone.png') });
+    }
     await context.close();
   },
 
