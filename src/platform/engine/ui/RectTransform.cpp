@@ -46,6 +46,8 @@ UiRect OwnRect(const GameObject& object, Vec2 screenSize);
 
 void SetUiPlacer(UiPlacer placer) { Placer() = std::move(placer); }
 
+UiRect SceneLayoutRect(const GameObject& object, Vec2 screenSize) { return OwnRect(object, screenSize); }
+
 bool PlacementOf(const GameObject& object, Vec2 screenSize, UiPlacement& out) {
     const UiPlacer& placer = Placer();
     return placer && placer(object, screenSize, out);
