@@ -6,6 +6,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/media/AudioSource.h"
 #include "platform/engine/media/Camera.h"
+#include "platform/engine/ui/Image.h"
 
 namespace desktop {
 
@@ -30,6 +31,16 @@ Palette PaletteFor(ColourBlind mode) {
     return {};
 }
 
+}  // namespace
+
+// The HUD's arrows over the enemies, named after their enemy: known by their picture.
+bool IsEnemyMarker(const engine::GameObject& g) {
+    const auto* img = g.GetComponent<engine::Image>();
+    return img && img->sprite.name == "sprite:enemy_marker";
+}
+
+namespace {
+
 bool UnderHud(const engine::GameObject& g) {
     for (const engine::GameObject* p = g.parent(); p; p = p->parent())
         if (!p->parent()) return p->name() == "HUD";
@@ -43,7 +54,7 @@ bool AccessibilityStyle(const engine::GameObject& g, const Settings& s, Renderer
     const std::string& name = g.name();
     if (s.colourBlind != ColourBlind::Off) {
         const Palette p = PaletteFor(s.colourBlind);
-        if (name == "EnemyMarker" || name == "hitmarkerUiObj") {
+        if (IsEnemyMarker(g) || name == "hitmarkerUiObj") {
             out.recolour = out.outline = true;
             out.colour = p.enemy;
             out.outlineColour = {0, 0, 0, 0.9f};

@@ -19,6 +19,7 @@ class GameObject;
 
 namespace desktop {
 
+bool IsEnemyMarker(const engine::GameObject& object);
 // How the settings draw one interface element; false when it is drawn as the scene says.
 bool AccessibilityStyle(const engine::GameObject& object, const Settings& settings, Renderer::ElementStyle& out);
 
