@@ -450,9 +450,9 @@ std::unique_ptr<Store> Store::OpenReadOnly(const fs::path& file, std::string* re
         sqlite3_close_v2(db);
         return nullptr;
     }
-    // With the lock held for ourselves, SQLite keeps the log's index in memory and needs to make no
-    // file beside the save.
-    sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+    // Shared locking, unlike the game's usual exclusive hold: a read-only connection cannot keep the
+    // log's index in its own memory, so SQLite makes the index file (and an empty log) beside the
+    // save, in the folder the game may write. The save itself is never written.
     std::string why;
     const Verdict v = Verify(db, &why, /*readOnly=*/true);
     if (v != Verdict::Good) {
