@@ -4,7 +4,7 @@
 
 #include "app/Replay.h"
 #include "game/TypeList.h"
-#include "menu/KeyRanges.h"
+#include "game/KeyRanges.h"
 #include "platform/engine/Log.h"
 #include "platform/store/Prefs.h"
 
@@ -58,6 +58,7 @@ Application::Application(const Options& options)
             if (!adsdk::Configure(options_.adsSettings, &adsError)) throw std::runtime_error("--ads: " + adsError);
         }
         engine::Random::Seed(options_.seed);
+        engine::Application::SetDifficulty(options_.difficulty);
         game::RegisterAllTypes(registry_);
         engine_ = std::make_unique<engine::Engine>();
         engine_->SetBuildList({kStartScene, "MainMenu", "GamePlay"});

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/Application.h"
-#include "menu/KeyRanges.h"
+#include "game/KeyRanges.h"
 #include "platform/engine/FileRead.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/StrictJson.h"
@@ -173,7 +173,7 @@ Recorder::Recorder(Application& app, const fs::path& file) : app_(app), file_(fi
     const Options& o = app.options();
     json header = {{"recording", kRecordingVersion},  {"seed", o.seed},
                    {"data", Hex(DataHash(o.dataDir))}, {"ads", o.adsSettings},
-                   {"save", save}};
+                   {"save", save}, {"difficulty", engine::Application::difficulty()}};
     // The consent answer remembered beside the save is part of where the session started.
     if (const std::optional<bool> consent = adsdk::RememberedConsent()) header["consent"] = *consent;
     out_ << header.dump() << "\n";
@@ -307,7 +307,7 @@ bool CheckHeader(const json& h, Recording& out, LineCheck c) {
     if (!h.is_object()) return c.Fail("its first line is not a recording's header");
     for (const auto& [field, value] : h.items())
         if (field != "recording" && field != "seed" && field != "data" && field != "ads" && field != "save" &&
-            field != "consent")
+            field != "consent" && field != "difficulty")
             return c.Fail("its header has an unknown field '" + field + "'");
     if (!h.contains("recording") || !h["recording"].is_number_integer() ||
         h["recording"].get<long long>() != kRecordingVersion)
@@ -316,6 +316,10 @@ bool CheckHeader(const json& h, Recording& out, LineCheck c) {
     if (!h.contains("data") || !h["data"].is_string()) return c.Fail("its header does not name the game data");
     if (h.contains("ads") && !h["ads"].is_string()) return c.Fail("its advert settings are not a text");
     if (h.contains("consent") && !h["consent"].is_boolean()) return c.Fail("its consent answer is not true or false");
+    if (h.contains("difficulty") && (!h["difficulty"].is_number_integer() || h["difficulty"].get<long long>() < 0 ||
+                                     h["difficulty"].get<long long>() > 2))
+        return c.Fail("its difficulty is not 0, 1 or 2");
+    out.difficulty = static_cast<int>(h.value("difficulty", 1LL));
     out.seed = h.value("seed", uint64_t{1});
     out.data = h["data"].get<std::string>();
     out.ads = h.value("ads", std::string());
@@ -461,6 +465,7 @@ int Replay(const fs::path& file, const Options& base, std::ostream& out, std::os
     options.saveDir = saveDir;
     options.seed = rec.seed;
     options.adsSettings = rec.ads;
+    options.difficulty = rec.difficulty;
     options.deterministicAds = true;
     options.recordFile.clear();
     Application game(options);

@@ -57,6 +57,7 @@ struct Recording {
     std::string data, ads;
     std::vector<std::pair<std::string, int>> save;  // checked as an imported save is
     std::optional<bool> consent;
+    int difficulty = 1;
     std::map<long long, nlohmann::json> frames;  // by frame number, each line's fields checked
     long long end = 0;
 };

@@ -1,6 +1,6 @@
 #include "armory/WeaponSelection.h"
 
-#include "menu/Keys.h"
+#include "game/Keys.h"
 #include "menu/SceneRefs.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -276,32 +276,39 @@ void WeaponSelection::pistolMainPanel() {
 
 void RegisterWeaponSelection(engine::Registry& r) {
     r.Add<WeaponSelection>("WeaponSelection")
-        .Field("TotalCoinTxt", &WeaponSelection::TotalCoinTxt)
-        .Field("Adstimertext", &WeaponSelection::Adstimertext)
-        .Field("CurrentAdstext", &WeaponSelection::CurrentAdstext)
-        .Field("LevelText", &WeaponSelection::LevelText)
-        .Field("TotalGemTxt", &WeaponSelection::TotalGemTxt)
-        .Field("TotalXPtext", &WeaponSelection::TotalXPtext)
-        .Field("PriceOfCurrentWeapon", &WeaponSelection::PriceOfCurrentWeapon)
-        .Field("GemOfCurrentWeapon", &WeaponSelection::GemOfCurrentWeapon)
-        .Field("GunsBuyButton", &WeaponSelection::GunsBuyButton)
-        .Field("AdsButton", &WeaponSelection::AdsButton)
-        .Field("AdsDelayButt", &WeaponSelection::AdsDelayButt)
-        .Field("LowBalancePanel", &WeaponSelection::LowBalancePanel)
-        .Field("SelectGunsButton", &WeaponSelection::SelectGunsButton)
-        .Field("PistalMain", &WeaponSelection::PistalMain)
-        .Field("PistalSkin", &WeaponSelection::PistalSkin)
-        .Field("SkinBuyButton", &WeaponSelection::SkinBuyButton)
-        .Field("Weaponindex", &WeaponSelection::Weaponindex)
-        .Field("SkinPistalPrice", &WeaponSelection::SkinPistalPrice)
-        .Field("WeaponPrice", &WeaponSelection::WeaponPrice)
-        .Field("Gem", &WeaponSelection::Gem)
-        .Field("TotalAds", &WeaponSelection::TotalAds)
-        .Field("Guns", &WeaponSelection::Guns)
-        .Field("GunsSpecifications", &WeaponSelection::GunsSpecifications)
-        .Field("GunsEffect", &WeaponSelection::GunsEffect)
-        .Field("GunsPanel", &WeaponSelection::GunsPanel)
-        .Field("FreeRewardPanel", &WeaponSelection::FreeRewardPanel)
+        .Field("TotalCoinTxt", &WeaponSelection::TotalCoinTxt, "readout of the coin balance")
+        .Field("Adstimertext", &WeaponSelection::Adstimertext, "readout of the cool-down seconds left")
+        .Field("CurrentAdstext", &WeaponSelection::CurrentAdstext,
+               "advert views counted towards the shown weapon, of those it needs")
+        .Field("LevelText", &WeaponSelection::LevelText, "readout of the player's level")
+        .Field("TotalGemTxt", &WeaponSelection::TotalGemTxt, "readout of the gem balance")
+        .Field("TotalXPtext", &WeaponSelection::TotalXPtext, "readout of the experience total")
+        .Field("PriceOfCurrentWeapon", &WeaponSelection::PriceOfCurrentWeapon,
+               "readout of the shown weapon's coin price")
+        .Field("GemOfCurrentWeapon", &WeaponSelection::GemOfCurrentWeapon, "readout of the shown weapon's gem price")
+        .Field("GunsBuyButton", &WeaponSelection::GunsBuyButton,
+               "buy button, shown while the shown weapon is not owned")
+        .Field("AdsButton", &WeaponSelection::AdsButton, "button that plays a rewarded advert towards the shown weapon")
+        .Field("AdsDelayButt", &WeaponSelection::AdsDelayButt,
+               "shown in place of AdsButton during the cool-down after an advert view")
+        .Field("LowBalancePanel", &WeaponSelection::LowBalancePanel, "panel shown when coins and gems are both too few")
+        .Field("SelectGunsButton", &WeaponSelection::SelectGunsButton,
+               "select button, shown while the shown weapon is owned")
+        .Field("PistalMain", &WeaponSelection::PistalMain, "the plain pistol's model")
+        .Field("PistalSkin", &WeaponSelection::PistalSkin, "the pistol's model in its bought skin")
+        .Field("SkinBuyButton", &WeaponSelection::SkinBuyButton, "buy button of the pistol skin, hidden once bought")
+        .Field("Weaponindex", &WeaponSelection::Weaponindex,
+               "the weapon shown first when the armory opens (index into Guns)")
+        .Field("SkinPistalPrice", &WeaponSelection::SkinPistalPrice, "price of the pistol skin, coins")
+        .Field("WeaponPrice", &WeaponSelection::WeaponPrice, "per weapon: its price in coins; below 1 makes it free")
+        .Field("Gem", &WeaponSelection::Gem, "per weapon: its price in gems, paid when coins are short")
+        .Field("TotalAds", &WeaponSelection::TotalAds, "per weapon: advert views that unlock it")
+        .Field("Guns", &WeaponSelection::Guns, "per weapon: its display in the armory")
+        .Field("GunsSpecifications", &WeaponSelection::GunsSpecifications, "per weapon: its details panel")
+        .Field("GunsEffect", &WeaponSelection::GunsEffect,
+               "per weapon: its highlight, shown while it is the selected one")
+        .Field("GunsPanel", &WeaponSelection::GunsPanel, "the weapons panel")
+        .Field("FreeRewardPanel", &WeaponSelection::FreeRewardPanel, "panel of the free coin reward")
         .Handler("Weapons", &WeaponSelection::Weapons)
         .Handler("BuyWeapon", &WeaponSelection::BuyWeapon)
         .Handler("UnlockByAds", &WeaponSelection::UnlockByAds)

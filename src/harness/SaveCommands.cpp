@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "menu/KeyRanges.h"
+#include "game/KeyRanges.h"
 #include "platform/engine/FileRead.h"
 #include "platform/engine/StrictJson.h"
 #include "platform/store/Store.h"

@@ -1,7 +1,7 @@
 #include "menu/Main_Menu.h"
 
 #include "ads/AdsManager.h"
-#include "menu/Keys.h"
+#include "game/Keys.h"
 #include "menu/SceneRefs.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
@@ -161,26 +161,27 @@ void Main_Menu::Off_Sound() {
 
 void RegisterMain_Menu(engine::Registry& r) {
     r.Add<Main_Menu>("Main_Menu")
-        .Field("MainMenu", &Main_Menu::MainMenu)
-        .Field("MainCharacter", &Main_Menu::MainCharacter)
-        .Field("AudioManager", &Main_Menu::AudioManager)
-        .Field("LevelSelection", &Main_Menu::LevelSelection)
-        .Field("WeaponSelection", &Main_Menu::WeaponSelection)
-        .Field("Allguns", &Main_Menu::Allguns)
-        .Field("PrimaryGuns", &Main_Menu::PrimaryGuns)
-        .Field("PrimaryGunsButt", &Main_Menu::PrimaryGunsButt)
-        .Field("SecondaryGuns", &Main_Menu::SecondaryGuns)
-        .Field("SecondaryGunsButt", &Main_Menu::SecondaryGunsButt)
-        .Field("SettingsPanel", &Main_Menu::SettingsPanel)
-        .Field("ChapterSelection", &Main_Menu::ChapterSelection)
-        .Field("PolicyPanel", &Main_Menu::PolicyPanel)
-        .Field("Policyone", &Main_Menu::Policyone)
-        .Field("Exit_Panel", &Main_Menu::Exit_Panel)
-        .Field("Low_Graphic", &Main_Menu::Low_Graphic)
-        .Field("Medium_Graphic", &Main_Menu::Medium_Graphic)
-        .Field("High_graphic", &Main_Menu::High_graphic)
-        .Field("Sound_On", &Main_Menu::Sound_On)
-        .Field("Sound_Off", &Main_Menu::Sound_Off)
+        .Field("MainMenu", &Main_Menu::MainMenu, "the main panel")
+        .Field("MainCharacter", &Main_Menu::MainCharacter, "the menu's character model, hidden while the armory shows")
+        .Field("AudioManager", &Main_Menu::AudioManager, "the menu's audio object; active means the menu's sound plays")
+        .Field("LevelSelection", &Main_Menu::LevelSelection, "the level-selection panel")
+        .Field("WeaponSelection", &Main_Menu::WeaponSelection, "the armory panel")
+        .Field("Allguns", &Main_Menu::Allguns, "the armory's gun display")
+        .Field("PrimaryGuns", &Main_Menu::PrimaryGuns, "the list of primary weapons in the armory")
+        .Field("PrimaryGunsButt", &Main_Menu::PrimaryGunsButt, "highlight of the primary-weapons tab")
+        .Field("SecondaryGuns", &Main_Menu::SecondaryGuns, "the list of secondary weapons in the armory")
+        .Field("SecondaryGunsButt", &Main_Menu::SecondaryGunsButt, "highlight of the secondary-weapons tab")
+        .Field("SettingsPanel", &Main_Menu::SettingsPanel, "the settings panel (sound and graphics)")
+        .Field("ChapterSelection", &Main_Menu::ChapterSelection, "the chapter panel (one chapter)")
+        .Field("PolicyPanel", &Main_Menu::PolicyPanel, "the privacy policy panel opened from the menu")
+        .Field("Policyone", &Main_Menu::Policyone, "the privacy note shown on the very first start only")
+        .Field("Exit_Panel", &Main_Menu::Exit_Panel, "the exit confirmation panel")
+        .Field("Low_Graphic", &Main_Menu::Low_Graphic, "marker of the low graphics level, shown while it is chosen")
+        .Field("Medium_Graphic", &Main_Menu::Medium_Graphic,
+               "marker of the medium graphics level, shown while it is chosen")
+        .Field("High_graphic", &Main_Menu::High_graphic, "marker of the high graphics level, shown while it is chosen")
+        .Field("Sound_On", &Main_Menu::Sound_On, "the sound toggle's \"on\" state, shown while sound plays")
+        .Field("Sound_Off", &Main_Menu::Sound_Off, "the sound toggle's \"off\" state, shown while sound is off")
         .Handler("PlayButton", &Main_Menu::PlayButton)
         .Handler("ShowVideoAd", &Main_Menu::ShowVideoAd)
         .Handler("Chapter1_Selection", &Main_Menu::Chapter1_Selection)

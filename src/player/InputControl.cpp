@@ -121,6 +121,21 @@ void InputControl::Update() {
                        &selectWeap6Press, &selectWeap7Press, &selectWeap8Press, &selectWeap9Press};
     for (int i = 0; i < 9; ++i) *numbers[i] = TouchInput::GetButtonDown("Select Weapon " + std::to_string(i + 1));
     selectWeap0Press = TouchInput::GetButtonDown("Select Weapon 0");
+
+    if (FPSPlayerComponent->IsDown()) DropCombatInput();
+}
+
+// A player who is down fights no more: the weapons, the grenade and use take no input. The view still
+// turns and the panels' buttons still answer.
+void InputControl::DropCombatInput() {
+    for (bool* flag : {&fireHold, &firePress, &reloadPress, &fireModePress, &zoomHold, &zoomPress, &useHold,
+                       &usePress, &usePressUp, &grenadeHold, &meleePress, &holsterPress, &dropPress,
+                       &bulletTimePress, &selectNextPress, &selectPrevPress, &selectGrenPress, &selectWeap1Press,
+                       &selectWeap2Press, &selectWeap3Press, &selectWeap4Press, &selectWeap5Press,
+                       &selectWeap6Press, &selectWeap7Press, &selectWeap8Press, &selectWeap9Press,
+                       &selectWeap0Press})
+        *flag = false;
+    mouseWheel = 0;
 }
 
 // One d-pad axis: the axis is read once for "above 0" and, failing that, again for "below 0". A press
@@ -170,18 +185,20 @@ void InputControl::ApplyScopeView(bool scoped) const {
 void RegisterInputControl(engine::Registry& r) {
     using C = InputControl;
     r.Add<C, kit::InputFlags>("InputControl")
-        .Field("MainCamra", &C::MainCamra)
-        .Field("Sniper_Anim", &C::Sniper_Anim)
-        .Field("ArmMesh1", &C::ArmMesh1)
-        .Field("ArmMesh2", &C::ArmMesh2)
-        .Field("Sniper_Anim2", &C::Sniper_Anim2)
-        .Field("ScopeImage1", &C::ScopeImage1)
-        .Field("ScopeImage2", &C::ScopeImage2)
-        .Field("onbutt", &C::onbutt)
-        .Field("offbutt", &C::offbutt)
-        .Field("Sourcebutton", &C::Sourcebutton)
-        .Field("onoff", &C::onoff)
-        .Field("AimCrossshare", &C::AimCrossshare)
+        .Field("MainCamra", &C::MainCamra, "the main camera; the crosshair ray starts there and runs along its view")
+        .Field("Sniper_Anim", &C::Sniper_Anim,
+               "the sniper rifle's model, shown in the normal view and hidden in the scope view")
+        .Field("ArmMesh1", &C::ArmMesh1, "the arms' first mesh, hidden in the scope view")
+        .Field("ArmMesh2", &C::ArmMesh2, "the arms' second mesh, hidden in the scope view")
+        .Field("Sniper_Anim2", &C::Sniper_Anim2,
+               "the second sniper model, shown in the normal view and hidden in the scope view")
+        .Field("ScopeImage1", &C::ScopeImage1, "scope lens picture, shown in the scope view only")
+        .Field("ScopeImage2", &C::ScopeImage2, "scope frame picture, shown in the scope view only")
+        .Field("onbutt", &C::onbutt, "the auto-fire button's \"on\" picture; left empty, the game has no auto-fire")
+        .Field("offbutt", &C::offbutt, "the auto-fire button's \"off\" picture")
+        .Field("Sourcebutton", &C::Sourcebutton, "the auto-fire on/off button whose picture is swapped")
+        .Field("onoff", &C::onoff, "auto-fire is on: the fire button shoots while an enemy is under the crosshair")
+        .Field("AimCrossshare", &C::AimCrossshare, "the enemy indicator shown while an enemy is under the crosshair")
         .Handler("OnOffMehtod", &C::OnOffMehtod);
     // The kit's player rig names the kit's plain input flags; in the game it carries the game's mapping.
     r.StandsInFor<C, kit::InputFlags>("InputFlags");

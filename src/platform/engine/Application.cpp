@@ -112,6 +112,15 @@ void Application::SetQualityLevel(int level) {
     State().quality = std::clamp(level, 0, static_cast<int>(qualityNames().size()) - 1);
 }
 
+const std::vector<std::string>& Application::difficultyNames() {
+    static const std::vector<std::string> names{"Easy", "Normal", "Hard"};
+    return names;
+}
+int Application::difficulty() { return State().difficulty; }
+void Application::SetDifficulty(int level) {
+    State().difficulty = std::clamp(level, 0, static_cast<int>(difficultyNames().size()) - 1);
+}
+
 int Application::sleepTimeout() { return State().sleepTimeout; }
 void Application::SetSleepTimeout(int value) { State().sleepTimeout = value; }
 

@@ -48,6 +48,7 @@ void WeaponUnit::OnDisable() {
     meleeActive = false;
     pulling_ = false;
     throwing_ = false;
+    throwQueued_ = false;
     shooting = false;
 }
 
@@ -95,8 +96,9 @@ void WeaponUnit::Update() {
     if (fireOnRelease) {
         // Off-hand throws follow the throw input, a grenade in hand the fire input.
         const bool held = inv->offhandThrow() ? in->grenadeHold : in->fireHold;
-        if (!pulling_ && !throwing_ && held && ammo > 0 && !Busy()) {
+        if (!pulling_ && !throwing_ && (held || throwQueued_) && ammo > 0 && !Busy()) {
             pulling_ = true;
+            throwQueued_ = false;
             pullStart_ = now;
         } else if (pulling_ && !held && now >= pullStart_ + pullTime) {
             pulling_ = false;
@@ -297,60 +299,70 @@ void WeaponUnit::LateUpdate() {
 
 void RegisterWeaponUnit(engine::Registry& r) {
     r.Add<WeaponUnit>("WeaponUnit")
-        .Field("weaponNumber", &WeaponUnit::weaponNumber)
-        .Field("haveWeapon", &WeaponUnit::haveWeapon)
-        .Field("droppable", &WeaponUnit::droppable)
-        .Field("addsToTotalWeaps", &WeaponUnit::addsToTotalWeaps)
-        .Field("dropWillDupe", &WeaponUnit::dropWillDupe)
-        .Field("unarmed", &WeaponUnit::unarmed)
-        .Field("ammo", &WeaponUnit::ammo)
-        .Field("maxAmmo", &WeaponUnit::maxAmmo)
-        .Field("bulletsPerClip", &WeaponUnit::bulletsPerClip)
-        .Field("bulletsLeft", &WeaponUnit::bulletsLeft)
-        .Field("bulletsToReload", &WeaponUnit::bulletsToReload)
-        .Field("damage", &WeaponUnit::damage)
-        .Field("range", &WeaponUnit::range)
-        .Field("force", &WeaponUnit::force)
-        .Field("fireRate", &WeaponUnit::fireRate)
-        .Field("semiAuto", &WeaponUnit::semiAuto)
-        .Field("projectileCount", &WeaponUnit::projectileCount)
-        .Field("shotSpread", &WeaponUnit::shotSpread)
-        .Field("bulletMask", &WeaponUnit::bulletMask)
-        .Field("shootStartTime", &WeaponUnit::shootStartTime)
-        .Field("shooting", &WeaponUnit::shooting)
-        .Field("weaponLookDirection", &WeaponUnit::weaponLookDirection)
-        .Field("origin", &WeaponUnit::origin)
-        .Field("reloadTime", &WeaponUnit::reloadTime)
-        .Field("reloadLastTime", &WeaponUnit::reloadLastTime)
-        .Field("reloadLastStartTime", &WeaponUnit::reloadLastStartTime)
-        .Field("lastReload", &WeaponUnit::lastReload)
-        .Field("meleeSwingDelay", &WeaponUnit::meleeSwingDelay)
-        .Field("meleeRange", &WeaponUnit::meleeRange)
-        .Field("meleeActive", &WeaponUnit::meleeActive)
-        .Field("canZoom", &WeaponUnit::canZoom)
-        .Field("zoomFOV", &WeaponUnit::zoomFOV)
-        .Field("zoomIsBlock", &WeaponUnit::zoomIsBlock)
-        .Field("onlyBlockMelee", &WeaponUnit::onlyBlockMelee)
-        .Field("hitCancelsBlock", &WeaponUnit::hitCancelsBlock)
-        .Field("blockDefenseAmt", &WeaponUnit::blockDefenseAmt)
-        .Field("blockCoverage", &WeaponUnit::blockCoverage)
-        .Field("blockSound", &WeaponUnit::blockSound)
-        .Field("showZoomedCrosshair", &WeaponUnit::showZoomedCrosshair)
-        .Field("showAimingCrosshair", &WeaponUnit::showAimingCrosshair)
-        .Field("fireOnRelease", &WeaponUnit::fireOnRelease)
-        .Field("pullTime", &WeaponUnit::pullTime)
-        .Field("readyTime", &WeaponUnit::readyTime)
-        .Field("throwSpeed", &WeaponUnit::throwSpeed)
-        .Field("fuseTime", &WeaponUnit::fuseTime)
-        .Field("explosionRadius", &WeaponUnit::explosionRadius)
-        .Field("explosionDamage", &WeaponUnit::explosionDamage)
-        .Field("animationType", &WeaponUnit::animationType)
-        .Field("playerModelAnim", &WeaponUnit::playerModelAnim)
-        .Field("explosionSnd", &WeaponUnit::explosionSnd)
-        .Field("fireSnd", &WeaponUnit::fireSnd)
-        .Field("reloadSnd", &WeaponUnit::reloadSnd)
-        .Field("emptySnd", &WeaponUnit::emptySnd)
-        .Field("weaponMesh", &WeaponUnit::weaponMesh)
+        .Field("weaponNumber", &WeaponUnit::weaponNumber, "the weapon's slot number in the inventory")
+        .Field("haveWeapon", &WeaponUnit::haveWeapon, "the player owns it from the start")
+        .Field("droppable", &WeaponUnit::droppable, "the drop input can throw it away")
+        .Field("addsToTotalWeaps", &WeaponUnit::addsToTotalWeaps, "counts towards the inventory's weapon limit")
+        .Field("dropWillDupe", &WeaponUnit::dropWillDupe, "a drop leaves a pick-up but keeps the weapon")
+        .Field("unarmed", &WeaponUnit::unarmed, "the bare-hands slot: no model, no ammunition")
+        .Field("ammo", &WeaponUnit::ammo, "spare rounds carried at start (grenades: the stock in hand)")
+        .Field("maxAmmo", &WeaponUnit::maxAmmo, "most spare rounds carried")
+        .Field("bulletsPerClip", &WeaponUnit::bulletsPerClip, "rounds one clip holds")
+        .Field("bulletsLeft", &WeaponUnit::bulletsLeft, "rounds in the clip at start")
+        .Field("bulletsToReload", &WeaponUnit::bulletsToReload,
+               "rounds loaded per reload stage; fewer than a clip loads shell by shell")
+        .Field("damage", &WeaponUnit::damage, "hit points one shot takes, before the hit zone's multiplier")
+        .Field("range", &WeaponUnit::range, "how far its shots reach, units")
+        .Field("force", &WeaponUnit::force, "push given to a body it hits")
+        .Field("fireRate", &WeaponUnit::fireRate, "seconds between shots")
+        .Field("semiAuto", &WeaponUnit::semiAuto, "one shot per press; false fires while held")
+        .Field("projectileCount", &WeaponUnit::projectileCount, "pellets per shot")
+        .Field("shotSpread", &WeaponUnit::shotSpread,
+               "half-angle of the cone the pellets scatter in, degrees; 0 hits dead on")
+        .Field("bulletMask", &WeaponUnit::bulletMask,
+               "layers its shots hit, a bit per layer (default: all but \"Ignore Raycast\" and the player's)")
+        .State("shootStartTime", &WeaponUnit::shootStartTime, "game time of the last shot, seconds")
+        .State("shooting", &WeaponUnit::shooting, "a shot is being fired this frame")
+        .State("weaponLookDirection", &WeaponUnit::weaponLookDirection,
+               "the direction shots go, the main camera's view")
+        .State("origin", &WeaponUnit::origin, "where shots start, the main camera's position")
+        .Field("reloadTime", &WeaponUnit::reloadTime, "seconds of one reload stage")
+        .Field("reloadLastTime", &WeaponUnit::reloadLastTime, "seconds of the closing stage of a shell-by-shell reload")
+        .State("reloadLastStartTime", &WeaponUnit::reloadLastStartTime,
+               "game time the closing reload stage started, seconds")
+        .State("lastReload", &WeaponUnit::lastReload, "the closing stage of a reload is under way")
+        .Field("meleeSwingDelay", &WeaponUnit::meleeSwingDelay,
+               "0: not a melee weapon; else the seconds of wind-up before the blow lands")
+        .Field("meleeRange", &WeaponUnit::meleeRange, "how far a blow reaches, units")
+        .State("meleeActive", &WeaponUnit::meleeActive, "a blow is under way")
+        .Field("canZoom", &WeaponUnit::canZoom, "the zoom input zooms this weapon")
+        .Field("zoomFOV", &WeaponUnit::zoomFOV, "field of view while zoomed, vertical degrees")
+        .Field("zoomIsBlock", &WeaponUnit::zoomIsBlock, "the zoom input blocks instead of zooming (melee weapons)")
+        .Field("onlyBlockMelee", &WeaponUnit::onlyBlockMelee, "a block stops blows but not bullets")
+        .Field("hitCancelsBlock", &WeaponUnit::hitCancelsBlock, "a hit taken while blocking ends the block")
+        .Field("blockDefenseAmt", &WeaponUnit::blockDefenseAmt, "share 0..1 of a blocked hit's damage taken away")
+        .Field("blockCoverage", &WeaponUnit::blockCoverage,
+               "how wide the block covers ahead, as the cosine of the half-angle (1: dead ahead only)")
+        .Field("blockSound", &WeaponUnit::blockSound, "clip of a blocked hit")
+        .Field("showZoomedCrosshair", &WeaponUnit::showZoomedCrosshair, "show the crosshair while zoomed")
+        .Field("showAimingCrosshair", &WeaponUnit::showAimingCrosshair, "show the crosshair while not zoomed")
+        .Field("fireOnRelease", &WeaponUnit::fireOnRelease,
+               "thrown weapons: fire pulls the pin, letting go throws once pullTime and readyTime have passed")
+        .Field("pullTime", &WeaponUnit::pullTime, "seconds to pull a grenade's pin")
+        .Field("readyTime", &WeaponUnit::readyTime, "seconds after the pin before a throw can go")
+        .Field("throwSpeed", &WeaponUnit::throwSpeed, "speed of a thrown grenade, units per second")
+        .Field("fuseTime", &WeaponUnit::fuseTime, "seconds from a throw to the blast")
+        .Field("explosionRadius", &WeaponUnit::explosionRadius, "reach of a thrown grenade's blast, units")
+        .Field("explosionDamage", &WeaponUnit::explosionDamage,
+               "hit points at the centre of the blast, falling off to 0 at the radius")
+        .Field("animationType", &WeaponUnit::animationType, "the third-person animation set; 7 is a thrown grenade")
+        .Field("playerModelAnim", &WeaponUnit::playerModelAnim,
+               "the player model's animator that plays the weapon's animations")
+        .Field("explosionSnd", &WeaponUnit::explosionSnd, "clip of the thrown grenade's blast")
+        .Field("fireSnd", &WeaponUnit::fireSnd, "clip of a shot")
+        .Field("reloadSnd", &WeaponUnit::reloadSnd, "clip of a reload")
+        .Field("emptySnd", &WeaponUnit::emptySnd, "clip of a shot with an empty clip")
+        .Field("weaponMesh", &WeaponUnit::weaponMesh, "the model the player sees in hand")
         .Handler("Reload", &WeaponUnit::StartReload);
 }
 

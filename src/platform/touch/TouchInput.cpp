@@ -47,8 +47,15 @@ void TouchInput::SetButton(std::string_view action, bool held) {
     auto& b = Buttons();
     auto it = b.find(action);
     if (it == b.end()) it = b.emplace(std::string(action), Button{}).first;
-    it->second.held = held;
-    it->second.tap = false;
+    Button& button = it->second;
+    if (held && !button.held) button.fresh = true;
+    if (!held && button.fresh && button.held) {
+        // Let go before a frame saw the press: the press is kept as a tap.
+        button.tap = true;
+        return;
+    }
+    button.held = held;
+    button.tap = false;
 }
 
 void TouchInput::Press(std::string_view action) {
@@ -66,6 +73,7 @@ void TouchInput::SetAxis(std::string_view action, float value) {
 
 void TouchInput::BeginFrame() {
     for (auto& [name, b] : Buttons()) {
+        b.fresh = false;
         const bool was = b.frameHeld;
         b.frameHeld = b.held;
         b.down = b.frameHeld && !was;
@@ -89,6 +97,7 @@ void TouchInput::Write(const Written& w) {
     for (auto& [name, b] : Buttons()) {
         b.held = false;
         b.tap = false;
+        b.fresh = false;
     }
     for (const auto& [name, flags] : w.buttons) {
         auto it = Buttons().find(name);

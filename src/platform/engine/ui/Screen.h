@@ -9,6 +9,7 @@
 // Header-only, so cameras (in the media module) read it without linking the UI module.
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 #include "platform/engine/Math.h"
 
@@ -22,6 +23,9 @@ struct ScreenState {
     // Written by the desktop's window code, read by the game's thread.
     std::atomic<int> width{kDefaultWidth};
     std::atomic<int> height{kDefaultHeight};
+    // The player's field of view over the game's own 60 degrees, as the ratio of the half-angle
+    // tangents: every camera's picture and projection widen or narrow by it (1: as the scene says).
+    std::atomic<float> viewWidening{1};
 };
 
 class Screen {
@@ -37,7 +41,20 @@ public:
         State().width.store(std::max(1, width), std::memory_order_relaxed);
         State().height.store(std::max(1, height), std::memory_order_relaxed);
     }
-    static void Reset() { SetSize(kDefaultWidth, kDefaultHeight); }  // back to the default size
+    static void Reset() {  // back to the default size and view
+        SetSize(kDefaultWidth, kDefaultHeight);
+        State().viewWidening.store(1, std::memory_order_relaxed);
+    }
+
+    // The field of view the player chose for the game's own 60-degree view; a camera at another
+    // angle (a zoomed sight, a cutscene) keeps its proportion to it.
+    static constexpr float kGameFieldOfView = 60;
+    static void SetFieldOfView(float degrees) {
+        const float d = std::clamp(degrees, 1.0f, 179.0f);
+        State().viewWidening.store(std::tan(d * 0.5f * 3.14159265f / 180) / std::tan(kGameFieldOfView * 0.5f * 3.14159265f / 180),
+                                   std::memory_order_relaxed);
+    }
+    static float viewWidening() { return State().viewWidening.load(std::memory_order_relaxed); }
 
     // A bottom-left screen point as a top-left one (and back: the flip is its own inverse).
     static Vec2 ToTopLeft(Vec2 p) { return {p.x, static_cast<float>(height()) - p.y}; }

@@ -1,4 +1,4 @@
-#include "menu/KeyRanges.h"
+#include "game/KeyRanges.h"
 
 #include <climits>
 #include <limits>
@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "menu/Keys.h"
+#include "game/Keys.h"
 
 namespace keys {
 
