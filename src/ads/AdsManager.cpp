@@ -1,5 +1,6 @@
 #include "ads/AdsManager.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "ads/FullScreenAdverts.h"
@@ -143,7 +144,9 @@ void AdsManager::WireEvents(const FullScreen<Ad>& kind, const std::shared_ptr<Ad
         if (link->listening) engine::Log::Info(name + " ad was clicked.");
     };
     h.fullScreenContentOpened = [link, name] {
-        if (link->listening) engine::Log::Info(name + " ad full screen content opened.");
+        if (!link->listening) return;
+        engine::Log::Info(name + " ad full screen content opened.");
+        link->Post([](AdsManager& ads) { ++ads.fullScreenOpen_; });
     };
     const auto reload = kind.reload;
     const int id = ad->id();
@@ -151,7 +154,10 @@ void AdsManager::WireEvents(const FullScreen<Ad>& kind, const std::shared_ptr<Ad
         FullScreenAdverts::Closed(id);
         if (!link->listening) return;
         engine::Log::Info(name + " ad full screen content closed.");
-        link->Post([reload](AdsManager& ads) { ads.StartRoutine((ads.*reload)()); });
+        link->Post([reload](AdsManager& ads) {
+            ads.fullScreenOpen_ = std::max(ads.fullScreenOpen_ - 1, 0);
+            ads.StartRoutine((ads.*reload)());
+        });
     };
     h.fullScreenContentFailed = [link, name, reload, id](const adsdk::Error& error) {
         FullScreenAdverts::Closed(id);
@@ -238,15 +244,21 @@ void RegisterAdsManager(engine::Registry& r) {
     }();
     (void)resetRegistered;
     r.Add<AdsManager>("AdsManager")
-        .Field("isTest", &AdsManager::isTest)
-        .Field("Banner_ID", &AdsManager::Banner_ID)
-        .Field("Big_Banner_ID", &AdsManager::Big_Banner_ID)
-        .Field("interstitial_ID", &AdsManager::interstitial_ID)
-        .Field("Rewarded_ID", &AdsManager::Rewarded_ID)
-        .Field("Test_Banner_ID", &AdsManager::Test_Banner_ID)
-        .Field("Test_interstitial_ID", &AdsManager::Test_interstitial_ID)
-        .Field("Test_Rewarded_ID", &AdsManager::Test_Rewarded_ID)
-        .Field("Request_Keyword", &AdsManager::Request_Keyword)
+        .Field("isTest", &AdsManager::isTest,
+               "true: request the network's published test units instead of the four identifiers")
+        .Field("Banner_ID", &AdsManager::Banner_ID,
+               "unit identifier of the small banner, in the advert network's text form")
+        .Field("Big_Banner_ID", &AdsManager::Big_Banner_ID, "unit identifier of the big banner shown on pause and win")
+        .Field("interstitial_ID", &AdsManager::interstitial_ID, "unit identifier of full-screen interstitial adverts")
+        .Field("Rewarded_ID", &AdsManager::Rewarded_ID, "unit identifier of rewarded adverts")
+        .Field("Test_Banner_ID", &AdsManager::Test_Banner_ID,
+               "the network's published test unit for banners, used while isTest is set")
+        .Field("Test_interstitial_ID", &AdsManager::Test_interstitial_ID,
+               "the network's published test unit for interstitials, used while isTest is set")
+        .Field("Test_Rewarded_ID", &AdsManager::Test_Rewarded_ID,
+               "the network's published test unit for rewarded adverts, used while isTest is set")
+        .Field("Request_Keyword", &AdsManager::Request_Keyword,
+               "keyword sent with every interstitial and rewarded request")
         .Handler("Show_Interstitial", &AdsManager::Show_Interstitial)
         .Handler("ShowBanner", &AdsManager::ShowBanner)
         .Handler("DestroyBanner", &AdsManager::DestroyBanner)

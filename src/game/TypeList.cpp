@@ -35,7 +35,9 @@
 #include "player/LevelVitals.h"
 #include "world/CharactersAnimation.h"
 #include "world/CharactersMove.h"
+#include "world/Briefing.h"
 #include "world/CheckPoints.h"
+#include "world/DamageDirection.h"
 #include "world/EdgeClimbTriggerActivate.h"
 #include "world/GameNpcHealth.h"
 #include "world/GateOpen.h"
@@ -100,6 +102,8 @@ void RegisterAllTypes(engine::Registry& r) {
     RegisterGrenadCounter(r);
     RegisterLetsMap(r);
     RegisterPlayerArrow(r);
+    RegisterDamageDirection(r);
+    RegisterBriefing(r);
     RegisterSpriteRotator(r);
     RegisterObjectRotator(r);
     RegisterScrollNew(r);

@@ -21,6 +21,7 @@
 #include "platform/kit/WeaponUnit.h"
 #include "player/FPSPlayer.h"
 #include "player/PlayerVitals.h"
+#include "world/DamageDirection.h"
 
 namespace game {
 
@@ -89,6 +90,7 @@ void FPSPlayer::ApplyDamage(float damage, engine::Transform* attacker, bool isMe
         painFadeColor = PainColor;
         painFadeColor.a = PainColor.a + 0.1f * engine::Random::Value();
         PainFlash(painFadeColor);
+        if (attacker && damageDirection) damageDirection->Hit(*attacker);
     }
 
     PainSound(damage);

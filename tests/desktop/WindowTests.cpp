@@ -29,6 +29,7 @@
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/UiEvents.h"
+#include "platform/kit/PlayerContract.h"
 #include "platform/kit/WeaponInventory.h"
 #include "platform/kit/WeaponUnit.h"
 #include "platform/store/Prefs.h"
@@ -1065,6 +1066,75 @@ TEST(DesktopWindow, AKeyReboundOnTheControlsPageWalksThePlayerInTheLevel) {
     EXPECT_EQ(written["keys"]["Space"], "Jump") << "the rest of the key map is kept";
 }
 
+void PushMotion(Vec2 screenPoint) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = static_cast<int>(screenPoint.x);
+    e.motion.y = 720 - static_cast<int>(screenPoint.y);
+    SDL_PushEvent(&e);
+}
+
+// The touch-layout editor with the mouse: the fire button is dragged to the middle of the screen and
+// made larger by its corner; back in the level a finger on its new place fires and one on its old
+// place does nothing; the place is kept in the settings file for this screen shape.
+TEST(DesktopWindow, AFireButtonDraggedAndResizedInTheEditorFiresFromItsNewPlaceOnly) {
+    testsupport::TempDir save, config;
+    const auto file = config.path() / "settings.json";
+    app::WindowOptions o = LevelOptions(save, 6, 60);
+    o.settingsFile = file;
+    const Vec2 to{640, 300};
+    Vec2 from{}, handle{};
+    engine::UiRect moved{}, resized{};
+    bool firedAtNew = false, firedAtOld = true;
+    auto fireRect = [] { return engine::LayoutRect(*engine::Engine::Current().Find("FireButton", false), {1280, 720}); };
+    auto mouse = [](Uint32 type, Vec2 p) { Push(type, static_cast<int>(p.x), 720 - static_cast<int>(p.y)); };
+    o.beforeFrame = [&](int frame) {
+        if (frame == 1) {
+            from = fireRect().center();
+            engine::Application::RequestPage("touch");
+        }
+        if (frame == 3) mouse(SDL_MOUSEBUTTONDOWN, from);
+        if (frame >= 4 && frame < 8) PushMotion(from + (to - from) * (static_cast<float>(frame - 3) / 4));
+        if (frame == 8) mouse(SDL_MOUSEBUTTONUP, to);
+        if (frame == 10) {
+            moved = fireRect();
+            handle = desktop::Pages::ResizeHandle(moved, {1280, 720}).center();
+            mouse(SDL_MOUSEBUTTONDOWN, handle);
+        }
+        if (frame == 11) PushMotion(handle + Vec2(30, 30));
+        if (frame == 12) mouse(SDL_MOUSEBUTTONUP, handle + Vec2(30, 30));
+        if (frame == 14) {
+            resized = fireRect();
+            const Vec2 done = desktop::Pages::TouchEditorLayout({1280, 720}).done.center();
+            mouse(SDL_MOUSEBUTTONDOWN, done);
+            mouse(SDL_MOUSEBUTTONUP, done);
+        }
+        if (frame == 20) PushFinger(SDL_FINGERDOWN, to);
+        if (frame == 26) firedAtNew = touch::TouchInput::GetButton("Fire");
+        if (frame == 28) PushFinger(SDL_FINGERUP, to);
+        if (frame == 34) PushFinger(SDL_FINGERDOWN, from);
+        if (frame == 40) firedAtOld = touch::TouchInput::GetButton("Fire");
+        if (frame == 42) PushFinger(SDL_FINGERUP, from);
+    };
+    std::string pageAtEnd = "?";
+    o.afterFrame = [&](int frame, const desktop::FrameView& v) {
+        if (frame == 18) pageAtEnd = v.page;
+    };
+    EXPECT_EQ(app::PlayInWindow(o), 0);
+    EXPECT_NEAR(moved.center().x, to.x, 1) << "the button followed the drag";
+    EXPECT_NEAR(moved.center().y, to.y, 1);
+    EXPECT_NEAR(moved.width, 150, 1) << "moving keeps the size";
+    EXPECT_GT(resized.width, moved.width * 1.3f) << "dragging the corner outward made it larger";
+    EXPECT_NEAR(resized.center().x, to.x, 1) << "resizing keeps the centre";
+    EXPECT_EQ(pageAtEnd, "") << "Done closed the editor";
+    EXPECT_TRUE(firedAtNew) << "a finger on the new place holds Fire";
+    EXPECT_FALSE(firedAtOld) << "the old place does nothing";
+    const auto written = nlohmann::json::parse(testsupport::ReadFile(file));
+    ASSERT_TRUE(written["touchLayout"]["16:9"].contains("FireButton"));
+    EXPECT_EQ(written["touchLayout"]["16:9"]["FireButton"]["anchor"], nlohmann::json::array({0, 0}));
+    EXPECT_TRUE(written["touchLayout"]["wide"].empty()) << "the phone-wide layout is its own";
+}
+
 void PushKey(SDL_Keycode key) {
     Push(SDL_KEYDOWN, 0, 0, key);
     Push(SDL_KEYUP, 0, 0, key);
@@ -1371,4 +1441,195 @@ TEST(DesktopWindow, RestoringAMinimisedWindowShowsTheAppOpenAdvertAFocusChangeDo
     EXPECT_EQ(app::PlayInWindow(o), 0);
     EXPECT_FALSE(afterFocus) << "a focus change is no trip to the background";
     EXPECT_TRUE(afterRestore) << "restoring the window shows the app-open advert";
+}
+
+// The game's level 0 set up by a script of its own (after `load GamePlay`, the given lines).
+app::WindowOptions LevelWith(const testsupport::TempDir& save, const std::string& lines, int frames,
+                             const std::string& ads = "consent=1,fill=0") {
+    testsupport::WriteFile(save.path() / "level.script",
+                           "store set Level 0\nstart\nwait 4\nclick //Policyone_Close\nload GamePlay\n" + lines);
+    app::WindowOptions o;
+    o.game.dataDir = testsupport::DataDir();
+    o.game.saveDir = save.path();
+    o.game.adsSettings = ads;
+    o.scripts = {save.path() / "level.script"};
+    o.frames = frames;
+    return o;
+}
+
+// The damage arc's colour, bright over any ground or sky and over the pain flash's red border.
+bool ArcRed(Pixel p) { return p.r > 200 && p.g < 90 && p.b < 80; }
+
+// Where the arc toward a shooter at this bearing lies on a 1280 x 720 window (its band sits a little
+// outside its rectangle's centre, toward the shooter).
+Vec2 ArcPoint(float bearingDegrees) {
+    const float a = glm::radians(bearingDegrees);
+    return {640 + std::sin(a) * 535, 360 + std::cos(a) * 285};
+}
+
+// A soldier to the player's right hurts him: an arc lights up at the right edge. The player turns
+// toward him with the mouse, and the arc slides round the edge to stay on the shooter.
+TEST(DesktopWindow, TheDamageArcPointsAtTheShooterAndFollowsHimAsThePlayerTurns) {
+    testsupport::TempDir save;
+    app::WindowOptions o = LevelWith(save, "wait 6\nset /Player#FPSPlayer invulnerable true\nplace //Enemy0_3 10 0 -16\n", 60);
+    auto bearing = [] {
+        engine::Engine& e = engine::Engine::Current();
+        const engine::Transform& p = e.Find("Player", false)->transform();
+        const Vec3 q = p.InverseTransformDirection(e.Find("Enemy0_3", false)->transform().position() - p.position());
+        return glm::degrees(std::atan2(q.x, q.z));
+    };
+    auto arcAt = [](Vec2 point) {
+        // Any shown arc whose rectangle holds the point.
+        for (int i = 0; i < 4; ++i) {
+            engine::GameObject* arc = engine::Engine::Current().Find("DamageArc" + std::to_string(i), true);
+            if (arc && arc->activeInHierarchy() && engine::LayoutRect(*arc, {1280, 720}).Contains(point)) return true;
+        }
+        return false;
+    };
+    float firstBearing = 0;
+    bool firstArc = false, firstOpposite = true;
+    o.beforeFrame = [&](int frame) {
+        engine::Engine& e = engine::Engine::Current();
+        engine::GameObject* player = e.Find("Player", false);
+        engine::GameObject* shooter = e.Find("Enemy0_3", false);
+        ASSERT_TRUE(player && shooter);
+        auto* contract = player->GetComponent<kit::PlayerContract>();
+        ASSERT_NE(contract, nullptr);
+        if (frame == 1) {
+            Push(SDL_MOUSEBUTTONDOWN, 640, 250);  // the sky grabs the mouse
+            Push(SDL_MOUSEBUTTONUP, 640, 250);
+        }
+        if (frame % 6 == 3) contract->ApplyDamage(5, &shooter->transform(), false);
+        if (frame == 12) {
+            firstBearing = bearing();
+            firstArc = arcAt(ArcPoint(firstBearing));
+            firstOpposite = arcAt(ArcPoint(firstBearing + 180));
+        }
+        if (frame >= 20 && frame < 40) {
+            SDL_Event m{};
+            m.type = SDL_MOUSEMOTION;
+            m.motion.xrel = 12;  // the mouse moves right
+            SDL_PushEvent(&m);
+        }
+    };
+    float lastBearing = 0;
+    bool followed = false, leftFirstPlace = false;
+    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) {
+                  lastBearing = bearing();
+                  followed = ArcRed(At(pic, ArcPoint(lastBearing)));
+                  leftFirstPlace = !ArcRed(At(pic, ArcPoint(firstBearing)));
+              }),
+              0);
+    EXPECT_NEAR(firstBearing, 90, 10) << "the shooter stands to the player's right";
+    EXPECT_TRUE(firstArc) << "an arc at the right edge, toward the shooter";
+    EXPECT_FALSE(firstOpposite) << "none on the side away from him";
+    EXPECT_LT(lastBearing, firstBearing - 30) << "the mouse turned the player toward him";
+    EXPECT_TRUE(followed) << "the arc is drawn where the shooter now is";
+    EXPECT_TRUE(leftFirstPlace) << "and no longer where it was first shown";
+}
+
+// An interstitial covers level 1's opening and after. The briefing waits behind it; when the player closes the
+// card with the mouse, the briefing comes up on its dark backing and stays for the player to read.
+TEST(DesktopWindow, TheBriefingWaitsForTheAdvertOverTheOpeningAndThenReadsOnItsBacking) {
+    testsupport::TempDir save;
+    app::WindowOptions o = LevelWith(save, "call //AdsManager#AdsManager Show_Interstitial\nwait 11.5\n", 40, "consent=1");
+    const Vec2 close = desktop::AdOverlay::Layout({1280, 720}).close.center();
+    bool cardShown = false, waitedBehindCard = false, shownAfterClose = false;
+    o.beforeFrame = [&](int frame) {
+        if (frame == 2) {
+            cardShown = !adsdk::ShownAds().empty();
+            waitedBehindCard = !Shown("BriefingPanel");
+            Push(SDL_MOUSEBUTTONDOWN, static_cast<int>(close.x), 720 - static_cast<int>(close.y));
+        }
+        if (frame == 3) Push(SDL_MOUSEBUTTONUP, static_cast<int>(close.x), 720 - static_cast<int>(close.y));
+        if (frame == 30) shownAfterClose = Shown("BriefingPanel");
+    };
+    std::string text;
+    int dark = 0, light = 0, samples = 0;
+    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) {
+                  engine::GameObject* panel = engine::Engine::Current().Find("BriefingPanel", true);
+                  ASSERT_NE(panel, nullptr);
+                  if (auto* t = engine::Engine::Current().Find("BriefingText", true)->GetComponent<engine::Text>()) text = t->text;
+                  // Across the panel: the backing's dark and the letters' light, nothing of the pale sky.
+                  const engine::UiRect r = engine::LayoutRect(*panel, {1280, 720});
+                  for (float x = r.x + 4; x < r.x + r.width - 4; x += 3)
+                      for (float y = r.y + 4; y < r.y + r.height - 4; y += 3) {
+                          const Pixel p = At(pic, {x, y});
+                          const int sum = p.r + p.g + p.b;
+                          ++samples;
+                          if (sum < 240) ++dark;
+                          if (sum > 540) ++light;
+                      }
+              }),
+              0);
+    EXPECT_TRUE(cardShown) << "the advert covers the level";
+    EXPECT_TRUE(waitedBehindCard) << "the briefing waits while it does, though the opening is over";
+    EXPECT_TRUE(shownAfterClose);
+    EXPECT_EQ(text, "Mission 1: clear the outpost - eliminate 5 enemies");
+    ASSERT_GT(samples, 100);
+    EXPECT_GT(dark, samples * 6 / 10) << "the backing reads dark on the pale sky";
+    EXPECT_GT(light, samples / 50) << "with the text's light letters on it";
+}
+
+bool Under(const engine::GameObject& g, const engine::GameObject& ancestor) {
+    for (const engine::GameObject* p = &g; p; p = p->parent())
+        if (p == &ancestor) return true;
+    return false;
+}
+
+// Level 1 won with five kills: the win panel names every row, lists the win's own coins so that the
+// rows add up to the total, says how stars are earned, and lays its words out apart. The player then
+// clicks on to the next level with the mouse.
+TEST(DesktopWindow, TheWinPanelsRowsSayWhatTheyCountAndAddUp) {
+    testsupport::TempDir save;
+    std::string kills;
+    for (int i = 1; i <= 5; ++i) kills += "damage //Enemy0_" + std::to_string(i) + " 1000 enemy\n";
+    app::WindowOptions o = LevelWith(save, "wait 6\nset /Player#FPSPlayer invulnerable true\n" + kills + "wait 3\n", 30);
+    auto text = [](const char* name) {
+        engine::GameObject* g = engine::Engine::Current().Find(name, true);
+        auto* t = g ? g->GetComponent<engine::Text>() : nullptr;
+        return t ? t->text : std::string("(none)");
+    };
+    std::map<std::string, std::string> seen;
+    std::vector<std::pair<std::string, engine::UiRect>> words;
+    bool panel = false;
+    Vec2 next{};
+    o.beforeFrame = [&](int frame) {
+        if (frame == 2) {
+            panel = Shown("LevelComplete");
+            for (const char* n : {"KillCoinsLabel", "HeadshotCoinsLabel", "WinBonusLabel", "WinBonusText", "TotalLabel",
+                                  "EnemyKillRewardtext", "Headshotrewardtext", "TotalRewardtext", "StarsRule"})
+                seen[n] = text(n);
+            engine::GameObject* panelObject = engine::Engine::Current().Find("LevelComplete", true);
+            for (const auto& e : engine::UiEvents::DrawList({1280, 720}))
+                if (e.text && !e.text->text.empty() && panelObject && Under(*e.object, *panelObject))
+                    words.emplace_back(e.object->name(), e.rect);
+            next = engine::LayoutRect(*engine::Engine::Current().Find("Nextbutton", true), {1280, 720}).center();
+            Push(SDL_MOUSEBUTTONDOWN, static_cast<int>(next.x), 720 - static_cast<int>(next.y));
+        }
+        if (frame == 3) Push(SDL_MOUSEBUTTONUP, static_cast<int>(next.x), 720 - static_cast<int>(next.y));
+    };
+    std::string sceneAfter;
+    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba&) {
+                  sceneAfter = engine::SceneManager::ActiveSceneName();
+              }),
+              0);
+    ASSERT_TRUE(panel) << "the level was won";
+    EXPECT_NE(seen["KillCoinsLabel"], seen["HeadshotCoinsLabel"]) << "two rows of coins, each named for what it pays";
+    EXPECT_EQ(seen["EnemyKillRewardtext"], "40");
+    EXPECT_EQ(seen["Headshotrewardtext"], "0");
+    EXPECT_EQ(seen["WinBonusText"], "500") << "the win's own coins are listed";
+    EXPECT_EQ(seen["TotalRewardtext"], "540") << "40 + 0 + 500";
+    EXPECT_NE(seen["StarsRule"].find("headshot"), std::string::npos) << "how to earn more stars";
+    // No word of the panel runs into another.
+    for (size_t i = 0; i < words.size(); ++i)
+        for (size_t j = i + 1; j < words.size(); ++j) {
+            const auto& a = words[i].second;
+            const auto& b = words[j].second;
+            const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+            if (words[i].first == "Label" || words[j].first == "Label") continue;  // a button's label lies on it
+            EXPECT_TRUE(apart) << words[i].first << " overlaps " << words[j].first;
+        }
+    EXPECT_GT(words.size(), 15u);
+    EXPECT_EQ(sceneAfter, "MainMenu") << "the mouse's click on NEXT LEVEL";
 }
