@@ -117,7 +117,9 @@ void RegisterGDPRScript(engine::Registry& r) {
         return true;
     }();
     (void)resetRegistered;
-    r.Add<GDPRScript>("GDPRScript").Field("TestDeviceHashedId", &GDPRScript::TestDeviceHashedId);
+    r.Add<GDPRScript>("GDPRScript")
+        .Field("TestDeviceHashedId", &GDPRScript::TestDeviceHashedId,
+               "hashed id of the one test device sent with the consent debug settings (32 upper-case hex digits)");
 }
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include <iostream>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "desktop/Assets.h"
 #include "art/ArtSet.h"
@@ -32,6 +33,7 @@
 #include "platform/kit/LookController.h"
 #include "platform/kit/NpcBodyZone.h"
 #include "platform/kit/PlayerContract.h"
+#include "platform/touch/TouchLayout.h"
 #include "platform/engine/ui/Screen.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/UiEvents.h"
@@ -98,15 +100,28 @@ public:
         UseArtSet();
         for (const auto& c : TouchList(input_.keymap())) touchNames_.insert(c.object);
         for (const auto& p : input_.keymap().touchPanels) touchNames_.insert(p);
-        hidden_ = [this](const engine::GameObject& g) { return !TouchShown() && touchNames_.count(g.name()) > 0; };
+        // The second fire button is there only when the player switched it on.
+        hidden_ = [this](const engine::GameObject& g) {
+            return (!TouchShown() && touchNames_.count(g.name()) > 0) ||
+                   (g.name() == touch::kSecondFire && !settings_.touchLayout.secondFire);
+        };
+        touch_.SetHidden(hidden_);
+        UseTouchLayout(game.options().dataDir);
         ApplySettings(false);
     }
     ~Frontend() {
+        if (cacheWriter_.joinable()) cacheWriter_.join();
+        engine::SetUiPlacer({});
         for (auto* pad : pads_) SDL_GameControllerClose(pad);
         engine::Screen::Reset();
     }
 
     int Loop(const Inspector& inspect);
+    // One frame of dt real seconds (its number counts from 0): events, the game, sound, the picture.
+    // False once the window is closed, the game quits or the last counted frame is drawn.
+    bool Step(double dt, int frame);
+    // After the last counted frame: the capture, the screenshot and the inspector.
+    int Finish(const Inspector& inspect);
 
 private:
     // The player's own key map, which the controls page writes: the one named on the command line,
@@ -165,18 +180,60 @@ private:
     }
     static std::string FingerName(SDL_FingerID id) { return "finger:" + std::to_string(static_cast<long long>(id)); }
     void Draw();
-    // The generated textures and models, made into the cache on the first run.
+    // The generated textures and models. A set whose files are damaged is mended at once (a file or
+    // two). With no set at all (a first start) or one that cannot be written, this run makes its
+    // art in memory, so the soldiers are drawn all the same, and the cache is written on a thread of
+    // its own: a first start is not held up by writing the files.
     void UseArtSet() {
+        const std::filesystem::path root = art::DefaultCacheRoot();
         std::string error;
-        const std::filesystem::path dir = art::EnsureArtSet(art::DefaultCacheRoot(), art::kDefaultSeed, &error);
-        if (dir.empty()) engine::Log::Error("desktop: no generated art: " + error);
-        else assets_.UseArt(dir);
+        std::vector<std::string> remade;
+        const std::filesystem::path dir = art::CheckedArtSet(root, art::kDefaultSeed, &error, &remade);
+        if (!remade.empty()) {
+            std::string names;
+            for (const auto& n : remade) names += (names.empty() ? "" : ", ") + n;
+            engine::Log::Info("desktop: the art cache did not hold what its marker says; made again: " + names);
+        }
+        if (!dir.empty()) {
+            assets_.UseArt(dir);
+            return;
+        }
+        assets_.MakeArtInMemory(art::kDefaultSeed);
+        if (!error.empty()) {
+            engine::Log::Error("desktop: cannot keep the generated art (" + error + "); made it in memory for this run");
+            return;
+        }
+        cacheWriter_ = std::thread([root] {
+            std::string why;
+            if (art::EnsureArtSet(root, art::kDefaultSeed, &why).empty())
+                engine::Log::Error("desktop: cannot keep the generated art (" + why + "); made it in memory for this run");
+        });
     }
     void Escape();
     void ToggleFullscreen();
     // The player's settings into the input, the mixer and the window; saved when the player changed them.
     void ApplySettings(bool save);
     void SaveKeymap();
+    // The on-screen controls sit where the player's layout (else the game's default layout) puts
+    // them: the placement moves the HUD's control objects, so drawing and touches follow it alike.
+    void UseTouchLayout(const std::filesystem::path& dataDir) {
+        std::vector<std::string> errors;
+        touchDefaults_ = touch::TouchLayout::Load(dataDir / "touch_layout.json", &errors);
+        for (const auto& e : errors) engine::Log::Error("desktop: " + e);
+        pages_.SetTouchDefaults(touchDefaults_);
+        for (const auto& c : touch::EditableControls()) placed_.insert(std::string(c.object));
+        placed_.insert("grenadebutton2");
+        engine::SetUiPlacer([this](const engine::GameObject& g, engine::Vec2 screen, engine::UiPlacement& out) {
+            if (!placed_.count(g.name())) return false;
+            const auto place = settings_.touchLayout.Find(g.name(), touch::ShapeOf(screen), touchDefaults_);
+            if (!place) return false;
+            out.rect = place->Rect(screen);
+            out.opacity = place->opacity;
+            return true;
+        });
+    }
+    touch::TouchLayout touchDefaults_;
+    std::set<std::string, std::less<>> placed_;
     // Aim, each frame before the input goes to the game: aiming down the sights turns at its own rate
     // and, for a controller or touch, aim assist slows the look over an enemy and, in the first moments
     // of aiming down the sights, pulls the view a little toward the nearest hit zone ahead. It only
@@ -224,6 +281,8 @@ private:
     std::vector<SDL_GameController*> pads_;
     int width_ = 1, height_ = 1;
     bool running_ = true;
+    std::thread cacheWriter_;  // a first start's art cache, written beside the game
+    bool drawn_ = false;  // a picture is drawn and waits to be shown
     double fps_ = 0;
 };
 
@@ -517,7 +576,10 @@ void Frontend::HandleEvent(const SDL_Event& e) {
             UsedDevice(Device::Touch);
             PointerDown(FingerName(e.tfinger.fingerId), FingerPoint(e.tfinger.x, e.tfinger.y));
             break;
-        case SDL_FINGERMOTION: touch_.Move(FingerName(e.tfinger.fingerId), FingerPoint(e.tfinger.x, e.tfinger.y), screen()); break;
+        case SDL_FINGERMOTION:
+            pages_.PointerMove(FingerPoint(e.tfinger.x, e.tfinger.y), screen());
+            touch_.Move(FingerName(e.tfinger.fingerId), FingerPoint(e.tfinger.x, e.tfinger.y), screen());
+            break;
         case SDL_FINGERUP:
             touch_.Up(FingerName(e.tfinger.fingerId));
             pages_.PointerUp();
@@ -569,8 +631,51 @@ void Frontend::Draw() {
     renderer_.EndFrame();
 }
 
-int Frontend::Loop(const Inspector& inspect) {
+bool Frontend::Step(double dt, int frame) {
     const bool fixedFrames = options_.frames > 0;
+    if (options_.beforeFrame) options_.beforeFrame(frame);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleEvent(e);
+    if (!running_) return false;
+    // A paused level, an advert or a page hands the mouse back so their panels can be clicked.
+    if (input_.mouseCaptured && !CaptureAllowed()) SetCapture(false);
+    touch_.Refresh(screen());
+    if (!TouchShown()) touch_.ReleaseAll();
+    padMenu_.Refresh(screen(), hidden_);
+
+    if (dt > 0) fps_ = fps_ <= 0 ? 1 / dt : fps_ * 0.9 + 0.1 / dt;
+    // Counted runs step like the headless runner, so their pictures repeat exactly; a window run
+    // takes real frame times, with a long stall (a dragged window) cut to a quarter second.
+    dt = fixedFrames ? 1.0 / 60.0 : std::clamp(dt, 0.0, 0.25);
+
+    Aim(dt);
+    input_.BeforeFrame();
+    game_.Frame(dt);
+    ads_.Update(dt);
+    for (const auto& n : engine::Application::TakeNotices()) pages_.Notice(n);
+    if (const std::string page = engine::Application::TakePageRequest(); !page.empty()) {
+        SetCapture(false);
+        // The privacy choices are the consent network's own form.
+        if (page == "privacy") adsdk::AskConsentAgain();
+        else pages_.Open(page);
+    }
+    pages_.Update(dt, fps_);
+    if (pages_.TakeChanged()) ApplySettings(true);
+    if (pages_.TakeKeymapChanged()) SaveKeymap();
+    sound_.Update();
+    renderer_.SetCapturing(fixedFrames && !options_.capture.empty() && frame + 1 >= options_.frames);
+    renderer_.PrepareScene(width_, height_);
+    if (drawn_) SDL_GL_SwapWindow(window_);
+    drawn_ = false;
+    Draw();
+    if (options_.afterFrame) options_.afterFrame(frame, View());
+    if (fixedFrames && frame + 1 >= options_.frames) return false;
+    glFlush();  // hands the frame to the shading threads
+    drawn_ = true;
+    return running_ && !game_.quitRequested();
+}
+
+int Frontend::Loop(const Inspector& inspect) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     const auto began = last;
@@ -579,58 +684,26 @@ int Frontend::Loop(const Inspector& inspect) {
     // out: the software renderer shades the last one on its own threads meanwhile, where a swap
     // straight after drawing would wait for the shading with this thread idle, then simulate with the
     // shading threads idle.
-    bool drawn = false;
     while (running_ && !game_.quitRequested()) {
-        if (options_.beforeFrame) options_.beforeFrame(frame);
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) HandleEvent(e);
-        if (!running_) break;
-        // A paused level, an advert or a page hands the mouse back so their panels can be clicked.
-        if (input_.mouseCaptured && !CaptureAllowed()) SetCapture(false);
-        touch_.Refresh(screen());
-        if (!TouchShown()) touch_.ReleaseAll();
-        padMenu_.Refresh(screen(), hidden_);
-
         const auto now = Clock::now();
-        double dt = std::chrono::duration<double>(now - last).count();
+        const double dt = std::chrono::duration<double>(now - last).count();
         last = now;
-        if (dt > 0) fps_ = fps_ <= 0 ? 1 / dt : fps_ * 0.9 + 0.1 / dt;
-        // Counted runs step like the headless runner, so their pictures repeat exactly; a window run
-        // takes real frame times, with a long stall (a dragged window) cut to a quarter second.
-        dt = fixedFrames ? 1.0 / 60.0 : std::clamp(dt, 0.0, 0.25);
-
-        Aim(dt);
-        input_.BeforeFrame();
-        game_.Frame(dt);
-        ads_.Update(dt);
-        for (const auto& n : engine::Application::TakeNotices()) pages_.Notice(n);
-        if (const std::string page = engine::Application::TakePageRequest(); !page.empty()) {
-            SetCapture(false);
-            // The privacy choices are the consent network's own form.
-            if (page == "privacy") adsdk::AskConsentAgain();
-            else pages_.Open(page);
-        }
-        pages_.Update(dt, fps_);
-        if (pages_.TakeChanged()) ApplySettings(true);
-        if (pages_.TakeKeymapChanged()) SaveKeymap();
-        sound_.Update();
-        renderer_.SetCapturing(fixedFrames && !options_.capture.empty() && frame + 1 >= options_.frames);
-        renderer_.PrepareScene(width_, height_);
-        if (drawn) SDL_GL_SwapWindow(window_);
-        drawn = false;
-        Draw();
-        if (options_.afterFrame) options_.afterFrame(frame, View());
-        ++frame;
-        if (fixedFrames && frame >= options_.frames) break;
-        glFlush();  // hands the frame to the shading threads
-        drawn = true;
+        const bool more = Step(dt, frame);
+        if (running_) ++frame;
+        if (!more) break;
     }
-    int code = 0;
-    if (fixedFrames) {
+    if (options_.frames > 0) {
         const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
         std::printf("desktop: %d frames at %dx%d in %.2f s: %.1f frames per second\n", frame, width_, height_,
                     seconds, seconds > 0 ? frame / seconds : 0.0);
         std::fflush(stdout);
+    }
+    return Finish(inspect);
+}
+
+int Frontend::Finish(const Inspector& inspect) {
+    int code = 0;
+    if (options_.frames > 0) {
         if (!options_.capture.empty()) {
             std::string error;
             if (!WriteCapture(options_.capture, renderer_.lastCapture(), &error)) {
@@ -659,21 +732,24 @@ bool CanOpenWindow() {
     return false;
 }
 
-int Run(const Options& options, app::Application& game, const Inspector& inspect) {
-    if (!CanOpenWindow()) return 2;
+namespace {
+
+// SDL, the window and its OpenGL context, the settings: 0, or the exit code when any is missing.
+int OpenWindow(const Options& options, Window& w, Settings& settings, std::filesystem::path& settingsFile) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Fingers come as finger events; no pretend mouse clicks from them.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+#if !defined(__EMSCRIPTEN__)
     // Only real display servers: SDL's offscreen and dummy drivers would run the game invisibly when
-    // the named display is not there.
+    // the named display is not there. (In the browser the page's canvas is the window.)
     if (const char* chosen = std::getenv("SDL_VIDEODRIVER"); !chosen || !*chosen) {
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
         SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "wayland,x11" : "x11");
     }
+#endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
         const char* x = std::getenv("DISPLAY");
         NoDisplay(x && *x ? std::string("cannot reach the display server DISPLAY=") + x : std::string(SDL_GetError()));
-        SDL_Quit();
         return 2;
     }
     if (options.frames == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
@@ -681,16 +757,15 @@ int Run(const Options& options, app::Application& game, const Inspector& inspect
 
     // The player's settings; counted runs (tests, screenshots) use the defaults unless given a file,
     // so their pictures never depend on who runs them.
-    const std::filesystem::path settingsFile =
+    settingsFile =
         !options.settingsFile.empty() ? options.settingsFile : options.frames == 0 ? Settings::DefaultFile() : std::filesystem::path();
     std::vector<std::string> errors;
-    Settings settings = Settings::Load(settingsFile, &errors);
+    settings = Settings::Load(settingsFile, &errors);
     for (const auto& e : errors) engine::Log::Error("desktop: settings: " + e);
     const int width = options.width > 0 ? options.width : settings.windowWidth;
     const int height = options.height > 0 ? options.height : settings.windowHeight;
     if (options.fullscreen) settings.fullscreen = true;
 
-    Window w;
     if (options.gles) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
@@ -725,9 +800,42 @@ int Run(const Options& options, app::Application& game, const Inspector& inspect
     SDL_GL_SetSwapInterval(vsync ? 1 : 0);
     engine::Log::Info(std::string("desktop: OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
                       " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    return 0;
+}
 
+}  // namespace
+
+int Run(const Options& options, app::Application& game, const Inspector& inspect) {
+    if (!CanOpenWindow()) return 2;
+    Window w;
+    Settings settings;
+    std::filesystem::path settingsFile;
+    if (const int code = OpenWindow(options, w, settings, settingsFile)) return code;
     Frontend front(options, w.window, game, settings, settingsFile);
     return front.Loop(inspect);
 }
+
+struct Session::Parts {
+    Window window;
+    Settings settings;
+    std::filesystem::path settingsFile;
+    std::unique_ptr<Frontend> front;
+};
+
+std::unique_ptr<Session> Session::Open(const Options& options, app::Application& game, int* code) {
+    std::unique_ptr<Session> session(new Session(options));
+    Parts& p = *session->parts_;
+    *code = OpenWindow(session->options_, p.window, p.settings, p.settingsFile);
+    if (*code != 0) return nullptr;
+    p.front = std::make_unique<Frontend>(session->options_, p.window.window, game, p.settings, p.settingsFile);
+    return session;
+}
+
+Session::Session(const Options& options) : options_(options), parts_(std::make_unique<Parts>()) {}
+Session::~Session() = default;
+
+bool Session::Frame(double realSeconds) { return parts_->front->Step(realSeconds, frame_++); }
+
+int Session::Finish(const Inspector& inspect) { return parts_->front->Finish(inspect); }
 
 }  // namespace desktop

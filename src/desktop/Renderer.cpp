@@ -281,7 +281,9 @@ void Renderer::DrawUi(int width, int height) {
             const UiRect part = img.FilledPart(e.rect);
             if (part.width > 0 && part.height > 0 && img.color.a > 0.001f) {
                 const Texture* tex = PictureTexture(img.activeSprite().name);
-                SetColour(ButtonColour(img.color, state));
+                Color face = ButtonColour(img.color, state);
+                face.a *= e.opacity;
+                SetColour(face);
                 if (tex && img.preserveAspect && img.type == engine::Image::Type::Simple) {
                     DrawFitted(*tex, e.rect, img.letterbox, angle, pivot);
                 } else if (tex) {
@@ -304,6 +306,7 @@ void Renderer::DrawUi(int width, int height) {
             const engine::Text& t = *e.text;
             Color c = Mul(t.color, t.materialColor);
             if (state == ButtonState::Disabled) c.a *= 0.55f;
+            c.a *= e.opacity;
             if (c.a <= 0.001f) continue;
             const int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(t.fontSize) * e.scale)));
             const bool named = textFilter_ && t.text.find('{') != std::string::npos;
@@ -399,7 +402,9 @@ Rgba Renderer::ReadPixels(int width, int height) {
     out.pixels.resize(static_cast<size_t>(width) * height * 4);
     std::vector<uint8_t> raw(out.pixels.size());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
+#if !defined(__EMSCRIPTEN__)  // WebGL has no such call either
     if (!GL.es) glReadBuffer(GL_BACK);  // ES 2.0 reads the back buffer and has no such call
+#endif
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
     const size_t row = static_cast<size_t>(width) * 4;
     for (int y = 0; y < height; ++y)
