@@ -218,13 +218,9 @@ engine::Routine AdsManager::loading_Screen() {
 }
 
 void RegisterAdsManager(engine::Registry& r) {
-    // The service's class-wide instance goes with the application that ran it.
-    static const bool resetRegistered = [] {
-        engine::ProcessValues::OnReset([] { AdsManager::instance = nullptr; });
-        return true;
-    }();
-    (void)resetRegistered;
     r.Add<AdsManager>("AdsManager")
+        // The service's class-wide instance goes with the application that ran it.
+        .ClassWide([] { AdsManager::instance = nullptr; })
         .Field("isTest", &AdsManager::isTest)
         .Field("Banner_ID", &AdsManager::Banner_ID)
         .Field("Big_Banner_ID", &AdsManager::Big_Banner_ID)

@@ -111,12 +111,8 @@ void appOpen_AdsManager::ShowAppOpenAd() {
 }
 
 void RegisterappOpen_AdsManager(engine::Registry& r) {
-    static const bool resetRegistered = [] {
-        engine::ProcessValues::OnReset([] { appOpen_AdsManager::instance = nullptr; });
-        return true;
-    }();
-    (void)resetRegistered;
     r.Add<appOpen_AdsManager>("appOpen_AdsManager")
+        .ClassWide([] { appOpen_AdsManager::instance = nullptr; })
         .Field("_adUnitId", &appOpen_AdsManager::_adUnitId)
         .Field("isTest", &appOpen_AdsManager::isTest)
         .Field("_testAdUnitId", &appOpen_AdsManager::_testAdUnitId)

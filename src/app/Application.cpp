@@ -4,7 +4,6 @@
 
 #include "app/Replay.h"
 #include "game/TypeList.h"
-#include "platform/store/Prefs.h"
 
 namespace app {
 
@@ -16,65 +15,31 @@ std::unique_ptr<store::Store> Application::OpenStore(const Options& options) {
     return opened;
 }
 
-Application::Application(const Options& options)
-    : options_(options), store_(OpenStore(options_)), loader_(options_.dataDir) {
-    Bind();
-    try {
-        // A recorded session steps its adverts with its frames, so that playing it back sees them
-        // answer at the same frames.
-        adsdk::SetDeterministic(options_.deterministicAds || !options_.recordFile.empty());
-        // The consent answer lives beside the save, so a fresh save folder (a script's) asks anew.
-        adsdk::SetConsentMemory(store_->FilePath().parent_path() / "consent.txt");
-        if (!options_.adsSettings.empty()) {
-            std::string adsError;
-            if (!adsdk::Configure(options_.adsSettings, &adsError)) throw std::runtime_error("--ads: " + adsError);
-        }
-        engine::Random::Seed(options_.seed);
-        game::RegisterAllTypes(registry_);
-        engine_ = std::make_unique<engine::Engine>();
-        engine_->SetBuildList({kStartScene, "MainMenu", "GamePlay"});
-        engine_->SetSceneBuilder(loader_.Builder());
-    } catch (...) {
-        Unbind();
-        throw;
+Application::Application(const Options& options) : options_(options) {
+    services_.store = OpenStore(options_);
+    services_.loader = std::make_unique<scene::SceneLoader>(options_.dataDir);
+    binding_.emplace(services_);
+    // A recorded session steps its adverts with its frames, so that playing it back sees them answer
+    // at the same frames.
+    adsdk::SetDeterministic(options_.deterministicAds || !options_.recordFile.empty());
+    // The consent answer lives beside the save, so a fresh save folder (a script's) asks anew.
+    adsdk::SetConsentMemory(services_.store->FilePath().parent_path() / "consent.txt");
+    if (!options_.adsSettings.empty()) {
+        std::string adsError;
+        if (!adsdk::Configure(options_.adsSettings, &adsError)) throw std::runtime_error("--ads: " + adsError);
     }
+    engine::Random::Seed(options_.seed);
+    game::RegisterAllTypes(services_.registry);
+    engine_ = std::make_unique<engine::Engine>();
+    engine_->SetBuildList({kStartScene, "MainMenu", "GamePlay"});
+    engine_->SetSceneBuilder(services_.loader->Builder());
 }
 
+// The recording and the engine end while the services are still bound: what the components write on
+// the way out reaches this application's save.
 Application::~Application() {
     recorder_.reset();
     engine_.reset();
-    adsdk::Shutdown();  // no SDK callback may run once the network is unbound
-    Unbind();
-}
-
-// The one place where the facades learn of this application's services...
-void Application::Bind() {
-    engine::Registry::Use(&registry_);
-    engine::Random::Use(&random_);
-    engine::Application::Use(&state_);
-    engine::AudioJournal::Use(&audio_);
-    engine::Materials::Use(&materials_);
-    engine::Screen::Use(&screen_);
-    touch::TouchInput::Use(&touch_);
-    adsdk::Use(&ads_);
-    store::Prefs::Use(store_.get());
-    scene::SceneLoader::SetCurrent(&loader_);
-}
-
-// ...and the one place where they forget them. Class-wide values of the game (counters, instance
-// slots) go with the application too.
-void Application::Unbind() {
-    engine::ProcessValues::ResetAll();
-    scene::SceneLoader::SetCurrent(nullptr);
-    store::Prefs::Use(nullptr);
-    adsdk::Use(nullptr);
-    touch::TouchInput::Use(nullptr);
-    engine::Screen::Use(nullptr);
-    engine::Materials::Use(nullptr);
-    engine::AudioJournal::Use(nullptr);
-    engine::Application::Use(nullptr);
-    engine::Random::Use(nullptr);
-    engine::Registry::Use(nullptr);
 }
 
 void Application::Start() {

@@ -249,13 +249,9 @@ void FPSPlayer::SetUpReadouts() {
 // ---- registration ------------------------------------------------------------------------------
 
 void RegisterFPSPlayer(engine::Registry& r) {
-    static const bool resetRegistered = [] {
-        engine::ProcessValues::OnReset([] { FPSPlayer::StepMemory() = {}; });
-        return true;
-    }();
-    (void)resetRegistered;
     using P = FPSPlayer;
     r.Add<P, kit::PlayerContract>("FPSPlayer")
+        .ClassWide([] { P::StepMemory() = {}; })
         .Field("explosioncamera", &P::explosioncamera)
         .Field("explosionlev6", &P::explosionlev6)
         .Field("Lev6Grp2", &P::Lev6Grp2)

@@ -572,7 +572,7 @@ TEST(DesktopWindow, TheConsentAnswerSurvivesARestartAndThePrivacyButtonAsksAgain
     EXPECT_LT(first, 10) << "Escape answered Not now and the form went for good";
     EXPECT_EQ(testsupport::ReadFile(save.path() / "consent.txt"), "declined\n");
 
-    bool askedAgain = false, formBeforeAsking = false;
+    bool askedAgain = false, formBeforeAsking = false, formAtTheEnd = true;
     auto clickOn = [](int frame, int at, Vec2 c) {
         if (frame == at) Push(SDL_MOUSEBUTTONDOWN, static_cast<int>(c.x), 720 - static_cast<int>(c.y));
         if (frame == at + 1) Push(SDL_MOUSEBUTTONUP, static_cast<int>(c.x), 720 - static_cast<int>(c.y));
@@ -588,10 +588,11 @@ TEST(DesktopWindow, TheConsentAnswerSurvivesARestartAndThePrivacyButtonAsksAgain
         clickOn(frame, 304, centre("Openprivacy"));
         if (frame == 310) askedAgain = adsdk::ConsentFormShown();
         clickOn(frame, 312, desktop::AdOverlay::Layout({1280, 720}).agree.center());
+        if (frame == 359) formAtTheEnd = adsdk::ConsentFormShown();  // while the game still runs
     });
     EXPECT_FALSE(formBeforeAsking) << "the second start remembers the answer";
     EXPECT_TRUE(askedAgain) << "the privacy choices button shows the form again";
-    EXPECT_FALSE(adsdk::ConsentFormShown());
+    EXPECT_FALSE(formAtTheEnd) << "Agree closed the form";
     EXPECT_EQ(testsupport::ReadFile(save.path() / "consent.txt"), "agreed\n");
 }
 

@@ -10,12 +10,13 @@
 #include <algorithm>
 #include <atomic>
 
+#include "platform/engine/Log.h"
 #include "platform/engine/Math.h"
 
 namespace engine {
 
-// The size itself. The application owns one and binds it with Screen::Use; with none bound a
-// process-wide one serves.
+// The size itself. The application owns one and binds it with Screen::Use; with none bound the
+// size reads as the default and a new size is dropped with an error line.
 struct ScreenState {
     static constexpr int kDefaultWidth = 1280;
     static constexpr int kDefaultHeight = 720;
@@ -29,14 +30,17 @@ public:
     static constexpr int kDefaultWidth = ScreenState::kDefaultWidth;
     static constexpr int kDefaultHeight = ScreenState::kDefaultHeight;
 
-    static int width() { return State().width.load(std::memory_order_relaxed); }
-    static int height() { return State().height.load(std::memory_order_relaxed); }
+    static int width() {
+        const ScreenState* s = bound_.load(std::memory_order_acquire);
+        return s ? s->width.load(std::memory_order_relaxed) : kDefaultWidth;
+    }
+    static int height() {
+        const ScreenState* s = bound_.load(std::memory_order_acquire);
+        return s ? s->height.load(std::memory_order_relaxed) : kDefaultHeight;
+    }
     static Vec2 size() { return {static_cast<float>(width()), static_cast<float>(height())}; }
     // Sizes below one pixel are raised to one.
-    static void SetSize(int width, int height) {
-        State().width.store(std::max(1, width), std::memory_order_relaxed);
-        State().height.store(std::max(1, height), std::memory_order_relaxed);
-    }
+    static void SetSize(int width, int height);
     static void Reset() { SetSize(kDefaultWidth, kDefaultHeight); }  // back to the default size
 
     // A bottom-left screen point as a top-left one (and back: the flip is its own inverse).
@@ -45,12 +49,17 @@ public:
     static void Use(ScreenState* state) { bound_.store(state, std::memory_order_release); }
 
 private:
-    static ScreenState& State() {
-        if (ScreenState* s = bound_.load(std::memory_order_acquire)) return *s;
-        static ScreenState fallback;
-        return fallback;
-    }
     static inline std::atomic<ScreenState*> bound_{nullptr};
 };
+
+inline void Screen::SetSize(int width, int height) {
+    ScreenState* s = bound_.load(std::memory_order_acquire);
+    if (!s) {
+        Log::Error("screen: no application's services are bound; the new size is dropped");
+        return;
+    }
+    s->width.store(std::max(1, width), std::memory_order_relaxed);
+    s->height.store(std::max(1, height), std::memory_order_relaxed);
+}
 
 }  // namespace engine
