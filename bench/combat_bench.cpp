@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Application.h"
+#include "app/Game.h"
 #include "menu/Keys.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -40,14 +40,14 @@ std::filesystem::path FreshSaveDir() {
 
 struct Fight {
     std::filesystem::path save = FreshSaveDir();
-    std::unique_ptr<app::Application> game;
+    std::unique_ptr<app::Game> game;
 
     explicit Fight(int soldiers) {
         app::Options options;
         options.dataDir = MS_DATA_DIR;
         options.saveDir = save;
         options.deterministicAds = true;
-        game = std::make_unique<app::Application>(options);
+        game = std::make_unique<app::Game>(options);
         store::Prefs::SetInt(keys::Level, 0);
         engine::Engine& e = game->engine();
         if (!e.LoadSceneNow("GamePlay")) throw std::runtime_error("GamePlay did not load");

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Application.h"
+#include "app/Game.h"
 #include "menu/Keys.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/media/NavMeshAgent.h"
@@ -53,7 +53,7 @@ constexpr double kFrame = 1.0 / 60.0;
 // Runs the frames of a benchmark and reports their heap allocations per frame beside the time, and
 // at the end how many soldiers fight, whether the player shoots and how many soldiers moved in the
 // last frame.
-void RunFrames(benchmark::State& state, app::Application& game) {
+void RunFrames(benchmark::State& state, app::Game& game) {
     const long long before = g_allocations.load();
     long long frames = 0;
     for (auto _ : state) {
@@ -92,14 +92,14 @@ enum class Where { Middle, Start };
 
 struct Crowd {
     std::filesystem::path save = FreshSaveDir();
-    std::unique_ptr<app::Application> game;
+    std::unique_ptr<app::Game> game;
 
     Crowd(int enemies, Where where) {
         app::Options options;
         options.dataDir = MS_DATA_DIR;
         options.saveDir = save;
         options.deterministicAds = true;
-        game = std::make_unique<app::Application>(options);
+        game = std::make_unique<app::Game>(options);
         store::Prefs::SetInt(keys::Level, 9);
         if (!game->engine().LoadSceneNow("GamePlay")) throw std::runtime_error("GamePlay did not load");
         for (int i = 0; i < 120; ++i) game->Frame(kFrame);

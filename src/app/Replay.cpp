@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/Application.h"
+#include "app/Game.h"
 #include "platform/adsdk/Simulator.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
@@ -148,7 +148,7 @@ uint64_t SessionStateHash(const engine::Engine& engine) {
 
 // ---- recording --------------------------------------------------------------------------------
 
-Recorder::Recorder(Application& app, const fs::path& file) : app_(app), out_(file, std::ios::trunc) {
+Recorder::Recorder(Game& app, const fs::path& file) : app_(app), out_(file, std::ios::trunc) {
     if (!out_) throw std::runtime_error("--record: cannot write " + file.string());
     std::vector<store::Store::Entry> entries;
     std::string error;
@@ -279,7 +279,7 @@ int Replay(const fs::path& file, const Options& base, std::ostream& out, std::os
     options.adsSettings = header.value("ads", std::string());
     options.deterministicAds = true;
     options.recordFile.clear();
-    Application game(options);
+    Game game(options);
     game.Start();
     touch::TouchInput::Written writes = touch::TouchInput::CurrentWrites();
     double dt = 1.0 / 60.0;

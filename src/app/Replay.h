@@ -32,7 +32,7 @@ class Engine;
 
 namespace app {
 
-class Application;
+class Game;
 struct Options;
 
 inline constexpr int kRecordingVersion = 1;
@@ -47,7 +47,7 @@ uint64_t SessionStateHash(const engine::Engine& engine);
 class Recorder {
 public:
     // Opens the file and writes the header. Throws std::runtime_error when it cannot be written.
-    Recorder(Application& app, const std::filesystem::path& file);
+    Recorder(Game& app, const std::filesystem::path& file);
     ~Recorder();  // writes the end line
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
@@ -58,7 +58,7 @@ public:
 private:
     void Note(const char* kind, const std::string& what);
 
-    Application& app_;
+    Game& app_;
     std::ofstream out_;
     long long frame_ = 0;
     bool inFrame_ = false;

@@ -76,7 +76,7 @@ void DrawableSize(SDL_Window* w, int& width, int& height) {
 
 class Frontend {
 public:
-    Frontend(const Options& options, SDL_Window* window, app::Application& game, Settings& settings,
+    Frontend(const Options& options, SDL_Window* window, app::Game& game, Settings& settings,
              std::filesystem::path settingsFile)
         : options_(options), window_(window), game_(game),
           assets_(&game.loader(), game.options().dataDir, 44100),
@@ -175,7 +175,7 @@ private:
 
     const Options& options_;
     SDL_Window* window_;
-    app::Application& game_;
+    app::Game& game_;
     AssetStore assets_;
     Renderer renderer_;
     SoundOutput sound_;
@@ -555,7 +555,7 @@ bool CanOpenWindow() {
     return false;
 }
 
-int Run(const Options& options, app::Application& game, const Inspector& inspect) {
+int Run(const Options& options, app::Game& game, const Inspector& inspect) {
     if (!CanOpenWindow()) return 2;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Fingers come as finger events; no pretend mouse clicks from them.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Application.h"
+#include "app/Game.h"
 #include "desktop/Image.h"
 
 namespace desktop {
@@ -41,7 +41,7 @@ struct Options {
 };
 
 // Looks at the game and its picture after the last of Options::frames (tests).
-using Inspector = std::function<void(app::Application& game, const Rgba& picture)>;
+using Inspector = std::function<void(app::Game& game, const Rgba& picture)>;
 
 // Whether a window can be opened at all; when not, says so in one line, with how to run headless.
 bool CanOpenWindow();
@@ -49,6 +49,6 @@ bool CanOpenWindow();
 // Plays the application, set up and started by the caller, in a window. Returns the exit code: 0
 // after a clean close, 2 when there is no display (after one line saying so and how to run
 // headless) or no OpenGL context (desktop 2.1, or ES 2.0 with Options::gles).
-int Run(const Options& options, app::Application& game, const Inspector& inspect = {});
+int Run(const Options& options, app::Game& game, const Inspector& inspect = {});
 
 }  // namespace desktop

@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/Window.h"
+#include "main/Window.h"
 #include "platform/engine/Application.h"
 
 int main(int argc, char** argv) {
-    app::WindowOptions o;
+    entry::WindowOptions o;
     o.game.dataDir = MS_DEFAULT_DATA_DIR;
     o.frames = 60;
     int quality = -1;
@@ -37,5 +37,5 @@ int main(int argc, char** argv) {
     if (o.frames <= 0) o.frames = 1;
     // The settings' quality for the whole run: the scripts' scenes may set it again.
     if (quality >= 0) o.beforeFrame = [quality](int) { engine::Application::SetQualityLevel(quality); };
-    return app::PlayInWindow(o);
+    return entry::PlayInWindow(o);
 }

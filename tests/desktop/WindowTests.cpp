@@ -12,7 +12,7 @@
 #include <set>
 #include <sys/wait.h>
 
-#include "app/Window.h"
+#include "main/Window.h"
 #include "desktop/Image.h"
 #include "desktop/Overlays.h"
 #include "desktop/Pages.h"
@@ -72,8 +72,8 @@ bool Near(Pixel p, Color c, int tolerance = 4) {
     return ::testing::AssertionSuccess();
 }
 
-app::WindowOptions FixtureOptions(const testsupport::TempDir& save) {
-    app::WindowOptions o;
+entry::WindowOptions FixtureOptions(const testsupport::TempDir& save) {
+    entry::WindowOptions o;
     o.game.dataDir = testsupport::SourceDir() / "tests/desktop/data";
     o.game.saveDir = save.path();
     o.frames = 5;
@@ -82,11 +82,11 @@ app::WindowOptions FixtureOptions(const testsupport::TempDir& save) {
 
 // The real game in level 0: booted, past the privacy note, the gameplay scene loaded and run for
 // `seconds`, then `frames` frames in the window.
-app::WindowOptions LevelOptions(const testsupport::TempDir& save, int seconds, int frames) {
+entry::WindowOptions LevelOptions(const testsupport::TempDir& save, int seconds, int frames) {
     testsupport::WriteFile(save.path() / "level.script",
                            "store set Level 0\nstart\nwait 4\nclick //Policyone_Close\nload GamePlay\nwait " +
                                std::to_string(seconds) + "\n");
-    app::WindowOptions o;
+    entry::WindowOptions o;
     o.game.dataDir = testsupport::DataDir();
     o.game.saveDir = save.path();
     o.game.adsSettings = "consent=1";
@@ -103,14 +103,14 @@ TEST(DesktopWindow, AfterItsSetUpScriptTheWindowOpensLinksInTheBrowser) {
     testsupport::WriteFile(opener, "#!/bin/sh\necho \"$1\" >> \"$(dirname \"$0\")/opened\"\n");
     std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
     testsupport::WriteFile(save.path() / "setup.script", "store set Level 0\n");
-    app::WindowOptions o = FixtureOptions(save);
+    entry::WindowOptions o = FixtureOptions(save);
     o.scripts = {save.path() / "setup.script"};
     const std::string keep = std::getenv("PATH") ? std::getenv("PATH") : "";
     ::setenv("PATH", (bin.str() + ":" + keep).c_str(), 1);
     o.beforeFrame = [](int frame) {
         if (frame == 1) engine::Application::OpenURL("https://example.org/privacy");
     };
-    EXPECT_EQ(app::PlayInWindow(o, [](app::Application&, const Rgba&) {}), 0);
+    EXPECT_EQ(entry::PlayInWindow(o, [](app::Game&, const Rgba&) {}), 0);
     ::setenv("PATH", keep.c_str(), 1);
     // Generous: this waits for the opener script to finish, it does not time it.
     for (int i = 0; i < 500 && testsupport::ReadFile(bin.path() / "opened").empty(); ++i)
@@ -120,9 +120,9 @@ TEST(DesktopWindow, AfterItsSetUpScriptTheWindowOpensLinksInTheBrowser) {
 
 TEST(DesktopWindow, WorldAndCanvasAreDrawnWhereTheSceneSaysSo) {
     testsupport::TempDir save;
-    app::WindowOptions o = FixtureOptions(save);
+    entry::WindowOptions o = FixtureOptions(save);
     bool inspected = false;
-    const int code = app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) {
+    const int code = entry::PlayInWindow(o, [&](app::Game&, const Rgba& pic) {
         inspected = true;
         ASSERT_EQ(pic.width, 1280);
         ASSERT_EQ(pic.height, 720);
@@ -192,7 +192,7 @@ void PushFocus(Uint8 event) {
 
 TEST(DesktopWindow, ClicksKeysAndFocusReachTheGame) {
     testsupport::TempDir save;
-    app::WindowOptions o = FixtureOptions(save);
+    entry::WindowOptions o = FixtureOptions(save);
     o.frames = 12;
     bool jumpPressed = false, forwardHeld = false, backgroundSeen = false, stillForeground = false;
     o.beforeFrame = [&](int frame) {
@@ -222,7 +222,7 @@ TEST(DesktopWindow, ClicksKeysAndFocusReachTheGame) {
         }
     };
     bool inspected = false;
-    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba&) {
+    EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game&, const Rgba&) {
                   inspected = true;
                   EXPECT_EQ(engine::AudioJournal::PlaysOf("clip:beep").size(), 1u) << "one click on the button";
                   EXPECT_FALSE(touch::TouchInput::GetButton("Forward")) << "keys held when focus went are let go";
@@ -273,12 +273,12 @@ TEST(DesktopWindow, ARewardedAdvertIsACardThatCountsDownPaysAndThenCloses) {
     const Vec2 close = card.close.center();
     {
         testsupport::TempDir save;
-        app::WindowOptions o = FixtureOptions(save);
+        entry::WindowOptions o = FixtureOptions(save);
         o.frames = 50;  // the 0.5 s countdown is over after about 30 frames of showing
         RewardedRun run;
         // A click on the close control during the countdown does nothing.
         o.beforeFrame = [&](int frame) { run.Frame(frame, {{10, close}}); };
-        EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) {
+        EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game&, const Rgba& pic) {
                       EXPECT_TRUE(run.paid);
                       EXPECT_EQ(adsdk::ShownAds().size(), 1u) << "still open: the player has not closed it";
                       EXPECT_TRUE(Near(At(pic, {card.card.x + 30, card.card.y + card.card.height / 2}), {0.2f, 0.45f, 0.75f, 1}))
@@ -289,12 +289,12 @@ TEST(DesktopWindow, ARewardedAdvertIsACardThatCountsDownPaysAndThenCloses) {
     }
     {
         testsupport::TempDir save;
-        app::WindowOptions o = FixtureOptions(save);
+        entry::WindowOptions o = FixtureOptions(save);
         o.frames = 60;
         RewardedRun run;
         // A click on the HUD's button beside the card, then one on the close control.
         o.beforeFrame = [&](int frame) { run.Frame(frame, {{5, {100, 670}}, {50, close}}); };
-        EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) {
+        EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game&, const Rgba& pic) {
                       EXPECT_TRUE(run.paid);
                       EXPECT_TRUE(adsdk::ShownAds().empty()) << "closed after the reward";
                       EXPECT_TRUE(Near(At(pic, {1280 - 100, 720 - 50}), {1, 0.5f, 0, 1})) << "the game shows again";
@@ -323,14 +323,14 @@ Cover CoverAt(const std::vector<engine::UiElement>& list, size_t index, Vec2 p, 
 
 TEST(DesktopWindow, TheGameBootsIntoTheMenuAndShowsItsPanelsInTheirColours) {
     testsupport::TempDir save;
-    app::WindowOptions o;
+    entry::WindowOptions o;
     o.game.dataDir = testsupport::DataDir();
     o.game.saveDir = save.path();
     o.frames = 360;  // the start scene hands over to the menu after 3 s
     o.game.adsSettings = "consent=1";  // consent not required: no consent form over the menu
     o.screenshot = (save.path() / "menu.png").string();
     bool inspected = false;
-    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application& game, const Rgba& pic) {
+    EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game& game, const Rgba& pic) {
                   inspected = true;
                   ASSERT_NE(game.engine().activeScene(), nullptr);
                   EXPECT_EQ(game.engine().activeScene()->name(), "MainMenu");
@@ -389,9 +389,9 @@ bool LitColour(Pixel p, Color c) {
 
 TEST(DesktopWindow, ALevelDrawsItsWorldThroughThePlayersCamera) {
     testsupport::TempDir save;
-    app::WindowOptions o = LevelOptions(save, 3, 2);
+    entry::WindowOptions o = LevelOptions(save, 3, 2);
     bool inspected = false;
-    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application& game, const Rgba& pic) {
+    EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game& game, const Rgba& pic) {
                   inspected = true;
                   ASSERT_NE(game.engine().activeScene(), nullptr);
                   ASSERT_EQ(game.engine().activeScene()->name(), "GamePlay");
@@ -453,7 +453,7 @@ void PushFinger(Uint32 type, Vec2 screenPoint) {
 // hides them again, and then the mouse cannot press what is not there.
 TEST(DesktopWindow, TouchShowsTheOnScreenControlsAndAKeyHidesThem) {
     testsupport::TempDir save;
-    app::WindowOptions o = LevelOptions(save, 6, 50);
+    entry::WindowOptions o = LevelOptions(save, 6, 50);
     size_t shotsBefore = 0;
     bool heldWhilePressed = false, shownAtStart = true, shownAfterTouch = false, shownAfterKey = true, mouseFired = false;
     Vec2 fireAt{};
@@ -478,7 +478,7 @@ TEST(DesktopWindow, TouchShowsTheOnScreenControlsAndAKeyHidesThem) {
         if (frame == 10) shownAfterTouch = v.touchControlsShown;
         if (frame == 34) shownAfterKey = v.touchControlsShown;
     };
-    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) {
+    EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game&, const Rgba& pic) {
                   EXPECT_GT(engine::AudioJournal::PlaysOf("clip:kit_shot").size(), shotsBefore) << "the pistol fired";
                   EXPECT_FALSE(touch::TouchInput::GetButton("Fire")) << "let go with the finger";
                   // The hidden fire button leaves the world showing where it sat: its grey disc is gone.
@@ -497,7 +497,7 @@ TEST(DesktopWindow, TouchShowsTheOnScreenControlsAndAKeyHidesThem) {
 // privacy note and any advert or consent form that comes up on the way.
 TEST(DesktopWindow, APlayerClicksFromTheMenuIntoTheFirstLevel) {
     testsupport::TempDir save;
-    app::WindowOptions o;
+    entry::WindowOptions o;
     o.game.dataDir = testsupport::DataDir();
     o.game.saveDir = save.path();
     o.frames = 600;
@@ -532,7 +532,7 @@ TEST(DesktopWindow, APlayerClicksFromTheMenuIntoTheFirstLevel) {
         press(frame, engine::LayoutRect(*target, {1280, 720}).center());
         ++next;
     };
-    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application& game, const Rgba&) {
+    EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game& game, const Rgba&) {
                   ASSERT_NE(game.engine().activeScene(), nullptr);
                   sceneAtEnd = game.engine().activeScene()->name();
               }),
@@ -548,7 +548,7 @@ TEST(DesktopWindow, APlayerClicksFromTheMenuIntoTheFirstLevel) {
 TEST(DesktopWindow, TheConsentAnswerSurvivesARestartAndThePrivacyButtonAsksAgain) {
     testsupport::TempDir save;
     auto run = [&](int frames, const std::function<void(int)>& each) {
-        app::WindowOptions o;
+        entry::WindowOptions o;
         o.game.dataDir = testsupport::DataDir();
         o.game.saveDir = save.path();
         o.frames = frames;
@@ -557,7 +557,7 @@ TEST(DesktopWindow, TheConsentAnswerSurvivesARestartAndThePrivacyButtonAsksAgain
             if (adsdk::ConsentFormShown()) ++formFrames;
             each(frame);
         };
-        EXPECT_EQ(app::PlayInWindow(o), 0);
+        EXPECT_EQ(entry::PlayInWindow(o), 0);
         return formFrames;
     };
     bool escaped = false;
@@ -598,7 +598,7 @@ TEST(DesktopWindow, TheConsentAnswerSurvivesARestartAndThePrivacyButtonAsksAgain
 
 TEST(DesktopWindow, KeysWalkThePlayerAndTheCapturedMouseTurnsTheView) {
     testsupport::TempDir save;
-    app::WindowOptions o = LevelOptions(save, 6, 80);
+    entry::WindowOptions o = LevelOptions(save, 6, 80);
     Vec3 startPos{}, walkedPos{}, startLook{}, endLook{};
     o.beforeFrame = [&](int frame) {
         engine::Camera* cam = engine::Camera::main();
@@ -622,7 +622,7 @@ TEST(DesktopWindow, KeysWalkThePlayerAndTheCapturedMouseTurnsTheView) {
         }
         if (frame == 79) endLook = cam->transform().forward();
     };
-    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba&) {}), 0);
+    EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game&, const Rgba&) {}), 0);
     const Vec3 walked = walkedPos - startPos;
     EXPECT_GT(glm::length(Vec2(walked.x, walked.z)), 0.5f) << "holding W walks";
     EXPECT_GT(glm::dot(glm::normalize(Vec2(walked.x, walked.z)), glm::normalize(Vec2(startLook.x, startLook.z))), 0.8f)
@@ -635,7 +635,7 @@ TEST(DesktopWindow, KeysWalkThePlayerAndTheCapturedMouseTurnsTheView) {
 TEST(DesktopWindow, TheRunEndsCleanlyWhenTheWindowClosesOrTheMenusExitIsConfirmed) {
     {
         testsupport::TempDir save;
-        app::WindowOptions o = FixtureOptions(save);
+        entry::WindowOptions o = FixtureOptions(save);
         o.frames = 100;
         int lastFrame = 0;
         o.beforeFrame = [&](int frame) {
@@ -646,13 +646,13 @@ TEST(DesktopWindow, TheRunEndsCleanlyWhenTheWindowClosesOrTheMenusExitIsConfirme
                 SDL_PushEvent(&e);
             }
         };
-        EXPECT_EQ(app::PlayInWindow(o), 0);
+        EXPECT_EQ(entry::PlayInWindow(o), 0);
         EXPECT_EQ(lastFrame, 3);
     }
     {
         testsupport::TempDir save;
         testsupport::WriteFile(save.path() / "menu.script", "start\nwait 4\nclick //Policyone_Close\nframes 2\n");
-        app::WindowOptions o;
+        entry::WindowOptions o;
         o.game.dataDir = testsupport::DataDir();
         o.game.saveDir = save.path();
         o.game.adsSettings = "consent=1";
@@ -676,7 +676,7 @@ TEST(DesktopWindow, TheRunEndsCleanlyWhenTheWindowClosesOrTheMenusExitIsConfirme
             if (cardClosed) click(frame, 6, desktop::AdOverlay::Layout({1280, 720}).close.center());
             click(frame, 12, centreOf("Exit_YesButt"));
         };
-        EXPECT_EQ(app::PlayInWindow(o), 0);
+        EXPECT_EQ(entry::PlayInWindow(o), 0);
         EXPECT_LT(lastFrame, 20) << "the game quit when the player confirmed the exit";
     }
 }
@@ -685,14 +685,14 @@ TEST(DesktopWindow, TheRunEndsCleanlyWhenTheWindowClosesOrTheMenusExitIsConfirme
 // `seconds` of play: true where a light slat shows.
 std::vector<bool> ConveyorBands(double seconds) {
     testsupport::TempDir save;
-    app::WindowOptions o = LevelOptions(save, 1, 2);
+    entry::WindowOptions o = LevelOptions(save, 1, 2);
     testsupport::WriteFile(save.path() / "belt.script",
                            "place /Player -1 1.1 -19\naim /Levels/Levels0/LevelProps/Conveyor\nwait " +
                                std::to_string(seconds) + "\n");
     o.scripts.push_back(save.path() / "belt.script");
     std::vector<bool> bands;
     int light = 0, dark = 0;
-    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) {
+    EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game&, const Rgba& pic) {
                   engine::Camera* cam = engine::Camera::main();
                   ASSERT_NE(cam, nullptr);
                   for (int i = 0; i <= 60; ++i) {
@@ -751,11 +751,11 @@ TEST(DesktopWindow, TheCommandWritesItsScreenshotAndSaysHowToRunWithoutADisplay)
 // The level's picture after a few seconds at one quality, on a desktop or an ES 2.0 context.
 Rgba LevelPicture(int quality, bool gles = false) {
     testsupport::TempDir save;
-    app::WindowOptions o = LevelOptions(save, 3, 3);
+    entry::WindowOptions o = LevelOptions(save, 3, 3);
     o.gles = gles;
     o.beforeFrame = [quality](int) { engine::Application::SetQualityLevel(quality); };
     Rgba out;
-    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) { out = pic; }), 0);
+    EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game&, const Rgba& pic) { out = pic; }), 0);
     return out;
 }
 
@@ -809,13 +809,13 @@ struct LookPicture {
 // tests/desktop/look: a soldier on sand with the sun from the front left.
 LookPicture LookAt(int quality) {
     testsupport::TempDir save;
-    app::WindowOptions o;
+    entry::WindowOptions o;
     o.game.dataDir = testsupport::SourceDir() / "tests/desktop/look";
     o.game.saveDir = save.path();
     o.frames = 3;
     o.beforeFrame = [quality](int) { engine::Application::SetQualityLevel(quality); };
     LookPicture out;
-    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application& game, const Rgba& pic) {
+    EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game& game, const Rgba& pic) {
                   engine::Camera* cam = engine::Camera::main();
                   ASSERT_NE(cam, nullptr);
                   std::vector<engine::Light*> lights;
@@ -850,14 +850,14 @@ Rgba ArmoryPreview(const std::string& click) {
     testsupport::WriteFile(save.path() / "armory.script",
                            "store set FirstTime 1\nstart\nwait 4\nclick //Policyone_Close\nclick //weaponbutton\nframes 2\n" +
                                (click.empty() ? std::string() : "click " + click + "\nframes 2\n"));
-    app::WindowOptions o;
+    entry::WindowOptions o;
     o.game.dataDir = testsupport::DataDir();
     o.game.saveDir = save.path();
     o.game.adsSettings = "consent=1";
     o.scripts = {save.path() / "armory.script"};
     o.frames = 3;
     Rgba out;
-    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) {
+    EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game&, const Rgba& pic) {
                   out.width = 500;
                   out.height = 220;
                   out.pixels.resize(500 * 220 * 4);
@@ -883,7 +883,7 @@ TEST(DesktopWindow, TheArmoryPreviewShowsTheSelectedWeaponsModel) {
 TEST(DesktopWindow, AGlowingShapeGivesLightInsteadOfTakingIt) {
     for (int quality : {0, 2}) {
         testsupport::TempDir save;
-        app::WindowOptions o;
+        entry::WindowOptions o;
         o.game.dataDir = testsupport::SourceDir() / "tests/desktop/look";
         o.game.saveDir = save.path();
         o.frames = 3;
@@ -903,7 +903,7 @@ TEST(DesktopWindow, AGlowingShapeGivesLightInsteadOfTakingIt) {
         };
         int lit = 0, glow = 0, sand = 0;
         Pixel glowPixel{};
-        EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) {
+        EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game&, const Rgba& pic) {
                       engine::Camera* cam = engine::Camera::main();
                       ASSERT_NE(cam, nullptr);
                       lit = Brightness(pic, *cam, litAt, 2);
@@ -934,14 +934,14 @@ TEST(DesktopWindow, SettingsChangedOnTheirPageSurviveARestartAndTakeEffect) {
     testsupport::TempDir save, config;
     const auto file = config.path() / "mission-shooter" / "settings.json";
     auto options = [&](int frames) {
-        app::WindowOptions o = FixtureOptions(save);
+        entry::WindowOptions o = FixtureOptions(save);
         o.settingsFile = file;
         o.frames = frames;
         return o;
     };
     desktop::FrameView before, after;
     {
-        app::WindowOptions o = options(40);
+        entry::WindowOptions o = options(40);
         const auto layout = desktop::Pages::SettingsLayout({1280, 720});
         auto click = [&](int frame, int at, Vec2 p) {
             if (frame == at) Push(SDL_MOUSEBUTTONDOWN, static_cast<int>(p.x), 720 - static_cast<int>(p.y));
@@ -965,7 +965,7 @@ TEST(DesktopWindow, SettingsChangedOnTheirPageSurviveARestartAndTakeEffect) {
             if (frame == 0) before = v;
             if (frame == 30) after = v;
         };
-        EXPECT_EQ(app::PlayInWindow(o), 0);
+        EXPECT_EQ(entry::PlayInWindow(o), 0);
     }
     EXPECT_FLOAT_EQ(before.turnRate, 0.1f) << "the key map's own rate at 1 x";
     EXPECT_NEAR(after.turnRate, 0.5f, 0.01f) << "five times faster";
@@ -975,11 +975,11 @@ TEST(DesktopWindow, SettingsChangedOnTheirPageSurviveARestartAndTakeEffect) {
     ASSERT_TRUE(std::filesystem::exists(file));
     // The next start reads them back.
     desktop::FrameView restarted;
-    app::WindowOptions o = options(3);
+    entry::WindowOptions o = options(3);
     o.afterFrame = [&](int frame, const desktop::FrameView& v) {
         if (frame == 2) restarted = v;
     };
-    EXPECT_EQ(app::PlayInWindow(o), 0);
+    EXPECT_EQ(entry::PlayInWindow(o), 0);
     EXPECT_NEAR(restarted.turnRate, 0.5f, 0.01f);
     EXPECT_NEAR(restarted.masterVolume, 0.25f, 0.02f);
     EXPECT_TRUE(restarted.fullscreen);
@@ -1000,7 +1000,7 @@ TEST(DesktopWindow, EscapeGoesBackOnePanelInTheMenus) {
     testsupport::TempDir save;
     testsupport::WriteFile(save.path() / "menu.script",
                            "start\nwait 4\nclick //Policyone_Close\nclick //PlayButton\nclick //Chapter1_Selection\nframes 2\n");
-    app::WindowOptions o;
+    entry::WindowOptions o;
     o.game.dataDir = testsupport::DataDir();
     o.game.saveDir = save.path();
     o.game.adsSettings = "consent=1,fill=0";  // no interstitial card in the way
@@ -1015,7 +1015,7 @@ TEST(DesktopWindow, EscapeGoesBackOnePanelInTheMenus) {
                                                : "?");
         PushKey(SDLK_ESCAPE);
     };
-    EXPECT_EQ(app::PlayInWindow(o), 0);
+    EXPECT_EQ(entry::PlayInWindow(o), 0);
     EXPECT_EQ(seen, (std::vector<std::string>{"levels", "chapters", "main", "exit"}));
 }
 
@@ -1023,7 +1023,7 @@ TEST(DesktopWindow, EscapeGoesBackOnePanelInTheMenus) {
 // Escape again resumes. Losing the focus pauses the same way and frees the mouse.
 TEST(DesktopWindow, EscapeAndFocusLossPauseALevelThroughItsPausePanel) {
     testsupport::TempDir save;
-    app::WindowOptions o = LevelOptions(save, 6, 40);
+    entry::WindowOptions o = LevelOptions(save, 6, 40);
     o.game.adsSettings = "consent=1,fill=0";
     bool hasPause = true, panelAfterEscape = false, panelAfterResume = true, panelAfterFocus = false, freed = false;
     float scaleAfterEscape = -1, scaleAfterResume = -1, scaleAfterFocus = -1;
@@ -1049,7 +1049,7 @@ TEST(DesktopWindow, EscapeAndFocusLossPauseALevelThroughItsPausePanel) {
             freed = SDL_GetRelativeMouseMode() == SDL_FALSE;
         }
     };
-    EXPECT_EQ(app::PlayInWindow(o), 0);
+    EXPECT_EQ(entry::PlayInWindow(o), 0);
     ASSERT_TRUE(hasPause) << "the level's HUD has its pause button";
     EXPECT_TRUE(panelAfterEscape);
     EXPECT_FLOAT_EQ(scaleAfterEscape, 0);
@@ -1077,7 +1077,7 @@ TEST(DesktopWindow, MenuArmoryAndHudFitInsideSquareAndWideWindows) {
         for (const Case& c : cases) {
             testsupport::TempDir save;
             testsupport::WriteFile(save.path() / "setup.script", c.script);
-            app::WindowOptions o;
+            entry::WindowOptions o;
             o.game.dataDir = testsupport::DataDir();
             o.game.saveDir = save.path();
             o.game.adsSettings = "consent=1,fill=0";
@@ -1086,7 +1086,7 @@ TEST(DesktopWindow, MenuArmoryAndHudFitInsideSquareAndWideWindows) {
             o.width = static_cast<int>(size.x);
             o.height = static_cast<int>(size.y);
             int checked = 0;
-            EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) {
+            EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game&, const Rgba& pic) {
                           ASSERT_EQ(pic.width, o.width);
                           const Vec2 screen{static_cast<float>(pic.width), static_cast<float>(pic.height)};
                           // The opening cutscene's bars cover the top and bottom of the screen: the HUD's
@@ -1120,14 +1120,14 @@ TEST(DesktopWindow, LowAndHighGraphicsDrawDifferentPictures) {
         testsupport::WriteFile(save.path() / "setup.script",
                                std::string("store set Level 0\nstart\nwait 4\nclick //Policyone_Close\nclick //SettingButton\n") +
                                    "click //" + button + "\nload GamePlay\nwait 6\n");
-        app::WindowOptions o;
+        entry::WindowOptions o;
         o.game.dataDir = testsupport::DataDir();
         o.game.saveDir = save.path();
         o.game.adsSettings = "consent=1,fill=0";
         o.scripts = {save.path() / "setup.script"};
         o.frames = 3;
         Rgba picture;
-        EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) { picture = pic; }), 0);
+        EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game&, const Rgba& pic) { picture = pic; }), 0);
         return picture;
     };
     const Rgba low = shot("Lowgraphic"), high = shot("Highgraphic");
@@ -1144,7 +1144,7 @@ TEST(DesktopWindow, LowAndHighGraphicsDrawDifferentPictures) {
 // then walking, looking, firing and pausing with the sticks, the trigger and start.
 TEST(DesktopWindow, AControllerPlaysFromTheMenuIntoALevel) {
     testsupport::TempDir save;
-    app::WindowOptions o;
+    entry::WindowOptions o;
     o.game.dataDir = testsupport::DataDir();
     o.game.saveDir = save.path();
     o.game.adsSettings = "consent=1,fill=0";
@@ -1209,7 +1209,7 @@ TEST(DesktopWindow, AControllerPlaysFromTheMenuIntoALevel) {
         tap(frame, levelFrame + 305, SDL_CONTROLLER_BUTTON_START);
         if (t == 315) resumed = !Shown("PausePanel") && engine::Time::timeScale() == 1;
     };
-    EXPECT_EQ(app::PlayInWindow(o), 0);
+    EXPECT_EQ(entry::PlayInWindow(o), 0);
     if (pad) SDL_JoystickClose(pad);
     if (device >= 0) SDL_JoystickDetachVirtual(device);
     ASSERT_GE(levelFrame, 0) << "the controller reached a level";
@@ -1227,7 +1227,7 @@ TEST(DesktopWindow, AControllerPlaysFromTheMenuIntoALevel) {
 // The scope's view is round on a wide screen: dark outside its lens and beside it, the world inside.
 TEST(DesktopWindow, TheScopeStaysRoundAndHidesTheWorldOutsideItsLens) {
     testsupport::TempDir save;
-    app::WindowOptions o = LevelOptions(save, 6, 40);
+    entry::WindowOptions o = LevelOptions(save, 6, 40);
     bool scoped = false;
     o.beforeFrame = [&](int frame) {
         if (frame == 1) Push(SDL_MOUSEBUTTONDOWN, 640, 250);  // the sky grabs the mouse
@@ -1241,7 +1241,7 @@ TEST(DesktopWindow, TheScopeStaysRoundAndHidesTheWorldOutsideItsLens) {
         }
         if (frame == 39) scoped = Shown("ScopeImage1");
     };
-    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) {
+    EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game&, const Rgba& pic) {
                   auto dark = [&](Vec2 p) {
                       const Pixel q = At(pic, p);
                       return q.r < 20 && q.g < 20 && q.b < 20;
@@ -1265,7 +1265,7 @@ TEST(DesktopWindow, ButtonsLookHoveredPressedAndDisabled) {
         std::string script = "start\nwait 4\nclick //Policyone_Close\nframes 2\n";
         if (mouse == Mouse::Disabled) script += "set //PlayButton#Button interactable false\n";
         testsupport::WriteFile(save.path() / "menu.script", script);
-        app::WindowOptions o;
+        entry::WindowOptions o;
         o.game.dataDir = testsupport::DataDir();
         o.game.saveDir = save.path();
         o.game.adsSettings = "consent=1,fill=0";
@@ -1287,7 +1287,7 @@ TEST(DesktopWindow, ButtonsLookHoveredPressedAndDisabled) {
             if (mouse == Mouse::Down) Push(SDL_MOUSEBUTTONDOWN, e.motion.x, e.motion.y);
         };
         Pixel p{};
-        EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) { p = At(pic, corner); }), 0);
+        EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game&, const Rgba& pic) { p = At(pic, corner); }), 0);
         return p;
     };
     const Pixel away = shot(Mouse::Away), over = shot(Mouse::Over), down = shot(Mouse::Down), off = shot(Mouse::Disabled);
@@ -1302,7 +1302,7 @@ TEST(DesktopWindow, ButtonsLookHoveredPressedAndDisabled) {
 // does; the window merely losing and regaining the focus does not.
 TEST(DesktopWindow, RestoringAMinimisedWindowShowsTheAppOpenAdvertAFocusChangeDoesNot) {
     testsupport::TempDir save;
-    app::WindowOptions o;
+    entry::WindowOptions o;
     o.game.dataDir = testsupport::DataDir();
     o.game.saveDir = save.path();
     o.game.adsSettings = "consent=1";
@@ -1321,7 +1321,7 @@ TEST(DesktopWindow, RestoringAMinimisedWindowShowsTheAppOpenAdvertAFocusChangeDo
         if (frame == 300) PushFocus(SDL_WINDOWEVENT_RESTORED);
         if (frame == 339) afterRestore = appOpenShown();
     };
-    EXPECT_EQ(app::PlayInWindow(o), 0);
+    EXPECT_EQ(entry::PlayInWindow(o), 0);
     EXPECT_FALSE(afterFocus) << "a focus change is no trip to the background";
     EXPECT_TRUE(afterRestore) << "restoring the window shows the app-open advert";
 }

@@ -1,4 +1,4 @@
-#include "app/Application.h"
+#include "app/Game.h"
 
 #include <stdexcept>
 
@@ -7,7 +7,7 @@
 
 namespace app {
 
-std::unique_ptr<store::Store> Application::OpenStore(const Options& options) {
+std::unique_ptr<store::Store> Game::OpenStore(const Options& options) {
     const std::filesystem::path saveDir = options.saveDir.empty() ? store::Store::DefaultSaveDir() : options.saveDir;
     std::string error;
     auto opened = store::Store::Open(saveDir, &error);
@@ -15,7 +15,7 @@ std::unique_ptr<store::Store> Application::OpenStore(const Options& options) {
     return opened;
 }
 
-Application::Application(const Options& options) : options_(options) {
+Game::Game(const Options& options) : options_(options) {
     services_.store = OpenStore(options_);
     services_.loader = std::make_unique<scene::SceneLoader>(options_.dataDir);
     binding_.emplace(services_);
@@ -37,12 +37,12 @@ Application::Application(const Options& options) : options_(options) {
 
 // The recording and the engine end while the services are still bound: what the components write on
 // the way out reaches this application's save.
-Application::~Application() {
+Game::~Game() {
     recorder_.reset();
     engine_.reset();
 }
 
-void Application::Start() {
+void Game::Start() {
     if (!options_.recordFile.empty()) {
         recorder_.reset();
         recorder_ = std::make_unique<Recorder>(*this, options_.recordFile);
@@ -50,7 +50,7 @@ void Application::Start() {
     engine_->LoadSceneNow(engine_->buildList().front());
 }
 
-void Application::Frame(double realSeconds) {
+void Game::Frame(double realSeconds) {
     if (recorder_) recorder_->BeforeFrame(realSeconds);
     touch::TouchInput::BeginFrame();
     // A frame-stepped advert network delivers what it owes for this frame before the frame runs.

@@ -1,9 +1,9 @@
 #pragma once
-// The running application: it owns the engine with its build list and the game's services (the
-// import table of platform/Services.h: registry, save store, scene loader, touch input, advert and
-// consent network, random generator, application state, screen size, what the media layer remembers
-// of the run), bound to the static facades for exactly its own life. Two applications in a row share
-// nothing but the save folder.
+// The running game (the owner of one run of the application): it owns the engine with its build
+// list and the game's services (the import table of platform/Services.h: registry, save store, scene
+// loader, touch input, advert and consent network, random generator, application state, screen
+// size, what the media layer remembers of the run), bound to the static facades for exactly its own
+// life. Two games in a row share nothing but the save folder.
 //
 // The desktop and the headless runner drive it through this one interface: start, step a frame,
 // feed input, read the scenes. Neither knows the other.
@@ -30,14 +30,14 @@ struct Options {
 
 class Recorder;
 
-class Application {
+class Game {
 public:
     // Throws std::runtime_error with one clear line when the save folder is unusable or an advert
     // setting is bad.
-    explicit Application(const Options& options);
-    ~Application();
-    Application(const Application&) = delete;
-    Application& operator=(const Application&) = delete;
+    explicit Game(const Options& options);
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
 
     // Boots at build index 0, as the game does on a device. LoadError passes through. With a
     // recordFile the recording starts here.
