@@ -2,9 +2,12 @@
 // soldiers, all alive, seeing the player and shooting at it. The player stands on a tower in the middle
 // of level 1's ground, its cover and own soldiers cleared away, with the soldiers in four rings around
 // the tower's foot, so every soldier has a clear line to the player over the heads of the nearer rings.
-// One iteration is one whole engine frame of 1/60 s (physics, the soldiers' looks, aims and shots, the
-// player's damage, the level controller, the HUD), no drawing; the median of the repetitions is the
-// figure. Targets: at most 50 us per frame with 100 soldiers, and the cost with 200 at most 2.1 times
+// Every soldier is set on the player from the start. One iteration is one whole engine frame of 1/60 s
+// (physics, the soldiers' looks, aims and shots, the player's damage, the level controller, the HUD),
+// no drawing; the median of the repetitions is the figure. "Opening" times the first ten seconds from
+// the frame the soldiers are placed, "Settled" ten seconds after half a minute of fighting. Each run
+// reports how many soldiers had the player as their target at its end ("fighting") and the hits the
+// player took a frame. Targets: at most 50 us per frame with 100 soldiers, and the cost with 200 at most 2.1 times
 // the cost with 100.
 #include <benchmark/benchmark.h>
 
@@ -13,9 +16,10 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Game.h"
-#include "menu/Keys.h"
+#include "game/Keys.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/physics/Physics.h"
@@ -29,6 +33,8 @@
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
+constexpr int kTimedFrames = 600;    // ten seconds of the fight
+constexpr int kSettleFrames = 1800;  // half a minute of fighting before the settled runs
 constexpr float kTowerHeight = 7;
 constexpr float kRings[] = {7, 9.5f, 12, 14.5f};
 
@@ -42,7 +48,7 @@ struct Fight {
     std::filesystem::path save = FreshSaveDir();
     std::unique_ptr<app::Game> game;
 
-    explicit Fight(int soldiers) {
+    Fight(int soldiers, bool settled) {
         app::Options options;
         options.dataDir = MS_DATA_DIR;
         options.saveDir = save;
@@ -53,7 +59,7 @@ struct Fight {
         if (!e.LoadSceneNow("GamePlay")) throw std::runtime_error("GamePlay did not load");
         game->Frame(kFrame);
 
-        for (const char* path : {"/Levels/Levels0/Enemies", "/Levels/Levels0/Cover"})
+        for (const char* path : {"/Levels/Levels0/Soldiers", "/Levels/Levels0/Cover"})
             if (engine::GameObject* g = e.Find(path, true)) g->SetActive(false);
         engine::GameObject* level = e.Find("/Levels/Levels0", true);
         engine::GameObject& tower = e.CreateObject("BenchTower", level);
@@ -62,6 +68,10 @@ struct Fight {
         kit::PlayerContract* player = kit::FindPlayer();
         if (!player) throw std::runtime_error("no player in GamePlay");
         player->invulnerable = true;
+        // Hunger and thirst hurt even an invulnerable player, and a player who starves restarts the
+        // level: the fight would end part way through the run.
+        player->usePlayerHunger = false;
+        player->usePlayerThirst = false;
         player->transform().SetPosition({0, kTowerHeight + 1.1f, 0});
 
         // The soldiers share out over the rings by the rings' length.
@@ -81,7 +91,10 @@ struct Fight {
             }
             placed += count;
         }
-        for (int i = 0; i < 120; ++i) game->Frame(kFrame);
+        game->Frame(kFrame);
+        for (kit::NpcController* brain : Brains()) brain->TargetPlayer(0.45f);
+        if (settled)
+            for (int i = 0; i < kSettleFrames; ++i) game->Frame(kFrame);
     }
     ~Fight() {
         game.reset();
@@ -89,35 +102,50 @@ struct Fight {
         std::filesystem::remove_all(save, ec);
     }
 
+    std::vector<kit::NpcController*> Brains() {
+        std::vector<kit::NpcController*> brains;
+        game->engine().FindAll<kit::NpcController>(brains);
+        return brains;
+    }
     // Soldiers alive and hunting the player.
-    int Fighting() {
+    int Hunting() {
         int n = 0;
-        for (kit::NpcController* brain : kit::NpcController::Active())
+        for (kit::NpcController* brain : Brains())
             n += brain->huntPlayer && brain->npcHealth && brain->npcHealth->hitPoints > 0;
+        return n;
+    }
+    // Soldiers with the player as their target.
+    int Fighting() {
+        kit::PlayerContract* player = kit::FindPlayer();
+        int n = 0;
+        for (kit::NpcController* brain : Brains()) n += player && brain->target.get() == &player->gameObject();
         return n;
     }
 };
 
+// range(0): soldiers; range(1): 1 for the settled phase.
 void BM_FightFrame(benchmark::State& state) {
     engine::Log::SetConsole(false);
     const int soldiers = static_cast<int>(state.range(0));
-    Fight fight(soldiers);
-    if (fight.Fighting() != soldiers) {
-        state.SkipWithError(("only " + std::to_string(fight.Fighting()) + " soldiers fight").c_str());
+    const bool settled = state.range(1) != 0;
+    Fight fight(soldiers, settled);
+    if (fight.Hunting() != soldiers) {
+        state.SkipWithError(("only " + std::to_string(fight.Hunting()) + " soldiers hunt the player").c_str());
         return;
     }
     kit::PlayerContract* player = kit::FindPlayer();
     const int hitsBefore = player->hitsTaken();
     for (auto _ : state) fight.game->Frame(kFrame);
-    if (fight.Fighting() != soldiers) state.SkipWithError("soldiers stopped fighting during the run");
+    if (fight.Hunting() != soldiers) state.SkipWithError("soldiers stopped fighting during the run");
+    state.counters["fighting"] = fight.Fighting();
     state.counters["player_hits_per_frame"] =
         benchmark::Counter(player->hitsTaken() - hitsBefore, benchmark::Counter::kAvgIterations);
-    state.SetLabel(std::to_string(soldiers) + " soldiers fighting");
+    state.SetLabel(std::to_string(soldiers) + " soldiers, " + (settled ? "settled" : "opening"));
 }
 
 }  // namespace
 
-BENCHMARK(BM_FightFrame)->Arg(0)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond)->Repetitions(7)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_FightFrame)->ArgsProduct({{0, 50, 100, 200}, {0, 1}})->ArgNames({"soldiers", "settled"})
+    ->Iterations(kTimedFrames)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

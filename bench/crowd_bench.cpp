@@ -1,14 +1,23 @@
 // The frame cost of a level as its enemy count grows: level 9 booted as a player reaches it, with N
-// enemy soldiers from the prefab standing on its floor around the player, every one alive, hunting the
-// player and shooting at it. The player is invulnerable and never hungry or thirsty, so the fight goes
-// on for the whole run. One iteration is one frame of 1/60 s; the median of the repetitions is the
-// figure.
+// enemy soldiers from the prefab standing on its floor around the player, every one alive and hunting
+// the player. The player is invulnerable and never hungry or thirsty, so the fight goes on for the
+// whole run. One iteration is one frame of 1/60 s; the median of the repetitions is the figure.
 //
-// The player stands in the open middle of the level, so the soldiers can stand all round; the
-// "AtStart" runs keep the player at the level's start, in a corner of the room, where the soldiers
-// crowd into a quarter of the ring and the ones behind push to get a clear shot.
+// Layouts:
+// - Ring: the player in the open middle of the level, the soldiers packed round it a soldier's width
+//   apart, nearest first, every one set on the player.
+// - Corner: the player at the level's start, in a corner of the room, where the soldiers crowd into a
+//   quarter of the ring and the ones behind push to get a clear shot. "CornerBySight" leaves each
+//   soldier to find the player by sight, as a level does (only those with a line on it join in);
+//   "Corner" sets every one on the player.
+// - Spread: one soldier to every 3.5 m square round the middle, every one set on the player: the crowd
+//   covers twice the floor at twice the count, so its density stays the same.
+// Phases: "Opening" times the first ten seconds of the fight from the frame the soldiers are set on
+// the player, when they push in; "Settled" times ten seconds after half a minute of fighting.
+// Each run reports how many soldiers had a target ("fighting"), whether the player shot, and how many
+// soldiers moved in the last frame.
 // Targets: at most 50 us per frame at 100 enemies, idle and firing, and the cost at 200 at most 2.1
-// times the cost at 100.
+// times the cost at 100, in every layout and phase.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,7 +31,7 @@
 #include <vector>
 
 #include "app/Game.h"
-#include "menu/Keys.h"
+#include "game/Keys.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/media/NavMeshAgent.h"
 #include "platform/engine/nav/NavMeshSurface.h"
@@ -49,6 +58,18 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
+constexpr int kTimedFrames = 600;     // ten seconds of the fight
+constexpr int kSettleFrames = 1800;   // half a minute of fighting before the settled runs
+
+// Soldiers with a target, the player or another.
+int Fighting(app::Game& game) {
+    std::vector<kit::NpcController*> brains;
+    game.engine().FindAll<kit::NpcController>(brains);
+    int fighting = 0;
+    for (kit::NpcController* brain : brains)
+        if (brain->target) ++fighting;
+    return fighting;
+}
 
 // Runs the frames of a benchmark and reports their heap allocations per frame beside the time, and
 // at the end how many soldiers fight, whether the player shoots and how many soldiers moved in the
@@ -62,10 +83,7 @@ void RunFrames(benchmark::State& state, app::Game& game) {
     }
     state.counters["allocs/frame"] =
         frames ? static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames) : 0.0;
-    int fighting = 0;
-    for (kit::NpcController* brain : kit::NpcController::Active())
-        if (brain->target) ++fighting;
-    state.counters["fighting"] = fighting;
+    state.counters["fighting"] = Fighting(game);
     std::vector<kit::WeaponUnit*> weapons;
     game.engine().FindAll<kit::WeaponUnit>(weapons);
     int shooting = 0;
@@ -88,13 +106,24 @@ std::filesystem::path FreshSaveDir() {
     return pattern;
 }
 
-enum class Where { Middle, Start };
+enum class Layout { Ring, Corner, CornerBySight, Spread };
+enum class Phase { Opening, Settled };
+
+const char* NameOf(Layout l) {
+    switch (l) {
+        case Layout::Ring: return "ring round the player";
+        case Layout::Corner: return "quarter ring at the corner start";
+        case Layout::CornerBySight: return "quarter ring at the corner start, found by sight";
+        case Layout::Spread: return "spread at constant density";
+    }
+    return "";
+}
 
 struct Crowd {
     std::filesystem::path save = FreshSaveDir();
     std::unique_ptr<app::Game> game;
 
-    Crowd(int enemies, Where where) {
+    Crowd(int enemies, Layout layout, Phase phase) {
         app::Options options;
         options.dataDir = MS_DATA_DIR;
         options.saveDir = save;
@@ -114,19 +143,21 @@ struct Crowd {
         engine::Navigation* nav = engine::Navigation::Find();
         engine::NavMeshSurface* floor = nav ? nav->SurfaceAt(player->transform().position(), 2) : nullptr;
         if (!floor || !floor->mesh()) throw std::runtime_error("the level has no navigation mesh");
-        if (where == Where::Middle) {
+        const bool inCorner = layout == Layout::Corner || layout == Layout::CornerBySight;
+        if (!inCorner) {
             const engine::Vec3 middle = (floor->mesh()->boundsMin() + floor->mesh()->boundsMax()) * 0.5f;
             player->transform().SetPosition({middle.x, player->transform().position().y, middle.z});
             for (int i = 0; i < 5; ++i) game->Frame(kFrame);
         }
         const engine::Vec3 centre = player->transform().position();
-        // The soldiers stand on the floor a soldier's width apart on a square grid, nearest first and
-        // no nearer than 6 units: never inside a wall or cover, never outside the level.
-        constexpr float kSpacing = 1.75f;
+        // The soldiers stand on the floor on a square grid, nearest first and no nearer than 6 units:
+        // never inside a wall or cover, never outside the level.
+        const float spacing = layout == Layout::Spread ? 3.5f : 1.75f;
+        const int cells = static_cast<int>(70.0f / spacing);
         std::vector<engine::Vec3> spots;
-        for (int gx = -40; gx <= 40; ++gx)
-            for (int gz = -40; gz <= 40; ++gz) {
-                const engine::Vec3 at = centre + engine::Vec3(gx * kSpacing, 0, gz * kSpacing);
+        for (int gx = -cells; gx <= cells; ++gx)
+            for (int gz = -cells; gz <= cells; ++gz) {
+                const engine::Vec3 at = centre + engine::Vec3(gx * spacing, 0, gz * spacing);
                 if (glm::length(at - centre) < 6.0f) continue;
                 engine::Vec3 onMesh;
                 if (!nav->SurfaceAt(at, 0.05f, &onMesh)) continue;
@@ -145,52 +176,59 @@ struct Crowd {
         }
         game->Frame(kFrame);
         // Every one joins the fight, seen or not: those without a clear line close in.
-        for (kit::NpcController* brain : kit::NpcController::Active()) brain->TargetPlayer(0.45f);
-        for (int i = 0; i < 60; ++i) game->Frame(kFrame);
+        if (layout != Layout::CornerBySight) {
+            std::vector<kit::NpcController*> brains;
+            game->engine().FindAll<kit::NpcController>(brains);
+            for (kit::NpcController* brain : brains) brain->TargetPlayer(0.45f);
+        }
+        if (phase == Phase::Settled)
+            for (int i = 0; i < kSettleFrames; ++i) game->Frame(kFrame);
     }
     ~Crowd() {
         game.reset();
         std::error_code ec;
         std::filesystem::remove_all(save, ec);
     }
+
+    // The weapon in hand fires for as long as the trigger is held, with ammunition to spare.
+    void HoldFire() {
+        std::vector<kit::WeaponUnit*> weapons;
+        game->engine().FindAll<kit::WeaponUnit>(weapons);
+        for (kit::WeaponUnit* w : weapons) {
+            w->semiAuto = false;
+            w->ammo = 1000000;
+        }
+        touch::TouchInput::SetButton("Fire", true);
+    }
 };
 
-void BM_CrowdIdle(benchmark::State& state) {
+// range(0): enemies; range(1): layout; range(2): phase; range(3): 1 while the player fires.
+void BM_Crowd(benchmark::State& state) {
     engine::Log::SetConsole(false);
-    Crowd crowd(static_cast<int>(state.range(0)), Where::Middle);
+    const auto layout = static_cast<Layout>(state.range(1));
+    const auto phase = static_cast<Phase>(state.range(2));
+    const bool firing = state.range(3) != 0;
+    Crowd crowd(static_cast<int>(state.range(0)), layout, phase);
+    if (firing) crowd.HoldFire();
     RunFrames(state, *crowd.game);
-    state.SetLabel(std::to_string(state.range(0)) + " enemies, player idle");
+    touch::TouchInput::SetButton("Fire", false);
+    state.SetLabel(std::to_string(state.range(0)) + " enemies, " + NameOf(layout) + ", " +
+                   (phase == Phase::Opening ? "opening" : "settled") + ", player " + (firing ? "firing" : "idle"));
 }
 
-void BM_CrowdIdleAtStart(benchmark::State& state) {
-    engine::Log::SetConsole(false);
-    Crowd crowd(static_cast<int>(state.range(0)), Where::Start);
-    RunFrames(state, *crowd.game);
-    state.SetLabel(std::to_string(state.range(0)) + " enemies, player idle in the corner start");
-}
-
-void BM_CrowdFiring(benchmark::State& state) {
-    engine::Log::SetConsole(false);
-    Crowd crowd(static_cast<int>(state.range(0)), Where::Middle);
-    // The weapon in hand fires for as long as the trigger is held, with ammunition to spare.
-    std::vector<kit::WeaponUnit*> weapons;
-    crowd.game->engine().FindAll<kit::WeaponUnit>(weapons);
-    for (kit::WeaponUnit* w : weapons) {
-        w->semiAuto = false;
-        w->ammo = 1000000;
-    }
-    touch::TouchInput::SetButton("Fire", true);
-    RunFrames(state, *crowd.game);
-    state.SetLabel(std::to_string(state.range(0)) + " enemies, player firing");
+void Args(benchmark::internal::Benchmark* b) {
+    for (Layout layout : {Layout::Ring, Layout::Corner, Layout::CornerBySight, Layout::Spread})
+        for (Phase phase : {Phase::Opening, Phase::Settled})
+            for (int firing : {0, 1})
+                for (int enemies : {100, 200})
+                    b->Args({enemies, static_cast<int>(layout), static_cast<int>(phase), firing});
+    b->Args({0, static_cast<int>(Layout::Ring), static_cast<int>(Phase::Settled), 0});
+    b->Args({50, static_cast<int>(Layout::Ring), static_cast<int>(Phase::Settled), 0});
 }
 
 }  // namespace
 
-BENCHMARK(BM_CrowdIdle)->Arg(0)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond)->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_CrowdFiring)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond)->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_CrowdIdleAtStart)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond)->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Crowd)->Apply(Args)->ArgNames({"enemies", "layout", "phase", "firing"})->Iterations(kTimedFrames)
+    ->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/Game.h"
-#include "menu/Keys.h"
+#include "game/Keys.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/nav/NavMeshSurface.h"
 #include "platform/store/Prefs.h"

@@ -1,7 +1,9 @@
 #include "ads/AdsManager.h"
 
+#include <algorithm>
 #include <charconv>
 
+#include "ads/FullScreenAdverts.h"
 #include "platform/adsdk/AdSdk.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -34,6 +36,10 @@ AdsManager::AdsManager() : link_(std::make_shared<SdkLink<AdsManager>>(this)) {}
 AdsManager::~AdsManager() { link_->listening = false; }
 
 void AdsManager::Start() {
+    // The start scene loaded again (the privacy button) brings a new service while the old one still
+    // stands on its surviving object: the new one replaces it, so that one set of loads and listeners
+    // runs, however often the scene is reloaded.
+    if (AdsManager* old = instance.get(); old && old != this) engine::Destroy(&old->gameObject());
     instance = this;
     if (isTest) {
         Banner_ID = Test_Banner_ID;
@@ -138,15 +144,23 @@ void AdsManager::WireEvents(const FullScreen<Ad>& kind, const std::shared_ptr<Ad
         if (link->listening) engine::Log::Info(name + " ad was clicked.");
     };
     h.fullScreenContentOpened = [link, name] {
-        if (link->listening) engine::Log::Info(name + " ad full screen content opened.");
+        if (!link->listening) return;
+        engine::Log::Info(name + " ad full screen content opened.");
+        link->Post([](AdsManager& ads) { ++ads.fullScreenOpen_; });
     };
     const auto reload = kind.reload;
-    h.fullScreenContentClosed = [link, name, reload] {
+    const int id = ad->id();
+    h.fullScreenContentClosed = [link, name, reload, id] {
+        FullScreenAdverts::Closed(id);
         if (!link->listening) return;
         engine::Log::Info(name + " ad full screen content closed.");
-        link->Post([reload](AdsManager& ads) { ads.StartRoutine((ads.*reload)()); });
+        link->Post([reload](AdsManager& ads) {
+            ads.fullScreenOpen_ = std::max(ads.fullScreenOpen_ - 1, 0);
+            ads.StartRoutine((ads.*reload)());
+        });
     };
-    h.fullScreenContentFailed = [link, name, reload](const adsdk::Error& error) {
+    h.fullScreenContentFailed = [link, name, reload, id](const adsdk::Error& error) {
+        FullScreenAdverts::Closed(id);
         if (!link->listening) return;
         engine::Log::Error(name + " ad failed to open full screen content with error : " + ErrorText(error));
         link->Post([reload](AdsManager& ads) { ads.StartRoutine((ads.*reload)()); });
@@ -168,6 +182,7 @@ void AdsManager::Show_Interstitial() {
         return;
     }
     engine::Log::Info("Showing interstitial ad.");
+    FullScreenAdverts::Opened(interstitialAd->id());
     interstitialAd->Show();
 }
 
@@ -192,6 +207,7 @@ void AdsManager::Show_Rewarded(std::function<void()> RewardedFunction) {
     if (!rewardedAd || !rewardedAd->CanShowAd()) return;
     // One grant per shown advert, whatever the network reports; read and written on the main thread.
     auto granted = std::make_shared<bool>(false);
+    FullScreenAdverts::Opened(rewardedAd->id());
     rewardedAd->Show([link = link_, granted](const adsdk::Reward& reward) {
         if (!link->listening) return;
         link->Post([granted, reward](AdsManager& ads) {
@@ -220,7 +236,10 @@ engine::Routine AdsManager::loading_Screen() {
 void RegisterAdsManager(engine::Registry& r) {
     r.Add<AdsManager>("AdsManager")
         // The service's class-wide instance goes with the application that ran it.
-        .ClassWide([] { AdsManager::instance = nullptr; })
+        .ClassWide([] {
+            AdsManager::instance = nullptr;
+            FullScreenAdverts::ForgetAll();
+        })
         .Field("isTest", &AdsManager::isTest)
         .Field("Banner_ID", &AdsManager::Banner_ID)
         .Field("Big_Banner_ID", &AdsManager::Big_Banner_ID)

@@ -83,6 +83,10 @@ public:
     // Starts the sequence that moves the start scene on to the menu (3 s, then build index 1).
     void Start_Loading_Screen();
 
+    // True while an interstitial or a rewarded advert covers the game (from its opening to its close,
+    // as the main thread has heard of them): what the player is told waits until it is gone.
+    bool FullScreenShown() const { return fullScreenOpen_ > 0; }
+
     engine::Routine LoadInter();
     engine::Routine LoadRewarded();
     engine::Routine loading_Screen();
@@ -103,6 +107,7 @@ private:
     void WireEvents(const FullScreen<Ad>& kind, const std::shared_ptr<Ad>& ad);
 
     std::shared_ptr<SdkLink<AdsManager>> link_;
+    int fullScreenOpen_ = 0;  // adverts opened and not closed yet; main thread
 };
 
 void RegisterAdsManager(engine::Registry& r);

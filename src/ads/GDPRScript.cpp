@@ -1,10 +1,32 @@
 #include "ads/GDPRScript.h"
 
+#include <mutex>
+
 #include "platform/adsdk/Consent.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
 
 namespace game {
+
+namespace {
+
+// The consent form is the SDK's, not the scene's: it stays on screen when the start scene that showed
+// it is loaded again (the privacy button). Its answer goes to the consent step that is waiting for it
+// when the user gives it, and a new step finding it still up waits for that answer instead of asking
+// for a second form. Written on the main thread and on the SDK's, hence the lock.
+struct FormOnScreen {
+    std::mutex lock;
+    bool shown = false;
+    std::shared_ptr<SdkLink<GDPRScript>> answerTo;
+};
+
+FormOnScreen& OnScreen() {
+    static FormOnScreen form;
+    return form;
+}
+
+}  // namespace
 
 GDPRScript::GDPRScript() : link_(std::make_shared<SdkLink<GDPRScript>>(this)) {}
 
@@ -51,10 +73,27 @@ void GDPRScript::OnLoadConsentForm(std::shared_ptr<adsdk::ConsentForm> form, Err
         return;
     }
     _consentForm = form;
-    if (adsdk::ConsentInformation::GetConsentStatus() == adsdk::ConsentStatus::Required)
-        _consentForm->Show([link = link_](adsdk::Error showError) {
-            if (link->listening) link->Post([showError](GDPRScript& g) { g.OnShowForm(showError); });
-        });
+    if (adsdk::ConsentInformation::GetConsentStatus() != adsdk::ConsentStatus::Required) return;
+    FormOnScreen& screen = OnScreen();
+    {
+        std::lock_guard hold(screen.lock);
+        screen.answerTo = link_;
+        if (screen.shown) {
+            engine::Log::Info("The consent form is still on screen; its answer is awaited.");
+            return;
+        }
+        screen.shown = true;
+    }
+    _consentForm->Show([](adsdk::Error showError) {
+        std::shared_ptr<SdkLink<GDPRScript>> link;
+        {
+            FormOnScreen& screen = OnScreen();
+            std::lock_guard hold(screen.lock);
+            screen.shown = false;
+            link = std::move(screen.answerTo);
+        }
+        if (link && link->listening) link->Post([showError](GDPRScript& g) { g.OnShowForm(showError); });
+    });
 }
 
 void GDPRScript::OnShowForm(Error error) {
@@ -67,7 +106,15 @@ void GDPRScript::OnShowForm(Error error) {
 }
 
 void RegisterGDPRScript(engine::Registry& r) {
-    r.Add<GDPRScript>("GDPRScript").Field("TestDeviceHashedId", &GDPRScript::TestDeviceHashedId);
+    r.Add<GDPRScript>("GDPRScript")
+        // A form left on screen belongs to the application that showed it.
+        .ClassWide([] {
+            FormOnScreen& screen = OnScreen();
+            std::lock_guard hold(screen.lock);
+            screen.shown = false;
+            screen.answerTo.reset();
+        })
+        .Field("TestDeviceHashedId", &GDPRScript::TestDeviceHashedId);
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "ads/appOpen_AdsManager.h"
 
+#include "ads/FullScreenAdverts.h"
 #include "platform/adsdk/AdSdk.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -17,6 +18,9 @@ appOpen_AdsManager::~appOpen_AdsManager() {
 }
 
 void appOpen_AdsManager::Start() {
+    // A start scene loaded again brings a new component beside the one that survived: only the newest
+    // listens for the foreground, so one return shows one advert.
+    if (appOpen_AdsManager* old = instance.get(); old && old != this) engine::Destroy(old);
     instance = this;
     if (isTest) _adUnitId = _testAdUnitId;
     appStateSubscription_ =
@@ -75,12 +79,15 @@ void appOpen_AdsManager::RegisterEventHandlers(const std::shared_ptr<adsdk::AppO
     h.fullScreenContentOpened = [link] {
         if (link->listening) engine::Log::Info("App open ad full screen content opened.");
     };
-    h.fullScreenContentClosed = [link] {
+    const int id = ad->id();
+    h.fullScreenContentClosed = [link, id] {
+        FullScreenAdverts::Closed(id);
         if (!link->listening) return;
         engine::Log::Info("App open ad full screen content closed.");
         link->Post([](appOpen_AdsManager& c) { c.LoadAppOpenAd(); });
     };
-    h.fullScreenContentFailed = [link](const adsdk::Error& error) {
+    h.fullScreenContentFailed = [link, id](const adsdk::Error& error) {
+        FullScreenAdverts::Closed(id);
         if (!link->listening) return;
         engine::Log::Error("App open ad failed to open full screen content with error : " +
                            (error ? error->GetMessage() : std::string()));
@@ -106,7 +113,13 @@ void appOpen_AdsManager::ShowAppOpenAd() {
         engine::Log::Error("App open ad is not ready yet.");
         return;
     }
+    // Never over another full-screen advert: this one stays loaded for the next return.
+    if (FullScreenAdverts::AnyOpen()) {
+        engine::Log::Info("App open ad is not shown over another full-screen ad.");
+        return;
+    }
     engine::Log::Info("Showing app open ad.");
+    FullScreenAdverts::Opened(appOpenAd->id());
     appOpenAd->Show();
 }
 

@@ -29,6 +29,7 @@ Game::Game(const Options& options) : options_(options) {
         if (!adsdk::Configure(options_.adsSettings, &adsError)) throw std::runtime_error("--ads: " + adsError);
     }
     engine::Random::Seed(options_.seed);
+    engine::Application::SetDifficulty(options_.difficulty);
     game::RegisterAllTypes(services_.registry);
     engine_ = std::make_unique<engine::Engine>();
     engine_->SetBuildList({kStartScene, "MainMenu", "GamePlay"});

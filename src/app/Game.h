@@ -26,6 +26,7 @@ struct Options {
     std::string adsSettings;         // --ads KEY=VALUE,...
     bool deterministicAds = false;   // scripts and counted runs: advert latencies count in frames
     std::filesystem::path recordFile;  // --record: the session from Start on is written here
+    int difficulty = 1;              // the enemies' difficulty: 0 easy, 1 normal, 2 hard
 };
 
 class Recorder;

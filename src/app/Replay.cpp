@@ -158,7 +158,7 @@ Recorder::Recorder(Game& app, const fs::path& file) : app_(app), out_(file, std:
     const Options& o = app.options();
     json header = {{"recording", kRecordingVersion},  {"seed", o.seed},
                    {"data", Hex(DataHash(o.dataDir))}, {"ads", o.adsSettings},
-                   {"save", save}};
+                   {"save", save}, {"difficulty", engine::Application::difficulty()}};
     // The consent answer remembered beside the save is part of where the session started.
     if (const std::optional<bool> consent = adsdk::RememberedConsent()) header["consent"] = *consent;
     out_ << header.dump() << "\n";
@@ -277,6 +277,7 @@ int Replay(const fs::path& file, const Options& base, std::ostream& out, std::os
     options.saveDir = saveDir;
     options.seed = header.value("seed", uint64_t{1});
     options.adsSettings = header.value("ads", std::string());
+    options.difficulty = header.value("difficulty", 1);
     options.deterministicAds = true;
     options.recordFile.clear();
     Game game(options);

@@ -1,7 +1,7 @@
 // The free-reward button's handlers. The shop shares its object with the main menu, whose character
 // steps aside while the reward panel shows.
 #include "armory/WeaponSelection.h"
-#include "menu/Keys.h"
+#include "game/Keys.h"
 #include "menu/Main_Menu.h"
 #include "menu/SceneRefs.h"
 #include "platform/engine/Log.h"

@@ -3,7 +3,7 @@
 #include <limits>
 #include <string>
 
-#include "menu/Keys.h"
+#include "game/Keys.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/media/MeshRenderer.h"
 #include "platform/kit/WeaponUnit.h"

@@ -1,7 +1,7 @@
 // The grenade throw as the game keeps it: the grenades in hand are the saved stock, the HUD counter
 // shows the stock after the throw, and the store is lowered as the grenade leaves the hand, so a
 // restarted or failed level does not give it back.
-#include "menu/Keys.h"
+#include "game/Keys.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/media/Animator.h"
 #include "platform/store/Prefs.h"

@@ -1,6 +1,6 @@
 #include "armory/WeaponSelection.h"
 
-#include "menu/Keys.h"
+#include "game/Keys.h"
 #include "menu/SceneRefs.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"

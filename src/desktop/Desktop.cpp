@@ -27,6 +27,11 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/media/Camera.h"
+#include "platform/engine/physics/Physics.h"
+#include "platform/kit/LookController.h"
+#include "platform/kit/NpcBodyZone.h"
+#include "platform/kit/PlayerContract.h"
 #include "platform/engine/ui/Screen.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/UiEvents.h"
@@ -82,9 +87,11 @@ public:
           assets_(&game.loader(), game.options().dataDir, 44100),
           renderer_(assets_, kFont),
           sound_(assets_, options.frames == 0),
-          input_(LoadKeymap(options, game.options().dataDir)),
+          keymapFile_(KeymapFile(options)),
+          input_(LoadKeymap(keymapFile_, game.options().dataDir)),
           touch_(TouchList(input_.keymap()), input_),
-          settings_(settings), settingsFile_(std::move(settingsFile)), pages_(settings_, input_.keymap()) {
+          settings_(settings), settingsFile_(std::move(settingsFile)),
+          pages_(settings_, input_.keymap(), LoadKeymap({}, game.options().dataDir)) {
         DrawableSize(window_, width_, height_);
         engine::Screen::SetSize(width_, height_);
         for (int i = 0; i < SDL_NumJoysticks(); ++i) OpenPad(i);
@@ -102,8 +109,18 @@ public:
     int Loop(const Inspector& inspect);
 
 private:
-    static Keymap LoadKeymap(const Options& o, const std::filesystem::path& dataDir) {
-        const std::filesystem::path file = o.keymap.empty() ? dataDir / "keymap.json" : std::filesystem::path(o.keymap);
+    // The player's own key map, which the controls page writes: the one named on the command line,
+    // else the one beside the settings (a counted run without one writes none).
+    static std::filesystem::path KeymapFile(const Options& o) {
+        if (!o.keymap.empty()) return o.keymap;
+        if (o.frames > 0) return {};
+        const auto settings = Settings::DefaultFile();
+        return settings.empty() ? settings : settings.parent_path() / "keymap.json";
+    }
+    // The player's key map when there is one, else the game's own (data/keymap.json).
+    static Keymap LoadKeymap(const std::filesystem::path& own, const std::filesystem::path& dataDir) {
+        std::error_code ec;
+        const std::filesystem::path file = !own.empty() && std::filesystem::exists(own, ec) ? own : dataDir / "keymap.json";
         std::vector<std::string> errors;
         Keymap map = Keymap::Load(file, &errors);
         for (const auto& e : errors) engine::Log::Error("desktop: " + e);
@@ -159,6 +176,15 @@ private:
     void ToggleFullscreen();
     // The player's settings into the input, the mixer and the window; saved when the player changed them.
     void ApplySettings(bool save);
+    void SaveKeymap();
+    // Aim, each frame before the input goes to the game: aiming down the sights turns at its own rate
+    // and, for a controller or touch, aim assist slows the look over an enemy and, in the first moments
+    // of aiming down the sights, pulls the view a little toward the nearest hit zone ahead. It only
+    // turns the view as a stick would; what a hit does is the game's alone.
+    void Aim(double dt);
+    void PullToward(engine::Camera& cam, float strength);
+    bool wasZoomed_ = false;
+    double pullLeft_ = 0;
     bool TouchShown() const {
         return settings_.onScreenControls == OnScreenControls::Always ||
                (settings_.onScreenControls == OnScreenControls::Automatic && touchUsed_);
@@ -179,6 +205,7 @@ private:
     AssetStore assets_;
     Renderer renderer_;
     SoundOutput sound_;
+    std::filesystem::path keymapFile_;
     InputRouter input_;
     TouchControls touch_;
     AdOverlay ads_;
@@ -240,7 +267,11 @@ void Frontend::ToggleFullscreen() {
 
 void Frontend::ApplySettings(bool save) {
     input_.SetMouseSettings(settings_.mouseSensitivity, settings_.invertY);
+    input_.SetAimSensitivity(settings_.aimSensitivity);
+    input_.SetStickLook(settings_.lookAcceleration, 1);
+    engine::Screen::SetFieldOfView(settings_.fieldOfView);
     sound_.SetVolumes(settings_.masterVolume, settings_.musicVolume, settings_.effectsVolume);
+    engine::Application::SetDifficulty(settings_.difficulty);
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (full != settings_.fullscreen) SDL_SetWindowFullscreen(window_, settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     // The window takes the size setting when it changes; a window the player dragged larger keeps
@@ -257,6 +288,73 @@ void Frontend::ApplySettings(bool save) {
     if (!save || settingsFile_.empty()) return;
     std::string error;
     if (!settings_.Save(settingsFile_, &error)) engine::Log::Error("desktop: settings not saved: " + error);
+}
+
+void Frontend::Aim(double dt) {
+    engine::Camera* cam = engine::Camera::main();
+    kit::PlayerContract* player = cam ? cam->gameObject().GetComponentInParent<kit::PlayerContract>() : nullptr;
+    const bool zoomed = player && player->zoomed;
+    input_.SetAiming(zoomed);
+    // Aim assist is for thumbs on sticks and glass; a mouse aims by itself.
+    const float strength = device_ == Device::Keys ? 0.0f : settings_.aimAssist;
+    float slowdown = 1;
+    if (strength > 0 && cam && engine::Time::timeScale() > 0) {
+        const engine::Vec3 eye = cam->transform().position();
+        engine::RaycastHit hit;
+        if (engine::Physics::Raycast(eye, cam->transform().forward(), hit) && hit.collider && hit.collider->gameObject().tag == "Flesh")
+            slowdown = 1 - 0.5f * strength;
+        if (zoomed && !wasZoomed_) pullLeft_ = 0.2;
+        if (zoomed && pullLeft_ > 0) {
+            pullLeft_ -= dt;
+            PullToward(*cam, strength);
+        }
+    }
+    if (!zoomed) pullLeft_ = 0;
+    wasZoomed_ = zoomed;
+    input_.SetStickLook(settings_.lookAcceleration, slowdown);
+}
+
+void Frontend::PullToward(engine::Camera& cam, float strength) {
+    kit::LookController* look = cam.gameObject().GetComponentInParent<kit::LookController>();
+    if (!look || look->sensitivityX <= 0 || look->sensitivityY <= 0) return;
+    const engine::Vec3 eye = cam.transform().position();
+    const engine::Quat toLocal = glm::inverse(cam.transform().rotation());
+    // The nearest hit zone in a small cone ahead that the view can see.
+    const float cone = 4 + 6 * strength;  // degrees
+    float bestAngle = cone, yaw = 0, pitch = 0;
+    std::vector<kit::NpcBodyZone*> zones;
+    engine::Engine::Current().FindAll(zones);
+    for (kit::NpcBodyZone* zone : zones) {
+        engine::Collider* c = zone->gameObject().GetComponent<engine::Collider>();
+        if (!c || !c->isActiveAndEnabled()) continue;
+        const engine::Vec3 at = c->bounds().center;
+        const engine::Vec3 local = toLocal * (at - eye);
+        if (local.z <= 0.1f) continue;
+        const float y = glm::degrees(std::atan2(local.x, local.z));
+        const float p = glm::degrees(std::atan2(local.y, std::sqrt(local.x * local.x + local.z * local.z)));
+        const float angle = std::sqrt(y * y + p * p);
+        if (angle >= bestAngle) continue;
+        engine::RaycastHit hit;
+        const float distance = glm::length(at - eye);
+        if (engine::Physics::Raycast(eye, (at - eye) / distance, distance, hit) && hit.collider &&
+            &hit.collider->bodyObject() != &c->bodyObject())
+            continue;  // behind a wall or another body
+        bestAngle = angle;
+        yaw = y;
+        pitch = p;
+    }
+    if (bestAngle >= cone) return;
+    // A fraction of the way each frame: the pull eases in and never overshoots.
+    const float k = 0.3f * strength;
+    input_.AddLook(yaw * k / look->sensitivityX, pitch * k / look->sensitivityY);
+}
+
+void Frontend::SaveKeymap() {
+    // Nothing stays held under an input that now names another action.
+    input_.ReleaseAll();
+    if (keymapFile_.empty()) return;
+    std::string error;
+    if (!input_.keymap().Save(keymapFile_, &error)) engine::Log::Error("desktop: key map not saved: " + error);
 }
 
 std::string Frontend::NameActions(const std::string& text) const {
@@ -359,6 +457,8 @@ void Frontend::HandleEvent(const SDL_Event& e) {
             if (e.key.repeat) break;
             UsedDevice(Device::Keys);
             const SDL_Keycode key = e.key.keysym.sym;
+            // The controls page waiting for a new binding takes the key itself; Escape keeps the old one.
+            if (key != SDLK_ESCAPE && pages_.KeyPressed(key)) break;
             if (key == SDLK_F11 || ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT))) {
                 ToggleFullscreen();
                 break;
@@ -385,6 +485,7 @@ void Frontend::HandleEvent(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID) break;
             UsedDevice(Device::Keys);
+            if (e.button.button != SDL_BUTTON_LEFT && pages_.MouseButtonPressed(e.button.button)) break;
             pointer_.down = e.button.button == SDL_BUTTON_LEFT;
             if (!input_.mouseCaptured) pointer_.at = ToScreen(e.button.x, e.button.y);
             if (input_.mouseCaptured) input_.MouseButton(e.button.button, true);
@@ -438,6 +539,7 @@ void Frontend::HandleEvent(const SDL_Event& e) {
             const auto button = static_cast<SDL_GameControllerButton>(e.cbutton.button);
             const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
             if (down) UsedDevice(Device::Pad);
+            if (down && pages_.PadButtonPressed(button)) break;
             // Start and back are the controller's Escape.
             if (button == SDL_CONTROLLER_BUTTON_START || button == SDL_CONTROLLER_BUTTON_BACK) {
                 if (down) Escape();
@@ -497,6 +599,7 @@ int Frontend::Loop(const Inspector& inspect) {
         // takes real frame times, with a long stall (a dragged window) cut to a quarter second.
         dt = fixedFrames ? 1.0 / 60.0 : std::clamp(dt, 0.0, 0.25);
 
+        Aim(dt);
         input_.BeforeFrame();
         game_.Frame(dt);
         ads_.Update(dt);
@@ -509,6 +612,7 @@ int Frontend::Loop(const Inspector& inspect) {
         }
         pages_.Update(dt, fps_);
         if (pages_.TakeChanged()) ApplySettings(true);
+        if (pages_.TakeKeymapChanged()) SaveKeymap();
         sound_.Update();
         renderer_.SetCapturing(fixedFrames && !options_.capture.empty() && frame + 1 >= options_.frames);
         renderer_.PrepareScene(width_, height_);

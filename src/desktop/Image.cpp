@@ -190,6 +190,35 @@ bool Heart(float x, float y) {
 
 // Four light bands across the picture (a conveyor's slats).
 bool Stripes(float, float y) { return std::fmod(y + 1.0f, 0.5f) < 0.2f; }
+// The damage direction's arc: a thick band bowed outward (up), thinning toward its ends.
+bool Arc(float x, float y) {
+    const float cy = -2.2f, r = std::sqrt(x * x + (y - cy) * (y - cy));
+    const float thickness = 0.75f * (1 - x * x * 0.6f);
+    return std::fabs(x) < 0.95f && r < 3.0f && r > 3.0f - thickness;
+}
+
+// Shapes whose cover fades: the value is the opacity, 0..1.
+using Opacity = float (*)(float x, float y);
+
+// Clear in the middle, dense toward the edges and corners: a flash round the border of the screen
+// that leaves the middle (and the readouts laid over it) plain to see.
+float Vignette(float x, float y) {
+    const float d = std::sqrt(std::sqrt(x * x * x * x + y * y * y * y));
+    const float k = std::clamp((d - 0.55f) / 0.42f, 0.0f, 1.0f);
+    return k * k * (3 - 2 * k);
+}
+
+struct SoftShapeEntry {
+    const char* name;
+    Opacity fn;
+};
+constexpr SoftShapeEntry kSoftShapes[] = {{"vignette", Vignette}};
+
+Opacity FindSoftShape(const std::string& name) {
+    for (const auto& e : kSoftShapes)
+        if (name == e.name) return e.fn;
+    return nullptr;
+}
 
 struct ShapeEntry {
     const char* name;
@@ -200,6 +229,7 @@ constexpr ShapeEntry kShapes[] = {
     {"joystick", Joystick},   {"joystick_knob", Circle}, {"circle", Circle},  {"ring", Ring},
     {"square", Square},       {"rounded", Rounded},      {"arrow", Arrow},    {"coin", Coin},
     {"gem", Gem},             {"heart", Heart},          {"stripes", Stripes},  {"scope", Scope},
+    {"arc", Arc},
 };
 
 Coverage FindShape(const std::string& name) {
@@ -210,14 +240,23 @@ Coverage FindShape(const std::string& name) {
 
 }  // namespace
 
-bool IsKnownShape(const std::string& name) { return FindShape(name) != nullptr; }
+bool IsKnownShape(const std::string& name) { return FindShape(name) != nullptr || FindSoftShape(name) != nullptr; }
 
 Rgba GenerateShape(const std::string& name, int size) {
-    const Coverage fn = FindShape(name);
-    if (!fn || size <= 0) return {};
+    if (size <= 0) return {};
     Rgba out;
     out.width = out.height = size;
     out.pixels.assign(static_cast<size_t>(size) * size * 4, 255);
+    if (const Opacity soft = FindSoftShape(name)) {
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const float u = ((x + 0.5f) / size) * 2 - 1, v = 1 - ((y + 0.5f) / size) * 2;
+                out.at(x, y)[3] = static_cast<uint8_t>(std::lround(std::clamp(soft(u, v), 0.0f, 1.0f) * 255));
+            }
+        return out;
+    }
+    const Coverage fn = FindShape(name);
+    if (!fn) return {};
     constexpr int kSub = 4;
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {

@@ -17,7 +17,7 @@ Keymap Keymap::Defaults() {
         {SDLK_LEFT, "Left"},        {SDLK_RIGHT, "Right"},     {SDLK_SPACE, "Jump"},
         {SDLK_c, "Crouch"},         {SDLK_z, "Prone"},         {SDLK_LSHIFT, "Sprint"},
         {SDLK_RSHIFT, "Sprint"},    {SDLK_r, "Reload"},        {SDLK_g, "Throw Grenade"},
-        {SDLK_e, "Use"},            {SDLK_q, "Lean Left"},
+        {SDLK_e, "Use"},            {SDLK_q, "Lean Left"},      {SDLK_y, "Lean Right"},
         {SDLK_f, "Toggle Flashlight"}, {SDLK_v, "Melee Attack"}, {SDLK_b, "Fire Mode"},
         {SDLK_h, "Holster Weapon"}, {SDLK_t, "Bullet Time"},   {SDLK_x, "Select Next Weapon"},
         {SDLK_1, "Select Weapon 1"}, {SDLK_2, "Select Weapon 2"}, {SDLK_3, "Select Weapon 3"},
@@ -313,6 +313,125 @@ std::string Keymap::KeyFor(const std::string& action) const {
     return {};
 }
 
+std::string Keymap::BindKey(SDL_Keycode key, const std::string& action) {
+    auto it = keys.find(key);
+    const std::string was = it != keys.end() && it->second != action ? it->second : "";
+    std::erase_if(keys, [&](const auto& e) { return e.second == action; });
+    for (std::string* m : {&mouseLeft, &mouseRight, &mouseMiddle})
+        if (*m == action) m->clear();
+    keys[key] = action;
+    return was;
+}
+
+std::string Keymap::BindMouse(int button, const std::string& action) {
+    std::string* slot = button == SDL_BUTTON_LEFT    ? &mouseLeft
+                        : button == SDL_BUTTON_RIGHT ? &mouseRight
+                        : button == SDL_BUTTON_MIDDLE ? &mouseMiddle
+                                                      : nullptr;
+    if (!slot) return {};
+    const std::string was = *slot != action ? *slot : "";
+    std::erase_if(keys, [&](const auto& e) { return e.second == action; });
+    for (std::string* m : {&mouseLeft, &mouseRight, &mouseMiddle})
+        if (*m == action) m->clear();
+    *slot = action;
+    return was;
+}
+
+std::string Keymap::BindPad(SDL_GameControllerButton button, const std::string& action) {
+    auto it = padButtons.find(button);
+    const std::string was = it != padButtons.end() && it->second != action ? it->second : "";
+    std::erase_if(padButtons, [&](const auto& e) { return e.second == action; });
+    padButtons[button] = action;
+    return was;
+}
+
+std::vector<std::string> Keymap::KeysOf(const std::string& action) const {
+    std::vector<std::string> out;
+    for (const auto& [k, a] : keys)
+        if (a == action) out.push_back(KeyLabel(k));
+    if (mouseLeft == action) out.push_back("Left mouse");
+    if (mouseRight == action) out.push_back("Right mouse");
+    if (mouseMiddle == action) out.push_back("Middle mouse");
+    return out;
+}
+
+std::vector<std::string> Keymap::PadOf(const std::string& action) const {
+    std::vector<std::string> out;
+    for (const auto& [b, a] : padButtons)
+        if (a == action) out.push_back(PadLabel(b));
+    for (const auto& [ax, a] : padAxisButtons)
+        if (a == action) out.push_back(ax == SDL_CONTROLLER_AXIS_TRIGGERLEFT ? "Left trigger" : ax == SDL_CONTROLLER_AXIS_TRIGGERRIGHT ? "Right trigger" : SDL_GameControllerGetStringForAxis(ax));
+    return out;
+}
+
+std::string Keymap::ToJson() const {
+    nlohmann::ordered_json doc;
+    nlohmann::ordered_json k = nlohmann::ordered_json::object();
+    for (const auto& [key, action] : keys) k[SDL_GetKeyName(key)] = action;
+    doc["keys"] = k;
+    nlohmann::ordered_json mouse;
+    mouse["left"] = mouseLeft;
+    mouse["right"] = mouseRight;
+    mouse["middle"] = mouseMiddle;
+    mouse["x"] = mouseX;
+    mouse["y"] = mouseY;
+    mouse["wheel"] = wheel;
+    mouse["sensitivity"] = mouseSensitivity;
+    mouse["invertY"] = invertMouseY;
+    mouse["capture"] = SDL_GetKeyName(captureKey);
+    mouse["captureScenes"] = captureScenes;
+    doc["mouse"] = mouse;
+    nlohmann::ordered_json pad, buttons = nlohmann::ordered_json::object(), axes = nlohmann::ordered_json::object(),
+                                triggers = nlohmann::ordered_json::object();
+    for (const auto& [b, a] : padButtons) buttons[SDL_GameControllerGetStringForButton(b)] = a;
+    for (const auto& [ax, bind] : padAxes) axes[SDL_GameControllerGetStringForAxis(ax)] = (bind.invert ? "-" : "") + bind.action;
+    for (const auto& [ax, a] : padAxisButtons) triggers[SDL_GameControllerGetStringForAxis(ax)] = a;
+    pad["buttons"] = buttons;
+    pad["axes"] = axes;
+    pad["triggerButtons"] = triggers;
+    pad["dpadX"] = dpadX;
+    pad["dpadY"] = dpadY;
+    doc["controller"] = pad;
+    if (!touch.is_null()) doc["touch"] = nlohmann::ordered_json::parse(touch.dump());
+    doc["touchPanels"] = touchPanels;
+    nlohmann::ordered_json esc;
+    esc["back"] = escape.back;
+    esc["pause"] = escape.pause;
+    esc["root"] = escape.root;
+    doc["escape"] = esc;
+    return "// The desktop's controls, as the controls page last wrote them. Edit freely: names on the left are\n"
+           "// keys as SDL names them (\"W\", \"Space\", \"Left Shift\"), controller buttons (\"a\", \"leftshoulder\")\n"
+           "// or axes (\"leftx\", \"righttrigger\"); values are the game's action names. The list of keys replaces\n"
+           "// the built-in one, so a key left out does nothing.\n" +
+           doc.dump(2) + "\n";
+}
+
+bool Keymap::Save(const std::filesystem::path& file, std::string* error) const {
+    if (file.empty()) {
+        if (error) *error = "no folder for the key map (HOME is not set)";
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    const std::filesystem::path temp = file.string() + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::trunc);
+        out << ToJson();
+        out.flush();
+        if (!out) {
+            if (error) *error = "cannot write " + temp.string();
+            return false;
+        }
+    }
+    std::filesystem::rename(temp, file, ec);
+    if (ec) {
+        if (error) *error = "cannot replace " + file.string() + ": " + ec.message();
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
 Keymap Keymap::Load(const std::filesystem::path& file, std::vector<std::string>* errors) {
     std::ifstream in(file);
     if (!in) return Defaults();
@@ -349,22 +468,15 @@ void InputRouter::Down(const std::string& action, const std::string& source) {
     auto& who = holders_[action];
     const bool was = !who.empty();
     who.insert(source);
-    if (!was) {
-        touch::TouchInput::SetButton(action, true);
-        downSincePoll_.insert(action);
-    }
+    if (!was) touch::TouchInput::SetButton(action, true);
 }
 
 void InputRouter::Up(const std::string& action, const std::string& source) {
     if (action.empty()) return;
     auto it = holders_.find(action);
     if (it == holders_.end() || !it->second.erase(source) || !it->second.empty()) return;
-    if (downSincePoll_.count(action)) {
-        // Down and up before the game saw it: still one press for the game.
-        touch::TouchInput::Press(action);
-    } else {
-        touch::TouchInput::SetButton(action, false);
-    }
+    // Down and up before the game saw it is still one press: the touch layer keeps it as a tap.
+    touch::TouchInput::SetButton(action, false);
 }
 
 void InputRouter::Hold(const std::string& action, const std::string& source) { Down(action, source); }
@@ -440,19 +552,31 @@ void InputRouter::PadAxis(SDL_GameControllerAxis axis, int value) {
     }
     auto it = map_.padAxes.find(axis);
     if (it == map_.padAxes.end()) return;
-    touch::TouchInput::SetAxis(it->second.action, it->second.invert ? -raw : raw);
+    const float v = it->second.invert ? -raw : raw;
+    if (it->second.action == "Joystick Look X" || it->second.action == "Joystick Look Y") {
+        stickLook_[it->second.action] = v;  // written again each frame, as the look curve may change
+        touch::TouchInput::SetAxis(it->second.action, StickLookValue(v));
+        return;
+    }
+    touch::TouchInput::SetAxis(it->second.action, v);
+}
+
+float InputRouter::StickLookValue(float v) const {
+    // The game squares the push (signed); the square root undoes that for a straight-line turn.
+    const float curved = lookAcceleration_ ? v : std::copysign(std::sqrt(std::fabs(v)), v);
+    return curved * lookSlowdown_;
 }
 
 void InputRouter::BeforeFrame() {
-    downSincePoll_.clear();
-    if (mouseAxesDirty_ || mouseDx_ != 0 || mouseDy_ != 0 || wheel_ != 0) {
+    for (const auto& [action, v] : stickLook_) touch::TouchInput::SetAxis(action, StickLookValue(v));
+    if (mouseAxesDirty_ || mouseDx_ != 0 || mouseDy_ != 0 || wheel_ != 0 || pullX_ != 0 || pullY_ != 0) {
         const float dy = map_.invertMouseY != invertY_ ? mouseDy_ : -mouseDy_;
-        touch::TouchInput::SetAxis(map_.mouseX, mouseDx_ * turnRate());
-        touch::TouchInput::SetAxis(map_.mouseY, dy * turnRate());
+        touch::TouchInput::SetAxis(map_.mouseX, mouseDx_ * turnRate() + pullX_);
+        touch::TouchInput::SetAxis(map_.mouseY, dy * turnRate() + pullY_);
         touch::TouchInput::SetAxis(map_.wheel, wheel_ * 0.1f);
         // Written this frame, cleared the next, so a still mouse reads 0.
-        mouseAxesDirty_ = mouseDx_ != 0 || mouseDy_ != 0 || wheel_ != 0;
-        mouseDx_ = mouseDy_ = wheel_ = 0;
+        mouseAxesDirty_ = mouseDx_ != 0 || mouseDy_ != 0 || wheel_ != 0 || pullX_ != 0 || pullY_ != 0;
+        mouseDx_ = mouseDy_ = wheel_ = pullX_ = pullY_ = 0;
     }
 }
 
@@ -466,7 +590,8 @@ void InputRouter::ReleaseAll() {
     touch::TouchInput::SetAxis(map_.dpadX, 0);
     touch::TouchInput::SetAxis(map_.dpadY, 0);
     for (const auto& [axis, bind] : map_.padAxes) touch::TouchInput::SetAxis(bind.action, 0);
-    mouseDx_ = mouseDy_ = wheel_ = 0;
+    for (auto& [action, v] : stickLook_) v = 0;
+    mouseDx_ = mouseDy_ = wheel_ = pullX_ = pullY_ = 0;
     mouseAxesDirty_ = true;
 }
 

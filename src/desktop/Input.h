@@ -51,6 +51,23 @@ struct Keymap {
     // The first key or mouse button bound to the action, "" when none.
     std::string KeyFor(const std::string& action) const;
 
+    // Rebinding from the controls page. A key or mouse button becomes the action's only key (its
+    // other keys and mouse buttons are freed); a controller button becomes its only controller
+    // button (the triggers stay on their axes). An input bound to another action before is taken
+    // from it: the return value names that action, "" when the input was free or already the action's.
+    std::string BindKey(SDL_Keycode key, const std::string& action);
+    std::string BindMouse(int button, const std::string& action);  // SDL_BUTTON_LEFT ...
+    std::string BindPad(SDL_GameControllerButton button, const std::string& action);
+    // What triggers one action, in a player's words: keys and mouse buttons, and controller
+    // buttons and triggers.
+    std::vector<std::string> KeysOf(const std::string& action) const;
+    std::vector<std::string> PadOf(const std::string& action) const;
+
+    // The file's form, with a comment on top that says how to edit it; Parse reads it back the same.
+    std::string ToJson() const;
+    // Writes through a temporary file and a rename, so a crash never leaves half a file.
+    bool Save(const std::filesystem::path& file, std::string* error) const;
+
     // The bindings the game ships with (the same as data/keymap.json).
     static Keymap Defaults();
     // Entries over the defaults. An unknown key, button or axis name, or an action the game does not
@@ -61,8 +78,8 @@ struct Keymap {
 };
 
 // Turns device events into TouchInput writes. Several devices may hold one action (a key and a pad
-// button): it stays held until the last of them lets go. A press and release between two frames is
-// delivered as a tap so that no quick click is lost.
+// button): it stays held until the last of them lets go. A press and release between two frames
+// reaches the game as a tap (the touch layer keeps it), so no quick click is lost.
 class InputRouter {
 public:
     explicit InputRouter(Keymap map) : map_(std::move(map)) {}
@@ -87,8 +104,28 @@ public:
         sensitivityScale_ = sensitivityScale;
         invertY_ = invertY;
     }
+    // The key map to edit (the controls page); ReleaseAll after a change, so nothing stays held
+    // under an input that now names another action.
+    Keymap& keymap() { return map_; }
+    // Aiming down the sights turns at its own rate (the player's aiming sensitivity).
+    void SetAimSensitivity(float scale) { aimScale_ = scale; }
+    void SetAiming(bool aiming) { aiming_ = aiming; }
+    // The controller's look stick: with acceleration the game turns by the square of the stick's
+    // push; without, the stick is written so that the turn follows the push in a straight line.
+    // slowdown scales it (aim assist over an enemy).
+    void SetStickLook(bool acceleration, float slowdown) {
+        lookAcceleration_ = acceleration;
+        lookSlowdown_ = slowdown;
+    }
+    // Look input added into this frame's look axes, in the game's look units (aim assist's pull).
+    void AddLook(float x, float y) {
+        pullX_ += x;
+        pullY_ += y;
+    }
     // Axis units the game sees for one pixel of mouse travel.
-    float turnRate() const { return map_.mouseSensitivity * sensitivityScale_; }
+    float turnRate() const { return map_.mouseSensitivity * (aiming_ ? aimScale_ : sensitivityScale_); }
+    // What the game reads from a look stick pushed by v (-1..1).
+    float StickLookValue(float v) const;
     // Focus lost: everything held is let go, so no key sticks down while the game is away.
     void ReleaseAll();
 
@@ -100,10 +137,12 @@ private:
 
     Keymap map_;
     std::map<std::string, std::set<std::string>> holders_;  // action -> sources holding it
-    std::set<std::string> downSincePoll_;
     float mouseDx_ = 0, mouseDy_ = 0, wheel_ = 0;
     bool mouseAxesDirty_ = false;
-    float sensitivityScale_ = 1;
+    float sensitivityScale_ = 1, aimScale_ = 1;
+    bool aiming_ = false, lookAcceleration_ = true;
+    float lookSlowdown_ = 1, pullX_ = 0, pullY_ = 0;
+    std::map<std::string, float> stickLook_;  // look stick axis -> its push as the controller gives it
     bool invertY_ = false;
     int dpad_[4] = {0, 0, 0, 0};  // up, down, left, right
     std::set<int> axisButtonsDown_;

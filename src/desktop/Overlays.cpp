@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "desktop/Input.h"
 #include "desktop/Renderer.h"
@@ -130,11 +131,13 @@ void AdOverlay::Draw(Renderer& r, Vec2 screen, Vec2 pointer) {
         r.Label("This game shows adverts. Agree to adverts chosen for you, or choose Not now for adverts that are "
                 "not. You can change this any time on the menu's privacy page.",
                 small, {l.body.x + 20, l.body.y + l.body.height * 0.3f, l.body.width - 40, l.body.height * 0.32f}, ink, 4);
-        const Color blue{0.12f, 0.36f, 0.78f, 1}, grey{0.82f, 0.82f, 0.8f, 1};
-        r.Rect(l.agree, Renderer::ButtonColour(blue, l.agree.Contains(pointer) ? Renderer::ButtonState::Hovered : Renderer::ButtonState::Normal));
-        r.Label("Agree", big, l.agree, paper, 4);
-        r.Rect(l.notNow, Renderer::ButtonColour(grey, l.notNow.Contains(pointer) ? Renderer::ButtonState::Hovered : Renderer::ButtonState::Normal));
-        r.Label("Not now", big, l.notNow, ink, 4);
+        // The two answers weigh the same: one size, one colour, neither picked out.
+        const Color answer{0.18f, 0.24f, 0.34f, 1};
+        for (const auto& [rect, label] : {std::pair{l.agree, "Agree"}, std::pair{l.notNow, "Not now"}}) {
+            r.Rect(rect, Renderer::ButtonColour(answer, rect.Contains(pointer) ? Renderer::ButtonState::Hovered
+                                                                              : Renderer::ButtonState::Normal));
+            r.Label(label, big, rect, paper, 4);
+        }
         return;
     }
     if (!top_) return;

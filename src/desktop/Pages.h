@@ -1,8 +1,8 @@
 #pragma once
-// The desktop's own pages over the game: the settings page (mouse, sound, window, on-screen
-// controls), the controls page (the key map), short notices (a link that would not open) and the
-// frame counter. A scene button opens a page by name through engine::FrontEndPage; an open page takes
-// every pointer and Escape closes it.
+// The desktop's own pages over the game: the settings page (in tabs: general, aim), the controls page
+// (every action's key, mouse button and controller button, rebound by pressing the new one), short
+// notices (a link that would not open) and the frame counter. A scene button opens a page by name
+// through engine::FrontEndPage; an open page takes every pointer and Escape closes it.
 #include <string>
 #include <vector>
 
@@ -17,10 +17,16 @@ class Renderer;
 
 class Pages {
 public:
-    Pages(Settings& settings, const Keymap& keymap) : settings_(settings), keymap_(keymap) {}
+    // keymap: the one in force, changed in place by the controls page; shipped: what its reset
+    // button goes back to.
+    Pages(Settings& settings, Keymap& keymap, Keymap shipped)
+        : settings_(settings), keymap_(keymap), shipped_(std::move(shipped)) {}
 
     void Open(const std::string& page);  // "settings" or "controls"; anything else is logged and ignored
-    void Close() { page_.clear(); }
+    void Close() {
+        page_.clear();
+        listening_ = -1;
+    }
     const std::string& page() const { return page_; }
     bool open() const { return !page_.empty(); }
 
@@ -28,8 +34,16 @@ public:
     bool PointerDown(engine::Vec2 p, engine::Vec2 screen);
     void PointerMove(engine::Vec2 p, engine::Vec2 screen);
     void PointerUp();
-    // Escape: closes the open page; true when there was one.
+    // Escape: stops listening for a new binding, else closes the open page; true when it did either.
     bool Escape();
+
+    // While the controls page waits for the new input of an action, the front end hands it the next
+    // key, mouse button or controller button here instead of to the game. True when it was taken.
+    bool listening() const { return listening_ >= 0; }
+    bool listeningForPad() const { return listening_ >= 0 && listenPad_; }
+    bool KeyPressed(SDL_Keycode key);
+    bool MouseButtonPressed(int button);
+    bool PadButtonPressed(SDL_GameControllerButton button);
 
     void Notice(const std::string& text);
     std::vector<std::string> notices() const {
@@ -46,41 +60,55 @@ public:
         changed_ = false;
         return c;
     }
+    // True once after the player changed a binding (the front end saves the key map).
+    bool TakeKeymapChanged() {
+        const bool c = keymapChanged_;
+        keymapChanged_ = false;
+        return c;
+    }
 
-    // One line of the settings page: its caption and its control's rectangle.
+    // One line of a page: its caption and its control's rectangle; on the controls page `control`
+    // is the key cell and `pad` the controller cell.
     enum class Kind { Slider, Toggle, Choice };
     struct Row {
         std::string caption;
         Kind kind;
-        engine::UiRect label, control;
+        engine::UiRect label, control, pad;
     };
     struct Layout {
-        engine::UiRect card, title, close;
+        engine::UiRect card, title, close, reset;
+        std::vector<engine::UiRect> tabs;  // the settings page's tabs, in order
         std::vector<Row> rows;
         float scale = 1;
     };
-    // Shared by drawing, clicking and tests.
-    static Layout SettingsLayout(engine::Vec2 screen);
-    static Layout ControlsLayout(engine::Vec2 screen, size_t lines);
+    // Shared by drawing, clicking and tests. The settings page shows one tab at a time.
+    static Layout SettingsLayout(engine::Vec2 screen, size_t tab = 0);
+    static Layout ControlsLayout(engine::Vec2 screen);
     // A slider row's track: its left end is the lowest value, its right end the highest.
     static engine::UiRect SliderTrack(const Row& row);
+
+    // The settings page's tabs and the controls page's actions, in the order shown.
+    static std::vector<std::string> SettingsTabs();
+    static const std::vector<std::string>& ControlActions();
+    size_t tab() const { return tab_; }
 
     // The window sizes the page offers, in order.
     static const std::vector<std::pair<int, int>>& WindowSizes();
 
 private:
-    void SetSlider(size_t row, float t);  // t 0..1 along the slider
-    void Activate(size_t row);            // a toggle flips, a choice moves on
-    std::string ValueText(size_t row) const;
-    float SliderValue(size_t row) const;  // 0..1
+    void Bound(const std::string& action, const std::string& input, const std::string& takenFrom);
 
     Settings& settings_;
-    const Keymap& keymap_;
+    Keymap& keymap_;
+    Keymap shipped_;
     std::string page_;
+    size_t tab_ = 0;
     int dragging_ = -1;  // settings row of the slider being dragged
-    int pressed_ = -1;   // row pressed, -2 the close button
+    int pressed_ = -1;   // row pressed, -2 the close button, -3 the reset button, -10 - n tab n
+    int listening_ = -1;  // controls row waiting for its new input
+    bool listenPad_ = false;
     engine::Vec2 pointer_{-1, -1};
-    bool changed_ = false;
+    bool changed_ = false, keymapChanged_ = false;
     struct Shown {
         std::string text;
         double left;

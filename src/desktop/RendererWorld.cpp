@@ -339,7 +339,7 @@ void Renderer::PrepareWorld(int width, int height) {
 
     const engine::Transform& ct = cam->transform();
     const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
-    const float fov = std::clamp(cam->fieldOfView, 1.0f, 179.0f);
+    const float fov = std::clamp(cam->shownFieldOfView(), 1.0f, 179.0f);
     const float nearPlane = std::max(cam->nearClipPlane, 0.01f);
     const float farPlane = std::max(std::min(cam->farClipPlane, q.drawDistance), nearPlane + 1);
     // The engine's world is left-handed (+z forward), as are these matrices, so the picture comes out

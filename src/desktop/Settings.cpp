@@ -76,6 +76,10 @@ Settings Settings::Parse(const std::string& json, std::vector<std::string>* erro
     Whole(doc, "windowHeight", kMinHeight, kMaxSide, s.windowHeight, errors);
     Flag(doc, "vsync", s.vsync, errors);
     Flag(doc, "frameCounter", s.frameCounter, errors);
+    Number(doc, "fieldOfView", kMinFieldOfView, kMaxFieldOfView, s.fieldOfView, errors);
+    Number(doc, "aimSensitivity", kMinSensitivity, kMaxSensitivity, s.aimSensitivity, errors);
+    Flag(doc, "lookAcceleration", s.lookAcceleration, errors);
+    Number(doc, "aimAssist", 0, 1, s.aimAssist, errors);
     if (doc.contains("onScreenControls")) {
         const auto& v = doc["onScreenControls"];
         const std::string t = v.is_string() ? v.get<std::string>() : "";
@@ -83,6 +87,14 @@ Settings Settings::Parse(const std::string& json, std::vector<std::string>* erro
         else if (t == "always") s.onScreenControls = OnScreenControls::Always;
         else if (t == "never") s.onScreenControls = OnScreenControls::Never;
         else if (errors) errors->push_back("onScreenControls: expected \"automatic\", \"always\" or \"never\"");
+    }
+    if (doc.contains("difficulty")) {
+        const auto& v = doc["difficulty"];
+        const std::string t = v.is_string() ? v.get<std::string>() : "";
+        const auto names = {"easy", "normal", "hard"};
+        auto found = std::find(names.begin(), names.end(), t);
+        if (found != names.end()) s.difficulty = static_cast<int>(found - names.begin());
+        else if (errors) errors->push_back("difficulty: expected \"easy\", \"normal\" or \"hard\"");
     }
     return s;
 }
@@ -102,6 +114,11 @@ std::string Settings::ToJson() const {
     doc["vsync"] = vsync;
     doc["onScreenControls"] = OnScreenControlsName(onScreenControls);
     doc["frameCounter"] = frameCounter;
+    doc["fieldOfView"] = std::round(static_cast<double>(fieldOfView));
+    doc["aimSensitivity"] = two(aimSensitivity);
+    doc["lookAcceleration"] = lookAcceleration;
+    doc["aimAssist"] = two(aimAssist);
+    doc["difficulty"] = difficulty == 0 ? "easy" : difficulty == 2 ? "hard" : "normal";
     return doc.dump(2) + "\n";
 }
 

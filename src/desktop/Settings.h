@@ -20,8 +20,15 @@ struct Settings {
     bool vsync = true;
     OnScreenControls onScreenControls = OnScreenControls::Automatic;
     bool frameCounter = false;
+    // Aim. The field of view is the player's camera's; 60 degrees is the game's own view.
+    float fieldOfView = kDefaultFieldOfView;  // 40 .. 100 degrees
+    float aimSensitivity = 1.0f;  // times the key map's turn rate while aiming down the sights, 0.1 .. 5
+    bool lookAcceleration = true;  // a controller stick turns faster the further it is pushed
+    float aimAssist = 0.5f;        // 0 (off) .. 1; controllers and touch only, never the mouse
+    int difficulty = 1;  // the enemies': 0 easy, 1 normal, 2 hard; "easy", "normal", "hard" in the file
 
     static constexpr float kMinSensitivity = 0.1f, kMaxSensitivity = 5.0f;
+    static constexpr float kDefaultFieldOfView = 60, kMinFieldOfView = 40, kMaxFieldOfView = 100;
     static constexpr int kMinWidth = 640, kMinHeight = 480, kMaxSide = 16384;
 
     // Values out of range are brought into it; unknown keys are ignored (newer files).

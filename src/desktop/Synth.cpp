@@ -569,6 +569,19 @@ const std::map<std::string, Entry>& Recipes() {
                              return b;
                          },
                          0.7};
+        // A kill confirmed: two quick low ticks, below the hit marker's ping and apart from the headshot's crack.
+        t["kill_confirm"] = {[](Rng& rng) {
+                                 Buffer b(0.18);
+                                 for (size_t i = 0; i < b.size(); ++i) {
+                                     const double t = Time(i);
+                                     b.s[i] = std::sin(kTwoPi * 880 * t) * Env(t, 0.001, 0.03) +
+                                              (t > 0.07 ? std::sin(kTwoPi * 1320 * (t - 0.07)) * Env(t - 0.07, 0.001, 0.04) : 0);
+                                 }
+                                 b.Mix(Click(rng, 2600, 0.003, 0.3), 0, 0.3);
+                                 FadeOut(b, 0.03);
+                                 return b;
+                             },
+                             0.5};
         t["hit_marker"] = {[](Rng& rng) {
                                Buffer b(0.07);
                                for (size_t i = 0; i < b.size(); ++i)

@@ -28,39 +28,16 @@
 #include "platform/engine/ui/ModelView.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
-#include "platform/kit/AimSights.h"
-#include "platform/kit/CameraRig.h"
-#include "platform/kit/ClipPlayer.h"
-#include "platform/kit/DamageZone.h"
-#include "platform/kit/ExplosiveProjectile.h"
-#include "platform/kit/BlastEffect.h"
-#include "platform/kit/HandsMotion.h"
-#include "platform/kit/ImpactEffects.h"
-#include "platform/kit/SoldierPose.h"
-#include "platform/kit/InputFlags.h"
-#include "platform/kit/KitMenu.h"
-#include "platform/kit/LookController.h"
-#include "platform/kit/NpcBodyZone.h"
-#include "platform/kit/NpcController.h"
-#include "platform/kit/NpcHealth.h"
-#include "platform/kit/NpcRoster.h"
-#include "platform/kit/OriginShifter.h"
-#include "platform/kit/Pickups.h"
-#include "platform/kit/PlayerContract.h"
-#include "platform/kit/PlayerMotor.h"
-#include "platform/kit/Readouts.h"
-#include "platform/kit/ScreenEffects.h"
-#include "platform/kit/UseSwitch.h"
-#include "platform/kit/WeaponInventory.h"
-#include "platform/kit/WeaponPivotRig.h"
-#include "platform/kit/WeaponUnit.h"
+#include "platform/kit/KitTypes.h"
 #include "player/FPSPlayer.h"
 #include "player/GameWeaponUnit.h"
 #include "player/InputControl.h"
 #include "player/LevelVitals.h"
 #include "world/CharactersAnimation.h"
 #include "world/CharactersMove.h"
+#include "world/Briefing.h"
 #include "world/CheckPoints.h"
+#include "world/DamageDirection.h"
 #include "world/EdgeClimbTriggerActivate.h"
 #include "world/GameNpcHealth.h"
 #include "world/GateOpen.h"
@@ -107,32 +84,7 @@ void RegisterAllTypes(engine::Registry& r) {
     engine::RegisterLight(r);
     engine::RegisterMeshRenderer(r);
     // kit (before the game classes that stand in for kit classes)
-    kit::RegisterPlayerContract(r);
-    kit::RegisterInputFlags(r);
-    kit::RegisterPlayerMotor(r);
-    kit::RegisterLookController(r);
-    kit::RegisterCameraRig(r);
-    kit::RegisterAimSights(r);
-    kit::RegisterWeaponInventory(r);
-    kit::RegisterWeaponUnit(r);
-    kit::RegisterExplosiveProjectile(r);
-    kit::RegisterNpcController(r);
-    kit::RegisterNpcHealth(r);
-    kit::RegisterNpcBodyZone(r);
-    kit::RegisterNpcRoster(r);
-    kit::RegisterScreenEffects(r);
-    kit::RegisterClipPlayer(r);
-    kit::RegisterReadouts(r);
-    kit::RegisterWeaponPivotRig(r);
-    kit::RegisterImpactEffects(r);
-    kit::RegisterSoldierPose(r);
-    kit::RegisterBlastEffect(r);
-    kit::RegisterHandsMotion(r);
-    kit::RegisterOriginShifter(r);
-    kit::RegisterKitMenu(r);
-    kit::RegisterPickups(r);
-    kit::RegisterDamageZone(r);
-    kit::RegisterUseSwitch(r);
+    kit::RegisterKitTypes(r);
     // game: menu
     RegisterMain_Menu(r);
     RegisterLevelSelection(r);
@@ -150,6 +102,8 @@ void RegisterAllTypes(engine::Registry& r) {
     RegisterGrenadCounter(r);
     RegisterLetsMap(r);
     RegisterPlayerArrow(r);
+    RegisterDamageDirection(r);
+    RegisterBriefing(r);
     RegisterSpriteRotator(r);
     RegisterObjectRotator(r);
     RegisterScrollNew(r);

@@ -11,8 +11,8 @@
 #include <set>
 #include <unistd.h>
 
+#include "game/Keys.h"
 #include "level/GameController.h"
-#include "menu/Keys.h"
 #include "platform/adsdk/Simulator.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -405,8 +405,10 @@ Vec3 Player::Vantage(kit::PlayerContract& player, const GameObject& target) {
                 break;
             }
             if (!clear) continue;
-            const float walk = mesh->PathLength(feet, q);
-            if (walk >= 0 && walk < best && glm::length(Vec3(q.x, 0, q.z) - Vec3(at.x, 0, at.z)) < r + 1) {
+            // Only a place the walk reaches: the mesh can hold pieces the floor does not join.
+            Vec3 end;
+            const float walk = mesh->PathLength(feet, q, &end);
+            if (walk >= 0 && glm::length(end - q) < 0.5f && walk < best && glm::length(Vec3(q.x, 0, q.z) - Vec3(at.x, 0, at.z)) < r + 1) {
                 best = walk;
                 vantage_ = q;
                 vantageFound_ = true;

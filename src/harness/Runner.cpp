@@ -408,6 +408,14 @@ void Expect(CommandContext& c) {
         } else {
             throw ScriptError("expect material: say texture or offset");
         }
+    } else if (what == "log" && c.args.size() > 2) {
+        // expect log "TEXT" N: exactly N captured lines read TEXT (an advert shown once, not twice)
+        const int want = c.Integer(2);
+        int got = 0;
+        for (const engine::LogLine& line : engine::Log::Captured()) got += line.text == c.Arg(1) ? 1 : 0;
+        if (got != want)
+            throw ScriptFailure("expected log \"" + c.Arg(1) + "\" " + std::to_string(want) + " times, got " +
+                                std::to_string(got));
     } else if (what == "log" || what == "nolog") {
         const bool found = engine::Log::Contains(c.Arg(1));
         if (what == "log" && !found) throw ScriptFailure("expected log \"" + c.Arg(1) + "\", got no such line");

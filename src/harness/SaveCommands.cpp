@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "menu/KeyRanges.h"
+#include "game/KeyRanges.h"
 #include "platform/store/Store.h"
 
 namespace harness {

@@ -1,6 +1,6 @@
 #include "level/GameController.h"
 
-#include "menu/Keys.h"
+#include "game/Keys.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -175,7 +175,8 @@ void RegisterGameController(engine::Registry& r) {
             [](const G&) -> engine::Json { return G::Headshot; }, "headshot kills in this level (class-wide)")
         .State("EnemyCounter", &G::EnemyCounter, "the level's kill target, from EnemyCountValue at start")
         .Field("Enemies", &G::Enemies, "the HUD enemies text: kills, a slash, the target")
-        .Field("EnemyCountValue", &G::EnemyCountValue, "kill target per level")
+        .Field("EnemyCountValue", &G::EnemyCountValue,
+               "kill target per level, shown after the slash; on the levels won by kills, the count that wins")
         .Field("startPosition", &G::startPosition, "start point per level (position and orientation)")
         .Field("Levels", &G::Levels, "the object group of each level")
         .Field("childobject", &G::childobject, "the object re-parented on levels 3 and 4")

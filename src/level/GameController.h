@@ -97,6 +97,11 @@ private:
     void SetUpLevel(int level);
     void ApplyLevelRules(int kills);
     void WinStep();
+    // The level's kill rules end in the win step that unlocks the next level (the levels won by kills
+    // but the last one).
+    static bool KillWinUnlocks(int level);
+    // The player has been shot down or is dying: the level is lost and its completions pay nothing.
+    bool PlayerDown() const;
 };
 
 void RegisterGameController(engine::Registry& r);

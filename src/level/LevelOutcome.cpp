@@ -11,12 +11,14 @@
 #include <string>
 
 #include "ads/AdsManager.h"
+#include "game/Keys.h"
 #include "level/GameController.h"
-#include "menu/Keys.h"
-#include "platform/engine/SceneRefs.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
+#include "platform/engine/SceneRefs.h"
+#include "platform/kit/PlayerContract.h"
 #include "platform/store/Prefs.h"
 
 namespace game {
@@ -47,12 +49,6 @@ void SetText(const engine::Ref<engine::Text>& t, const std::string& s) {
     if (auto* text = t.get()) text->text = s;
 }
 
-// The levels whose win comes from the kill count; the others are finished by the player's mission
-// triggers (which unlock the next level themselves), and level 9 has no level after it.
-bool WonByKillCount(int level) {
-    return level == 0 || level == 3 || level == 4 || level == 6 || level == 7 || level == 8;
-}
-
 }  // namespace
 
 void GameController::Unlock_Level() {
@@ -64,7 +60,18 @@ engine::Routine GameController::LevelCompleteFunction() {
     LevelComplete_Panel();
 }
 
+bool GameController::PlayerDown() const {
+    const auto* player = Player ? Player->GetComponent<kit::PlayerContract>() : nullptr;
+    return player && player->IsDown();
+}
+
 void GameController::LevelComplete_Panel() {
+    // A win counting down when the player went down (the wait before this panel, the mission's
+    // closing cutscene) ends here: the fail panel stands, and nothing is paid or unlocked.
+    if (PlayerDown()) {
+        engine::Log::Info("GameController: the player is down; the level-complete screen is not shown");
+        return;
+    }
     HeadshotReward = Clamped(std::int64_t{Headshot} * kCoinsPerHeadshot);
     EnemykillReward = Clamped(std::int64_t{DeadNumber} * kCoinsPerKill);
     TotalReward = Clamped(std::int64_t{HeadshotReward} + EnemykillReward + kCoinsPerWin);
@@ -82,7 +89,7 @@ void GameController::LevelComplete_Panel() {
     // count still equals the final threshold; a kill during the wait before this panel moves it past,
     // and the level just won would stay locked. Unlocking here gives the same result in the usual case
     // and keeps the unlock when that happens. A replay of an older level still unlocks nothing.
-    if (WonByKillCount(LevelNumber)) Unlock_Level();
+    if (KillWinUnlocks(LevelNumber)) Unlock_Level();
 
     if (Headshot >= 3) SetShown(Star2, true);
     if (Headshot >= 4) SetShown(Star3, true);

@@ -119,6 +119,9 @@ int main(int argc, char** argv) {
     std::string levels = "0-9";
     app.add_flag("--autoplay", autoplay, "A bot plays the levels from the start scene and prints a summary");
     app.add_option("--levels", levels, "Autoplay: the levels to play, A-B within 0-9");
+    std::string difficulty = "normal";
+    app.add_option("--difficulty", difficulty, "How hard the enemies fight: easy, normal or hard (a window takes its settings page's)")
+        ->check(CLI::IsMember({"easy", "normal", "hard"}));
     std::string recordFile, replayFile;
     app.add_option("--record", recordFile, "Record the session (input, seed, state hashes) to this file");
     app.add_option("--replay", replayFile, "Play a recording back headless, checking its state hashes")
@@ -164,6 +167,7 @@ int main(int argc, char** argv) {
     options.seed = seed;
     options.adsSettings = ads;
     options.recordFile = recordFile;
+    options.difficulty = difficulty == "easy" ? 0 : difficulty == "hard" ? 2 : 1;
 
     try {
         if (autoplay) {

@@ -1,7 +1,7 @@
 #include "menu/LevelSelection.h"
 
 #include "ads/AdsManager.h"
-#include "menu/Keys.h"
+#include "game/Keys.h"
 #include "menu/SceneRefs.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"

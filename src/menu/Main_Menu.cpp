@@ -1,7 +1,7 @@
 #include "menu/Main_Menu.h"
 
 #include "ads/AdsManager.h"
-#include "menu/Keys.h"
+#include "game/Keys.h"
 #include "menu/SceneRefs.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "menu/Keys.h"
+#include "game/Keys.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/media/Animator.h"
@@ -26,6 +26,7 @@
 #include "platform/kit/ScreenEffects.h"
 #include "platform/kit/WeaponInventory.h"
 #include "platform/store/Prefs.h"
+#include "world/DamageDirection.h"
 
 namespace game {
 
@@ -291,6 +292,7 @@ void RegisterFPSPlayer(engine::Registry& r) {
         .Field("LevelFailPanel", &P::LevelFailPanel)
         .Field("painFadeObj", &P::painFadeObj)
         .Field("painOverlayComponent", &P::painOverlayComponent)
+        .Field("damageDirection", &P::damageDirection, "the HUD's arcs toward whoever hurt the player")
         .Field("levelLoadFadeObj", &P::levelLoadFadeObj)
         .Field("screenFaderRef", &P::screenFaderRef)
         .Field("healthUiObj", &P::healthUiObj)

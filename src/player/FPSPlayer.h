@@ -39,6 +39,8 @@ class ThirstReadout;
 
 namespace game {
 
+class DamageDirection;
+
 class FPSPlayer : public kit::PlayerContract {
 public:
     using ObjectRef = engine::Ref<engine::GameObject>;
@@ -90,6 +92,8 @@ public:
     ObjectRef LevelFailPanel;
     ObjectRef painFadeObj;
     engine::Ref<kit::PainOverlay> painOverlayComponent;
+    // The arcs at the screen's edge that point to whoever hurt the player; none: no arcs.
+    engine::Ref<DamageDirection> damageDirection;
     ObjectRef levelLoadFadeObj;
     engine::Ref<kit::ScreenFader> screenFaderRef;
     ObjectRef healthUiObj, healthUiObjShadow;

@@ -21,6 +21,7 @@
 #include "platform/kit/WeaponUnit.h"
 #include "player/FPSPlayer.h"
 #include "player/PlayerVitals.h"
+#include "world/DamageDirection.h"
 
 namespace game {
 
@@ -70,6 +71,7 @@ void FPSPlayer::ApplyDamage(float damage, engine::Transform* attacker, bool isMe
 
     timeLastDamaged = Now();
     if (!invulnerable) hitPoints -= damage;
+    NoteHit(attacker, isMeleeAttack);
 
     const float shown = vitals::Rounded(hitPoints);
     if (healthReadout) healthReadout->healthGui = shown;
@@ -88,6 +90,7 @@ void FPSPlayer::ApplyDamage(float damage, engine::Transform* attacker, bool isMe
         painFadeColor = PainColor;
         painFadeColor.a = PainColor.a + 0.1f * engine::Random::Value();
         PainFlash(painFadeColor);
+        if (attacker && damageDirection) damageDirection->Hit(*attacker);
     }
 
     PainSound(damage);
@@ -203,6 +206,7 @@ engine::Routine FPSPlayer::HealthImageAudio() {
 }
 
 void FPSPlayer::Die() {
+    dying_ = true;
     bulletTimeActive = false;
     kit::PlayerMotor* motor = MotorComponent.get();
     PlayOnce(otherfx.get(), motor && motor->drowning ? dieDrown : die);

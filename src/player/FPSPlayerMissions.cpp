@@ -3,8 +3,8 @@
 #include <string>
 
 #include "ads/AdsManager.h"
+#include "game/Keys.h"
 #include "level/GameController.h"
-#include "menu/Keys.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneRefs.h"
@@ -111,6 +111,9 @@ void FPSPlayer::MissionTrigger(const std::string& tag) {
 
 void FPSPlayer::LevelCompletion() {
     if (Istime) return;
+    // A player who is down has lost the level: the zone, the bomb or the cutscene that would finish it
+    // unlocks nothing and opens no win panel over the fail panel.
+    if (IsDown()) return;
     // Only a win of the newest playable level opens a new one. Replaying an older level leaves the
     // count alone, so replays never unlock levels that were not reached.
     const long long level = Prefs::GetInt(keys::Level);

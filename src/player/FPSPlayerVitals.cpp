@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "game/Keys.h"
 #include "level/GameController.h"
-#include "menu/Keys.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneRefs.h"

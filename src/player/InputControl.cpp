@@ -121,6 +121,21 @@ void InputControl::Update() {
                        &selectWeap6Press, &selectWeap7Press, &selectWeap8Press, &selectWeap9Press};
     for (int i = 0; i < 9; ++i) *numbers[i] = TouchInput::GetButtonDown("Select Weapon " + std::to_string(i + 1));
     selectWeap0Press = TouchInput::GetButtonDown("Select Weapon 0");
+
+    if (FPSPlayerComponent->IsDown()) DropCombatInput();
+}
+
+// A player who is down fights no more: the weapons, the grenade and use take no input. The view still
+// turns and the panels' buttons still answer.
+void InputControl::DropCombatInput() {
+    for (bool* flag : {&fireHold, &firePress, &reloadPress, &fireModePress, &zoomHold, &zoomPress, &useHold,
+                       &usePress, &usePressUp, &grenadeHold, &meleePress, &holsterPress, &dropPress,
+                       &bulletTimePress, &selectNextPress, &selectPrevPress, &selectGrenPress, &selectWeap1Press,
+                       &selectWeap2Press, &selectWeap3Press, &selectWeap4Press, &selectWeap5Press,
+                       &selectWeap6Press, &selectWeap7Press, &selectWeap8Press, &selectWeap9Press,
+                       &selectWeap0Press})
+        *flag = false;
+    mouseWheel = 0;
 }
 
 // One d-pad axis: the axis is read once for "above 0" and, failing that, again for "below 0". A press

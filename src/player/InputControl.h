@@ -60,6 +60,7 @@ private:
     void UpdateDpad(float axis, bool& negHold, bool& posHold, bool& negPress, bool& posPress, bool& negState,
                     bool& posState);
     bool CrosshairRay(engine::RaycastHit& hit) const;
+    void DropCombatInput();
 
     engine::Ref<FPSPlayer> FPSPlayerComponent;
     engine::Vec2 moveInput{0, 0};

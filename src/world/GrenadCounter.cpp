@@ -1,6 +1,6 @@
 #include "world/GrenadCounter.h"
 
-#include "menu/Keys.h"
+#include "game/Keys.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/kit/WeaponUnit.h"

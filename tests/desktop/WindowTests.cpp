@@ -29,6 +29,10 @@
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/UiEvents.h"
+#include "platform/kit/PlayerContract.h"
+#include "platform/kit/WeaponInventory.h"
+#include "platform/kit/WeaponUnit.h"
+#include "platform/store/Prefs.h"
 #include "platform/touch/TouchInput.h"
 #include "support/TestSupport.h"
 
@@ -72,27 +76,51 @@ bool Near(Pixel p, Color c, int tolerance = 4) {
     return ::testing::AssertionSuccess();
 }
 
-entry::WindowOptions FixtureOptions(const testsupport::TempDir& save) {
+// A window run on a fresh save: the game of this data folder, with these settings of the simulated
+// advert network, set up by `script` without drawing when there is one (else it boots at its start
+// scene), then `frames` frames in the window.
+struct Run {
+    std::filesystem::path data = testsupport::DataDir();
+    std::string ads;
+    std::string script;
+    int frames = 3;
+};
+
+entry::WindowOptions Options(const testsupport::TempDir& save, const Run& run) {
     entry::WindowOptions o;
-    o.game.dataDir = testsupport::SourceDir() / "tests/desktop/data";
+    o.game.dataDir = run.data;
     o.game.saveDir = save.path();
-    o.frames = 5;
+    o.game.adsSettings = run.ads;
+    if (!run.script.empty()) {
+        testsupport::WriteFile(save.path() / "setup.script", run.script);
+        o.scripts = {save.path() / "setup.script"};
+    }
+    o.frames = run.frames;
     return o;
+}
+
+// The window's picture after the last frame of a run that must end well.
+Rgba LastPicture(const entry::WindowOptions& o) {
+    Rgba out;
+    EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game&, const Rgba& pic) { out = pic; }), 0);
+    return out;
+}
+
+// The start of a set-up script: the game booted and past the privacy note of a first start.
+const std::string kPastPrivacyNote = "start\nwait 4\nclick //Policyone_Close\n";
+
+// The small test scene of tests/desktop/data.
+entry::WindowOptions FixtureOptions(const testsupport::TempDir& save) {
+    return Options(save, {.data = testsupport::SourceDir() / "tests/desktop/data", .frames = 5});
 }
 
 // The real game in level 0: booted, past the privacy note, the gameplay scene loaded and run for
 // `seconds`, then `frames` frames in the window.
 entry::WindowOptions LevelOptions(const testsupport::TempDir& save, int seconds, int frames) {
-    testsupport::WriteFile(save.path() / "level.script",
-                           "store set Level 0\nstart\nwait 4\nclick //Policyone_Close\nload GamePlay\nwait " +
-                               std::to_string(seconds) + "\n");
-    entry::WindowOptions o;
-    o.game.dataDir = testsupport::DataDir();
-    o.game.saveDir = save.path();
-    o.game.adsSettings = "consent=1";
-    o.scripts = {save.path() / "level.script"};
-    o.frames = frames;
-    return o;
+    return Options(save, {.ads = "consent=1",
+                          .script = "store set Level 0\n" + kPastPrivacyNote + "load GamePlay\nwait " +
+                                    std::to_string(seconds) + "\n",
+                          .frames = frames});
 }
 
 // A window set up by a script plays on as the game: a link the player follows reaches the system's
@@ -102,9 +130,8 @@ TEST(DesktopWindow, AfterItsSetUpScriptTheWindowOpensLinksInTheBrowser) {
     const auto opener = bin.path() / "xdg-open";
     testsupport::WriteFile(opener, "#!/bin/sh\necho \"$1\" >> \"$(dirname \"$0\")/opened\"\n");
     std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
-    testsupport::WriteFile(save.path() / "setup.script", "store set Level 0\n");
-    entry::WindowOptions o = FixtureOptions(save);
-    o.scripts = {save.path() / "setup.script"};
+    entry::WindowOptions o = Options(
+        save, {.data = testsupport::SourceDir() / "tests/desktop/data", .script = "store set Level 0\n", .frames = 5});
     const std::string keep = std::getenv("PATH") ? std::getenv("PATH") : "";
     ::setenv("PATH", (bin.str() + ":" + keep).c_str(), 1);
     o.beforeFrame = [](int frame) {
@@ -323,11 +350,8 @@ Cover CoverAt(const std::vector<engine::UiElement>& list, size_t index, Vec2 p, 
 
 TEST(DesktopWindow, TheGameBootsIntoTheMenuAndShowsItsPanelsInTheirColours) {
     testsupport::TempDir save;
-    entry::WindowOptions o;
-    o.game.dataDir = testsupport::DataDir();
-    o.game.saveDir = save.path();
-    o.frames = 360;  // the start scene hands over to the menu after 3 s
-    o.game.adsSettings = "consent=1";  // consent not required: no consent form over the menu
+    // The start scene hands over to the menu after 3 s; consent is not required: no form over the menu.
+    entry::WindowOptions o = Options(save, {.ads = "consent=1", .frames = 360});
     o.screenshot = (save.path() / "menu.png").string();
     bool inspected = false;
     EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game& game, const Rgba& pic) {
@@ -493,15 +517,47 @@ TEST(DesktopWindow, TouchShowsTheOnScreenControlsAndAKeyHidesThem) {
     EXPECT_FALSE(mouseFired) << "a click where the hidden button sat does not press it";
 }
 
+// Taps quicker than a frame, with real events: G pressed and let go between two frames throws a
+// grenade and gives the pistol back, and a finger tapping the fire button fires it.
+TEST(DesktopWindow, AKeyOrFingerTapInsideOneFrameIsNotLost) {
+    testsupport::TempDir save;
+    entry::WindowOptions o = LevelOptions(save, 6, 130);
+    int grenadesBefore = -1, grenadesAfter = -1;
+    size_t shotsBefore = 0;
+    bool pistolBack = false;
+    o.beforeFrame = [&](int frame) {
+        if (frame == 1) {
+            grenadesBefore = store::Prefs::GetInt("Grenade");
+            Push(SDL_KEYDOWN, 0, 0, SDLK_g);
+            Push(SDL_KEYUP, 0, 0, SDLK_g);
+        }
+        if (frame == 110) {
+            grenadesAfter = store::Prefs::GetInt("Grenade");
+            auto* inv = engine::Engine::Current().FindFirst<kit::WeaponInventory>();
+            pistolBack = inv && inv->currentWeaponUnit && !inv->currentWeaponUnit->fireOnRelease;
+            shotsBefore = engine::AudioJournal::PlaysOf("clip:kit_shot").size();
+            engine::GameObject* fire = engine::Engine::Current().Find("FireButton", false);
+            ASSERT_NE(fire, nullptr);
+            const Vec2 at = engine::LayoutRect(*fire, {1280, 720}).center();
+            PushFinger(SDL_FINGERDOWN, at);
+            PushFinger(SDL_FINGERUP, at);
+        }
+    };
+    EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game&, const Rgba&) {
+                  EXPECT_GT(engine::AudioJournal::PlaysOf("clip:kit_shot").size(), shotsBefore)
+                      << "the finger's tap fired the pistol";
+              }),
+              0);
+    ASSERT_GT(grenadesBefore, 0) << "the level starts with grenades";
+    EXPECT_EQ(grenadesAfter, grenadesBefore - 1) << "the tap of G threw one";
+    EXPECT_TRUE(pistolBack) << "and the pistol is back in hand";
+}
+
 // A player with a mouse: from the first start through the menu into the first level, closing the
 // privacy note and any advert or consent form that comes up on the way.
 TEST(DesktopWindow, APlayerClicksFromTheMenuIntoTheFirstLevel) {
     testsupport::TempDir save;
-    entry::WindowOptions o;
-    o.game.dataDir = testsupport::DataDir();
-    o.game.saveDir = save.path();
-    o.frames = 600;
-    o.game.adsSettings = "consent=2";  // consent required: the form comes up over the start
+    entry::WindowOptions o = Options(save, {.ads = "consent=2", .frames = 600});  // the form comes up over the start
     const std::vector<std::string> steps = {"Policyone_Close", "PlayButton", "Chapter1_Selection", "LevelCounter0"};
     size_t next = 0;
     int pressedAt = -100;
@@ -548,10 +604,7 @@ TEST(DesktopWindow, APlayerClicksFromTheMenuIntoTheFirstLevel) {
 TEST(DesktopWindow, TheConsentAnswerSurvivesARestartAndThePrivacyButtonAsksAgain) {
     testsupport::TempDir save;
     auto run = [&](int frames, const std::function<void(int)>& each) {
-        entry::WindowOptions o;
-        o.game.dataDir = testsupport::DataDir();
-        o.game.saveDir = save.path();
-        o.frames = frames;
+        entry::WindowOptions o = Options(save, {.frames = frames});
         int formFrames = 0;
         o.beforeFrame = [&](int frame) {
             if (adsdk::ConsentFormShown()) ++formFrames;
@@ -651,13 +704,7 @@ TEST(DesktopWindow, TheRunEndsCleanlyWhenTheWindowClosesOrTheMenusExitIsConfirme
     }
     {
         testsupport::TempDir save;
-        testsupport::WriteFile(save.path() / "menu.script", "start\nwait 4\nclick //Policyone_Close\nframes 2\n");
-        entry::WindowOptions o;
-        o.game.dataDir = testsupport::DataDir();
-        o.game.saveDir = save.path();
-        o.game.adsSettings = "consent=1";
-        o.scripts = {save.path() / "menu.script"};
-        o.frames = 200;
+        entry::WindowOptions o = Options(save, {.ads = "consent=1", .script = kPastPrivacyNote + "frames 2\n", .frames = 200});
         int lastFrame = 0;
         bool cardClosed = false;
         auto click = [](int frame, int downAt, Vec2 c) {
@@ -754,9 +801,7 @@ Rgba LevelPicture(int quality, bool gles = false) {
     entry::WindowOptions o = LevelOptions(save, 3, 3);
     o.gles = gles;
     o.beforeFrame = [quality](int) { engine::Application::SetQualityLevel(quality); };
-    Rgba out;
-    EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game&, const Rgba& pic) { out = pic; }), 0);
-    return out;
+    return LastPicture(o);
 }
 
 int Distinct(const Rgba& pic, int x0, int y0, int x1, int y1) {
@@ -809,10 +854,7 @@ struct LookPicture {
 // tests/desktop/look: a soldier on sand with the sun from the front left.
 LookPicture LookAt(int quality) {
     testsupport::TempDir save;
-    entry::WindowOptions o;
-    o.game.dataDir = testsupport::SourceDir() / "tests/desktop/look";
-    o.game.saveDir = save.path();
-    o.frames = 3;
+    entry::WindowOptions o = Options(save, {.data = testsupport::SourceDir() / "tests/desktop/look"});
     o.beforeFrame = [quality](int) { engine::Application::SetQualityLevel(quality); };
     LookPicture out;
     EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game& game, const Rgba& pic) {
@@ -847,24 +889,16 @@ TEST(DesktopWindow, ASoldierIsLitOnItsSunnySideAndCastsAShadow) {
 // then `click`, when given.
 Rgba ArmoryPreview(const std::string& click) {
     testsupport::TempDir save;
-    testsupport::WriteFile(save.path() / "armory.script",
-                           "store set FirstTime 1\nstart\nwait 4\nclick //Policyone_Close\nclick //weaponbutton\nframes 2\n" +
-                               (click.empty() ? std::string() : "click " + click + "\nframes 2\n"));
-    entry::WindowOptions o;
-    o.game.dataDir = testsupport::DataDir();
-    o.game.saveDir = save.path();
-    o.game.adsSettings = "consent=1";
-    o.scripts = {save.path() / "armory.script"};
-    o.frames = 3;
+    const Rgba pic = LastPicture(Options(
+        save, {.ads = "consent=1",
+               .script = "store set FirstTime 1\n" + kPastPrivacyNote + "click //weaponbutton\nframes 2\n" +
+                         (click.empty() ? std::string() : "click " + click + "\nframes 2\n")}));
     Rgba out;
-    EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game&, const Rgba& pic) {
-                  out.width = 500;
-                  out.height = 220;
-                  out.pixels.resize(500 * 220 * 4);
-                  for (int y = 0; y < 220; ++y)
-                      std::copy_n(pic.at(190, 190 + y), 500 * 4, out.at(0, y));
-              }),
-              0);
+    if (pic.pixels.empty()) return out;
+    out.width = 500;
+    out.height = 220;
+    out.pixels.resize(500 * 220 * 4);
+    for (int y = 0; y < 220; ++y) std::copy_n(pic.at(190, 190 + y), 500 * 4, out.at(0, y));
     return out;
 }
 
@@ -883,10 +917,7 @@ TEST(DesktopWindow, TheArmoryPreviewShowsTheSelectedWeaponsModel) {
 TEST(DesktopWindow, AGlowingShapeGivesLightInsteadOfTakingIt) {
     for (int quality : {0, 2}) {
         testsupport::TempDir save;
-        entry::WindowOptions o;
-        o.game.dataDir = testsupport::SourceDir() / "tests/desktop/look";
-        o.game.saveDir = save.path();
-        o.frames = 3;
+        entry::WindowOptions o = Options(save, {.data = testsupport::SourceDir() / "tests/desktop/look"});
         const Vec3 litAt{-1.0f, 0.5f, -1.5f}, glowAt{1.0f, 0.5f, -1.5f}, sandAt{1.0f, 0, -0.9f};
         o.beforeFrame = [&](int frame) {
             engine::Application::SetQualityLevel(quality);
@@ -985,6 +1016,57 @@ TEST(DesktopWindow, SettingsChangedOnTheirPageSurviveARestartAndTakeEffect) {
     EXPECT_TRUE(restarted.fullscreen);
 }
 
+void PushKey(SDL_Keycode key);
+
+// The controls page rebinds by pressing: Forward's key cell is clicked, K pressed, and in the level K
+// walks the player while W, freed, does nothing; the player's key map file holds the new key.
+TEST(DesktopWindow, AKeyReboundOnTheControlsPageWalksThePlayerInTheLevel) {
+    testsupport::TempDir save, config;
+    entry::WindowOptions o = LevelOptions(save, 6, 110);
+    o.keymap = (config.path() / "keymap.json").string();  // not there yet: the game's own keys to start
+    const auto layout = desktop::Pages::ControlsLayout({1280, 720});
+    const auto& actions = desktop::Pages::ControlActions();
+    const size_t forward = static_cast<size_t>(std::find(actions.begin(), actions.end(), "Forward") - actions.begin());
+    ASSERT_LT(forward, actions.size());
+    const Vec2 cell = layout.rows[forward].control.center();
+    Vec3 start{}, afterW{}, afterK{};
+    std::string pageAfterEscape = "?";
+    o.beforeFrame = [&](int frame) {
+        engine::Camera* cam = engine::Camera::main();
+        ASSERT_NE(cam, nullptr);
+        if (frame == 1) engine::Application::RequestPage("controls");
+        if (frame == 4) Push(SDL_MOUSEBUTTONDOWN, static_cast<int>(cell.x), 720 - static_cast<int>(cell.y));
+        if (frame == 5) Push(SDL_MOUSEBUTTONUP, static_cast<int>(cell.x), 720 - static_cast<int>(cell.y));
+        if (frame == 7) PushKey(SDLK_k);  // the new key
+        if (frame == 9) PushKey(SDLK_ESCAPE);  // closes the page
+        if (frame == 12) {
+            start = cam->transform().position();
+            Push(SDL_KEYDOWN, 0, 0, SDLK_w);
+        }
+        if (frame == 50) {
+            Push(SDL_KEYUP, 0, 0, SDLK_w);
+            afterW = cam->transform().position();
+        }
+        if (frame == 55) Push(SDL_KEYDOWN, 0, 0, SDLK_k);
+        if (frame == 100) {
+            Push(SDL_KEYUP, 0, 0, SDLK_k);
+            afterK = cam->transform().position();
+        }
+    };
+    o.afterFrame = [&](int frame, const desktop::FrameView& v) {
+        if (frame == 11) pageAfterEscape = v.page;
+    };
+    EXPECT_EQ(entry::PlayInWindow(o), 0);
+    EXPECT_EQ(pageAfterEscape, "");
+    const Vec3 byW = afterW - start, byK = afterK - afterW;
+    EXPECT_LT(glm::length(Vec2(byW.x, byW.z)), 0.05f) << "W is no longer Forward";
+    EXPECT_GT(glm::length(Vec2(byK.x, byK.z)), 0.5f) << "K walks";
+    const auto written = nlohmann::json::parse(testsupport::ReadFile(config.path() / "keymap.json"), nullptr, true, true);
+    EXPECT_EQ(written["keys"]["K"], "Forward");
+    EXPECT_FALSE(written["keys"].contains("W"));
+    EXPECT_EQ(written["keys"]["Space"], "Jump") << "the rest of the key map is kept";
+}
+
 void PushKey(SDL_Keycode key) {
     Push(SDL_KEYDOWN, 0, 0, key);
     Push(SDL_KEYUP, 0, 0, key);
@@ -998,14 +1080,10 @@ bool Shown(const char* name) {
 // Escape walks back one panel at a time in the menus, and on the main panel asks whether to quit.
 TEST(DesktopWindow, EscapeGoesBackOnePanelInTheMenus) {
     testsupport::TempDir save;
-    testsupport::WriteFile(save.path() / "menu.script",
-                           "start\nwait 4\nclick //Policyone_Close\nclick //PlayButton\nclick //Chapter1_Selection\nframes 2\n");
-    entry::WindowOptions o;
-    o.game.dataDir = testsupport::DataDir();
-    o.game.saveDir = save.path();
-    o.game.adsSettings = "consent=1,fill=0";  // no interstitial card in the way
-    o.scripts = {save.path() / "menu.script"};
-    o.frames = 16;
+    entry::WindowOptions o = Options(save, {.ads = "consent=1,fill=0",  // no interstitial card in the way
+                                          .script = kPastPrivacyNote +
+                                                    "click //PlayButton\nclick //Chapter1_Selection\nframes 2\n",
+                                          .frames = 16});
     std::vector<std::string> seen;
     o.beforeFrame = [&](int frame) {
         if (frame % 4 != 1) return;
@@ -1068,21 +1146,15 @@ TEST(DesktopWindow, MenuArmoryAndHudFitInsideSquareAndWideWindows) {
         std::string script;
     };
     const Case cases[] = {
-        {"menu", "start\nwait 4\nclick //Policyone_Close\nframes 2\n"},
-        {"armory", "start\nwait 4\nclick //Policyone_Close\nclick //weaponbutton\nframes 2\n"},
-        {"settings", "start\nwait 4\nclick //Policyone_Close\nclick //SettingButton\nframes 2\n"},
-        {"level", "store set Level 0\nstart\nwait 4\nclick //Policyone_Close\nload GamePlay\nwait 1\n"},
+        {"menu", kPastPrivacyNote + "frames 2\n"},
+        {"armory", kPastPrivacyNote + "click //weaponbutton\nframes 2\n"},
+        {"settings", kPastPrivacyNote + "click //SettingButton\nframes 2\n"},
+        {"level", "store set Level 0\n" + kPastPrivacyNote + "load GamePlay\nwait 1\n"},
     };
     for (const Vec2 size : {Vec2(800, 600), Vec2(2560, 1080)}) {
         for (const Case& c : cases) {
             testsupport::TempDir save;
-            testsupport::WriteFile(save.path() / "setup.script", c.script);
-            entry::WindowOptions o;
-            o.game.dataDir = testsupport::DataDir();
-            o.game.saveDir = save.path();
-            o.game.adsSettings = "consent=1,fill=0";
-            o.scripts = {save.path() / "setup.script"};
-            o.frames = 3;
+            entry::WindowOptions o = Options(save, {.ads = "consent=1,fill=0", .script = c.script});
             o.width = static_cast<int>(size.x);
             o.height = static_cast<int>(size.y);
             int checked = 0;
@@ -1117,18 +1189,9 @@ TEST(DesktopWindow, MenuArmoryAndHudFitInsideSquareAndWideWindows) {
 TEST(DesktopWindow, LowAndHighGraphicsDrawDifferentPictures) {
     auto shot = [](const char* button) {
         testsupport::TempDir save;
-        testsupport::WriteFile(save.path() / "setup.script",
-                               std::string("store set Level 0\nstart\nwait 4\nclick //Policyone_Close\nclick //SettingButton\n") +
-                                   "click //" + button + "\nload GamePlay\nwait 6\n");
-        entry::WindowOptions o;
-        o.game.dataDir = testsupport::DataDir();
-        o.game.saveDir = save.path();
-        o.game.adsSettings = "consent=1,fill=0";
-        o.scripts = {save.path() / "setup.script"};
-        o.frames = 3;
-        Rgba picture;
-        EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game&, const Rgba& pic) { picture = pic; }), 0);
-        return picture;
+        return LastPicture(Options(save, {.ads = "consent=1,fill=0",
+                                          .script = "store set Level 0\n" + kPastPrivacyNote + "click //SettingButton\n" +
+                                                    "click //" + button + "\nload GamePlay\nwait 6\n"}));
     };
     const Rgba low = shot("Lowgraphic"), high = shot("Highgraphic");
     ASSERT_EQ(low.pixels.size(), high.pixels.size());
@@ -1144,11 +1207,7 @@ TEST(DesktopWindow, LowAndHighGraphicsDrawDifferentPictures) {
 // then walking, looking, firing and pausing with the sticks, the trigger and start.
 TEST(DesktopWindow, AControllerPlaysFromTheMenuIntoALevel) {
     testsupport::TempDir save;
-    entry::WindowOptions o;
-    o.game.dataDir = testsupport::DataDir();
-    o.game.saveDir = save.path();
-    o.game.adsSettings = "consent=1,fill=0";
-    o.frames = 900;
+    entry::WindowOptions o = Options(save, {.ads = "consent=1,fill=0", .frames = 900});
     SDL_Joystick* pad = nullptr;
     int device = -1;
     // Each step: the frame it happens on, then the button (or axis) and its value.
@@ -1262,15 +1321,9 @@ TEST(DesktopWindow, ButtonsLookHoveredPressedAndDisabled) {
     enum class Mouse { Away, Over, Down, Disabled };
     auto shot = [](Mouse mouse) {
         testsupport::TempDir save;
-        std::string script = "start\nwait 4\nclick //Policyone_Close\nframes 2\n";
+        std::string script = kPastPrivacyNote + "frames 2\n";
         if (mouse == Mouse::Disabled) script += "set //PlayButton#Button interactable false\n";
-        testsupport::WriteFile(save.path() / "menu.script", script);
-        entry::WindowOptions o;
-        o.game.dataDir = testsupport::DataDir();
-        o.game.saveDir = save.path();
-        o.game.adsSettings = "consent=1,fill=0";
-        o.scripts = {save.path() / "menu.script"};
-        o.frames = 4;
+        entry::WindowOptions o = Options(save, {.ads = "consent=1,fill=0", .script = script, .frames = 4});
         Vec2 corner{};
         o.beforeFrame = [&](int frame) {
             engine::GameObject* g = engine::Engine::Current().Find("PlayButton", false);
@@ -1302,11 +1355,7 @@ TEST(DesktopWindow, ButtonsLookHoveredPressedAndDisabled) {
 // does; the window merely losing and regaining the focus does not.
 TEST(DesktopWindow, RestoringAMinimisedWindowShowsTheAppOpenAdvertAFocusChangeDoesNot) {
     testsupport::TempDir save;
-    entry::WindowOptions o;
-    o.game.dataDir = testsupport::DataDir();
-    o.game.saveDir = save.path();
-    o.game.adsSettings = "consent=1";
-    o.frames = 340;
+    entry::WindowOptions o = Options(save, {.ads = "consent=1", .frames = 340});
     auto appOpenShown = [] {
         for (const auto& ad : adsdk::ShownAds())
             if (ad.kind == adsdk::AdKind::AppOpen) return true;
@@ -1324,4 +1373,195 @@ TEST(DesktopWindow, RestoringAMinimisedWindowShowsTheAppOpenAdvertAFocusChangeDo
     EXPECT_EQ(entry::PlayInWindow(o), 0);
     EXPECT_FALSE(afterFocus) << "a focus change is no trip to the background";
     EXPECT_TRUE(afterRestore) << "restoring the window shows the app-open advert";
+}
+
+// The game's level 0 set up by a script of its own (after `load GamePlay`, the given lines).
+entry::WindowOptions LevelWith(const testsupport::TempDir& save, const std::string& lines, int frames,
+                             const std::string& ads = "consent=1,fill=0") {
+    testsupport::WriteFile(save.path() / "level.script",
+                           "store set Level 0\nstart\nwait 4\nclick //Policyone_Close\nload GamePlay\n" + lines);
+    entry::WindowOptions o;
+    o.game.dataDir = testsupport::DataDir();
+    o.game.saveDir = save.path();
+    o.game.adsSettings = ads;
+    o.scripts = {save.path() / "level.script"};
+    o.frames = frames;
+    return o;
+}
+
+// The damage arc's colour, bright over any ground or sky and over the pain flash's red border.
+bool ArcRed(Pixel p) { return p.r > 200 && p.g < 90 && p.b < 80; }
+
+// Where the arc toward a shooter at this bearing lies on a 1280 x 720 window (its band sits a little
+// outside its rectangle's centre, toward the shooter).
+Vec2 ArcPoint(float bearingDegrees) {
+    const float a = glm::radians(bearingDegrees);
+    return {640 + std::sin(a) * 535, 360 + std::cos(a) * 285};
+}
+
+// A soldier to the player's right hurts him: an arc lights up at the right edge. The player turns
+// toward him with the mouse, and the arc slides round the edge to stay on the shooter.
+TEST(DesktopWindow, TheDamageArcPointsAtTheShooterAndFollowsHimAsThePlayerTurns) {
+    testsupport::TempDir save;
+    entry::WindowOptions o = LevelWith(save, "wait 6\nset /Player#FPSPlayer invulnerable true\nplace //Enemy0_3 10 0 -16\n", 60);
+    auto bearing = [] {
+        engine::Engine& e = engine::Engine::Current();
+        const engine::Transform& p = e.Find("Player", false)->transform();
+        const Vec3 q = p.InverseTransformDirection(e.Find("Enemy0_3", false)->transform().position() - p.position());
+        return glm::degrees(std::atan2(q.x, q.z));
+    };
+    auto arcAt = [](Vec2 point) {
+        // Any shown arc whose rectangle holds the point.
+        for (int i = 0; i < 4; ++i) {
+            engine::GameObject* arc = engine::Engine::Current().Find("DamageArc" + std::to_string(i), true);
+            if (arc && arc->activeInHierarchy() && engine::LayoutRect(*arc, {1280, 720}).Contains(point)) return true;
+        }
+        return false;
+    };
+    float firstBearing = 0;
+    bool firstArc = false, firstOpposite = true;
+    o.beforeFrame = [&](int frame) {
+        engine::Engine& e = engine::Engine::Current();
+        engine::GameObject* player = e.Find("Player", false);
+        engine::GameObject* shooter = e.Find("Enemy0_3", false);
+        ASSERT_TRUE(player && shooter);
+        auto* contract = player->GetComponent<kit::PlayerContract>();
+        ASSERT_NE(contract, nullptr);
+        if (frame == 1) {
+            Push(SDL_MOUSEBUTTONDOWN, 640, 250);  // the sky grabs the mouse
+            Push(SDL_MOUSEBUTTONUP, 640, 250);
+        }
+        if (frame % 6 == 3) contract->ApplyDamage(5, &shooter->transform(), false);
+        if (frame == 12) {
+            firstBearing = bearing();
+            firstArc = arcAt(ArcPoint(firstBearing));
+            firstOpposite = arcAt(ArcPoint(firstBearing + 180));
+        }
+        if (frame >= 20 && frame < 40) {
+            SDL_Event m{};
+            m.type = SDL_MOUSEMOTION;
+            m.motion.xrel = 12;  // the mouse moves right
+            SDL_PushEvent(&m);
+        }
+    };
+    float lastBearing = 0;
+    bool followed = false, leftFirstPlace = false;
+    EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game&, const Rgba& pic) {
+                  lastBearing = bearing();
+                  followed = ArcRed(At(pic, ArcPoint(lastBearing)));
+                  leftFirstPlace = !ArcRed(At(pic, ArcPoint(firstBearing)));
+              }),
+              0);
+    EXPECT_NEAR(firstBearing, 90, 10) << "the shooter stands to the player's right";
+    EXPECT_TRUE(firstArc) << "an arc at the right edge, toward the shooter";
+    EXPECT_FALSE(firstOpposite) << "none on the side away from him";
+    EXPECT_LT(lastBearing, firstBearing - 30) << "the mouse turned the player toward him";
+    EXPECT_TRUE(followed) << "the arc is drawn where the shooter now is";
+    EXPECT_TRUE(leftFirstPlace) << "and no longer where it was first shown";
+}
+
+// An interstitial covers level 1's opening and after. The briefing waits behind it; when the player closes the
+// card with the mouse, the briefing comes up on its dark backing and stays for the player to read.
+TEST(DesktopWindow, TheBriefingWaitsForTheAdvertOverTheOpeningAndThenReadsOnItsBacking) {
+    testsupport::TempDir save;
+    entry::WindowOptions o = LevelWith(save, "call //AdsManager#AdsManager Show_Interstitial\nwait 11.5\n", 40, "consent=1");
+    const Vec2 close = desktop::AdOverlay::Layout({1280, 720}).close.center();
+    bool cardShown = false, waitedBehindCard = false, shownAfterClose = false;
+    o.beforeFrame = [&](int frame) {
+        if (frame == 2) {
+            cardShown = !adsdk::ShownAds().empty();
+            waitedBehindCard = !Shown("BriefingPanel");
+            Push(SDL_MOUSEBUTTONDOWN, static_cast<int>(close.x), 720 - static_cast<int>(close.y));
+        }
+        if (frame == 3) Push(SDL_MOUSEBUTTONUP, static_cast<int>(close.x), 720 - static_cast<int>(close.y));
+        if (frame == 30) shownAfterClose = Shown("BriefingPanel");
+    };
+    std::string text;
+    int dark = 0, light = 0, samples = 0;
+    EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game&, const Rgba& pic) {
+                  engine::GameObject* panel = engine::Engine::Current().Find("BriefingPanel", true);
+                  ASSERT_NE(panel, nullptr);
+                  if (auto* t = engine::Engine::Current().Find("BriefingText", true)->GetComponent<engine::Text>()) text = t->text;
+                  // Across the panel: the backing's dark and the letters' light, nothing of the pale sky.
+                  const engine::UiRect r = engine::LayoutRect(*panel, {1280, 720});
+                  for (float x = r.x + 4; x < r.x + r.width - 4; x += 3)
+                      for (float y = r.y + 4; y < r.y + r.height - 4; y += 3) {
+                          const Pixel p = At(pic, {x, y});
+                          const int sum = p.r + p.g + p.b;
+                          ++samples;
+                          if (sum < 240) ++dark;
+                          if (sum > 540) ++light;
+                      }
+              }),
+              0);
+    EXPECT_TRUE(cardShown) << "the advert covers the level";
+    EXPECT_TRUE(waitedBehindCard) << "the briefing waits while it does, though the opening is over";
+    EXPECT_TRUE(shownAfterClose);
+    EXPECT_EQ(text, "Mission 1: clear the outpost - eliminate 5 enemies");
+    ASSERT_GT(samples, 100);
+    EXPECT_GT(dark, samples * 6 / 10) << "the backing reads dark on the pale sky";
+    EXPECT_GT(light, samples / 50) << "with the text's light letters on it";
+}
+
+bool Under(const engine::GameObject& g, const engine::GameObject& ancestor) {
+    for (const engine::GameObject* p = &g; p; p = p->parent())
+        if (p == &ancestor) return true;
+    return false;
+}
+
+// Level 1 won with five kills: the win panel names every row, lists the win's own coins so that the
+// rows add up to the total, says how stars are earned, and lays its words out apart. The player then
+// clicks on to the next level with the mouse.
+TEST(DesktopWindow, TheWinPanelsRowsSayWhatTheyCountAndAddUp) {
+    testsupport::TempDir save;
+    std::string kills;
+    for (int i = 1; i <= 5; ++i) kills += "damage //Enemy0_" + std::to_string(i) + " 1000 enemy\n";
+    entry::WindowOptions o = LevelWith(save, "wait 6\nset /Player#FPSPlayer invulnerable true\n" + kills + "wait 3\n", 30);
+    auto text = [](const char* name) {
+        engine::GameObject* g = engine::Engine::Current().Find(name, true);
+        auto* t = g ? g->GetComponent<engine::Text>() : nullptr;
+        return t ? t->text : std::string("(none)");
+    };
+    std::map<std::string, std::string> seen;
+    std::vector<std::pair<std::string, engine::UiRect>> words;
+    bool panel = false;
+    Vec2 next{};
+    o.beforeFrame = [&](int frame) {
+        if (frame == 2) {
+            panel = Shown("LevelComplete");
+            for (const char* n : {"KillCoinsLabel", "HeadshotCoinsLabel", "WinBonusLabel", "WinBonusText", "TotalLabel",
+                                  "EnemyKillRewardtext", "Headshotrewardtext", "TotalRewardtext", "StarsRule"})
+                seen[n] = text(n);
+            engine::GameObject* panelObject = engine::Engine::Current().Find("LevelComplete", true);
+            for (const auto& e : engine::UiEvents::DrawList({1280, 720}))
+                if (e.text && !e.text->text.empty() && panelObject && Under(*e.object, *panelObject))
+                    words.emplace_back(e.object->name(), e.rect);
+            next = engine::LayoutRect(*engine::Engine::Current().Find("Nextbutton", true), {1280, 720}).center();
+            Push(SDL_MOUSEBUTTONDOWN, static_cast<int>(next.x), 720 - static_cast<int>(next.y));
+        }
+        if (frame == 3) Push(SDL_MOUSEBUTTONUP, static_cast<int>(next.x), 720 - static_cast<int>(next.y));
+    };
+    std::string sceneAfter;
+    EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game&, const Rgba&) {
+                  sceneAfter = engine::SceneManager::ActiveSceneName();
+              }),
+              0);
+    ASSERT_TRUE(panel) << "the level was won";
+    EXPECT_NE(seen["KillCoinsLabel"], seen["HeadshotCoinsLabel"]) << "two rows of coins, each named for what it pays";
+    EXPECT_EQ(seen["EnemyKillRewardtext"], "40");
+    EXPECT_EQ(seen["Headshotrewardtext"], "0");
+    EXPECT_EQ(seen["WinBonusText"], "500") << "the win's own coins are listed";
+    EXPECT_EQ(seen["TotalRewardtext"], "540") << "40 + 0 + 500";
+    EXPECT_NE(seen["StarsRule"].find("headshot"), std::string::npos) << "how to earn more stars";
+    // No word of the panel runs into another.
+    for (size_t i = 0; i < words.size(); ++i)
+        for (size_t j = i + 1; j < words.size(); ++j) {
+            const auto& a = words[i].second;
+            const auto& b = words[j].second;
+            const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+            if (words[i].first == "Label" || words[j].first == "Label") continue;  // a button's label lies on it
+            EXPECT_TRUE(apart) << words[i].first << " overlaps " << words[j].first;
+        }
+    EXPECT_GT(words.size(), 15u);
+    EXPECT_EQ(sceneAfter, "MainMenu") << "the mouse's click on NEXT LEVEL";
 }

@@ -236,14 +236,15 @@ TEST_F(AdHooks, TheStartSceneHandsOverToTheMenuThreeSecondsAfterStarting) {
     Run(1);
     EXPECT_TRUE(AdsManager::instance->interstitialAd);
 
-    // Going back to the start scene (the reload hook) starts a second service beside the first.
+    // Going back to the start scene (the reload hook) starts a new service, which replaces the first
+    // (and the app-open component riding on its object): one set of loads and listeners runs.
     AdsManager* first = AdsManager::instance.get();
     engine::Ref<AdsManager> firstRef(first);
     eng->LoadScene(0);
     Run(0.1);
     ASSERT_TRUE(AdsManager::instance);
     EXPECT_NE(AdsManager::instance.get(), first);
-    EXPECT_TRUE(firstRef);
+    EXPECT_FALSE(firstRef);
     Run(3.1);
     EXPECT_EQ(eng->activeBuildIndex(), 1);
 }

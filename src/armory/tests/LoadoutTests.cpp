@@ -2,7 +2,7 @@
 // only while the stock holds one, and the stock never goes below 0.
 #include <string>
 
-#include "menu/Keys.h"
+#include "game/Keys.h"
 #include "platform/engine/ui/Text.h"
 #include "player/tests/PlayerFixture.h"
 

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "game/Keys.h"
 #include "game/TypeList.h"
-#include "platform/engine/Registry.h"
-#include "menu/Keys.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 #include "platform/store/Prefs.h"
 #include "platform/store/Store.h"
 #include "support/Services.h"

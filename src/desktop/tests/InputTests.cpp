@@ -1,6 +1,8 @@
 // Devices onto action names: the key map file and the router that writes the touch-input layer.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "desktop/Input.h"
 #include "desktop/Overlays.h"
 #include "platform/touch/TouchInput.h"
@@ -98,6 +100,42 @@ TEST(KeymapFile, AMissingFileGivesTheDefaultsAndABrokenOneSaysSo) {
     EXPECT_NE(errors[0].find("bad.json"), std::string::npos);
 }
 
+// Rebinding as the controls page does it: the new input becomes the action's only one of its kind, an
+// input taken from another action is named, and the written file reads back as the same key map.
+TEST(KeymapFile, ARebindMovesTheInputNamesWhatItTookAndTheFileReadsBackTheSame) {
+    Keymap m = Keymap::Load(testsupport::DataDir() / "keymap.json", nullptr);
+    EXPECT_EQ(m.BindKey(SDLK_k, "Jump"), "") << "K was free";
+    EXPECT_EQ(m.KeysOf("Jump"), std::vector<std::string>{"K"}) << "Space no longer jumps";
+    EXPECT_FALSE(m.keys.count(SDLK_SPACE));
+    EXPECT_EQ(m.BindKey(SDLK_r, "Jump"), "Reload") << "a clash names the action that lost the key";
+    EXPECT_TRUE(m.KeysOf("Reload").empty());
+    EXPECT_EQ(m.BindKey(SDLK_r, "Jump"), "") << "binding a key to its own action takes it from nobody";
+    EXPECT_EQ(m.BindMouse(SDL_BUTTON_RIGHT, "Fire"), "Zoom");
+    EXPECT_EQ(m.KeysOf("Fire"), std::vector<std::string>{"Right mouse"}) << "the left button was Fire's and is free now";
+    EXPECT_TRUE(m.mouseLeft.empty());
+    EXPECT_EQ(m.BindPad(SDL_CONTROLLER_BUTTON_Y, "Lean Right"), "Select Next Weapon");
+    EXPECT_EQ(m.PadOf("Lean Right"), std::vector<std::string>{"Y"});
+    EXPECT_EQ(m.PadOf("Fire"), std::vector<std::string>{"Right trigger"}) << "triggers stay on their axes";
+
+    testsupport::TempDir dir;
+    const auto file = dir.path() / "config" / "keymap.json";
+    std::string error;
+    ASSERT_TRUE(m.Save(file, &error)) << error;
+    std::vector<std::string> errors;
+    const Keymap back = Keymap::Load(file, &errors);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(back.keys, m.keys);
+    EXPECT_EQ(back.mouseLeft, m.mouseLeft);
+    EXPECT_EQ(back.mouseRight, m.mouseRight);
+    EXPECT_EQ(back.mouseMiddle, m.mouseMiddle);
+    EXPECT_EQ(back.padButtons, m.padButtons);
+    EXPECT_EQ(back.padAxisButtons, m.padAxisButtons);
+    EXPECT_EQ(back.padAxes.at(SDL_CONTROLLER_AXIS_LEFTY).invert, true);
+    EXPECT_EQ(back.touch, m.touch);
+    EXPECT_EQ(back.escape.back, m.escape.back);
+    EXPECT_EQ(back.captureKey, m.captureKey);
+}
+
 TEST_F(RouterTest, AnActionStaysHeldUntilTheLastDeviceLetsGo) {
     router.Key(SDLK_w, true);
     router.Key(SDLK_UP, true);  // both bound to "Forward"
@@ -113,13 +151,34 @@ TEST_F(RouterTest, AnActionStaysHeldUntilTheLastDeviceLetsGo) {
 }
 
 TEST_F(RouterTest, APressAndReleaseBetweenTwoFramesIsStillOnePress) {
-    router.MouseButton(SDL_BUTTON_LEFT, true);
-    router.MouseButton(SDL_BUTTON_LEFT, false);
-    Frame();
-    EXPECT_TRUE(TouchInput::GetButtonDown("Fire"));
-    Frame();
-    EXPECT_FALSE(TouchInput::GetButton("Fire"));
-    EXPECT_TRUE(TouchInput::GetButtonUp("Fire"));
+    // Every kind of device, pressed and let go between two frames: held and pressed in the next frame,
+    // released in the one after.
+    struct Case {
+        const char* device;
+        const char* action;
+        std::function<void(InputRouter&, bool)> press;
+    };
+    const Case cases[] = {
+        {"key G", "Throw Grenade", [](InputRouter& r, bool down) { r.Key(SDLK_g, down); }},
+        {"left mouse", "Fire", [](InputRouter& r, bool down) { r.MouseButton(SDL_BUTTON_LEFT, down); }},
+        {"right mouse", "Zoom", [](InputRouter& r, bool down) { r.MouseButton(SDL_BUTTON_RIGHT, down); }},
+        {"controller A", "Jump", [](InputRouter& r, bool down) { r.PadButton(SDL_CONTROLLER_BUTTON_A, down); }},
+        {"right trigger", "Fire",
+         [](InputRouter& r, bool down) { r.PadAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, down ? 32767 : 0); }},
+        {"on-screen control", "Crouch",
+         [](InputRouter& r, bool down) { down ? r.Hold("Crouch", "touch:1") : r.Release("Crouch", "touch:1"); }},
+    };
+    for (const Case& c : cases) {
+        c.press(router, true);
+        c.press(router, false);
+        Frame();
+        EXPECT_TRUE(TouchInput::GetButton(c.action)) << c.device;
+        EXPECT_TRUE(TouchInput::GetButtonDown(c.action)) << c.device;
+        Frame();
+        EXPECT_FALSE(TouchInput::GetButton(c.action)) << c.device;
+        EXPECT_TRUE(TouchInput::GetButtonUp(c.action)) << c.device;
+        Frame();
+    }
     // A release in a later frame is an ordinary release.
     router.Key(SDLK_r, true);
     Frame();
@@ -169,6 +228,50 @@ TEST_F(RouterTest, ControllerSticksTriggersAndDpadFeedTheirAxes) {
     router.PadButton(SDL_CONTROLLER_BUTTON_A, true);
     Frame();
     EXPECT_TRUE(TouchInput::GetButton("Jump"));
+}
+
+// The aim settings on the devices: aiming down the sights turns the mouse at its own rate; the look
+// stick without acceleration is written so that the game's squaring gives back the push itself, and
+// aim assist's slow-down scales it.
+TEST_F(RouterTest, AimingRateStickCurveAndSlowDownShapeTheLookAxes) {
+    router.SetMouseSettings(2, false);
+    router.SetAimSensitivity(0.5f);
+    router.mouseCaptured = true;
+    router.MouseMotion(10, 0);
+    Frame();
+    EXPECT_FLOAT_EQ(TouchInput::GetAxisRaw("Mouse X"), 2.0f) << "10 px at 0.1 x 2";
+    router.SetAiming(true);
+    router.MouseMotion(10, 0);
+    Frame();
+    EXPECT_FLOAT_EQ(TouchInput::GetAxisRaw("Mouse X"), 0.5f) << "10 px at 0.1 x 0.5 while aiming";
+
+    struct Case {
+        bool acceleration;
+        float slowdown;
+        int push;
+        float written;
+    } cases[] = {
+        {true, 1, 16384, 0.5f},           // the game squares it: a quarter turn rate
+        {false, 1, 16384, 0.70711f},      // squared by the game: 0.5, straight from the push
+        {false, 1, -8192, -0.5f},
+        {true, 0.5f, 32767, 0.5f},        // over an enemy, half as fast
+    };
+    for (const auto& c : cases) {
+        router.SetStickLook(c.acceleration, c.slowdown);
+        router.PadAxis(SDL_CONTROLLER_AXIS_RIGHTX, c.push);
+        Frame();
+        EXPECT_NEAR(TouchInput::GetAxisRaw("Joystick Look X"), c.written, 1e-3) << c.push << " " << c.acceleration;
+    }
+    // A setting changed while the stick is held applies at the next frame, not at its next move.
+    router.SetStickLook(true, 1);
+    Frame();
+    EXPECT_NEAR(TouchInput::GetAxisRaw("Joystick Look X"), 1.0f, 1e-3);
+    router.AddLook(0.25f, -0.5f);
+    Frame();
+    EXPECT_FLOAT_EQ(TouchInput::GetAxisRaw("Mouse X"), 0.25f);
+    EXPECT_FLOAT_EQ(TouchInput::GetAxisRaw("Mouse Y"), -0.5f);
+    Frame();
+    EXPECT_FLOAT_EQ(TouchInput::GetAxisRaw("Mouse X"), 0) << "a pull lasts one frame";
 }
 
 TEST_F(RouterTest, LosingFocusLetsGoOfEverything) {

@@ -63,6 +63,10 @@ TEST(Shapes, BuiltInPicturesHaveTheirForm) {
         {"lock", 0.4f, -0.6f, true},     {"lock", 0, 0.45f, true},      {"lock", 0, 0.2f, false},
         {"joystick", 0.93f, 0, true},    {"joystick", 0.5f, 0, false},  {"joystick", 0, 0, true},
         {"circle", 0, 0, true},         {"circle", 0.95f, 0.95f, false},
+        {"arc", 0, 0.5f, true},          {"arc", 0, -0.2f, false},     {"arc", 0, 0.95f, false},
+        // The pain flash's border: solid at the edges, clear over the readouts in the middle.
+        {"vignette", 0.97f, 0, true},    {"vignette", 0.97f, -0.97f, true}, {"vignette", 0, 0, false},
+        {"vignette", 0.45f, 0.45f, false},
     };
     for (const auto& c : cases) {
         const Rgba pic = desktop::GenerateShape(c.name, 64);

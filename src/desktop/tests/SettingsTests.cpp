@@ -48,6 +48,10 @@ TEST(DesktopSettings, SavedSettingsReadBackTheSame) {
     s.vsync = false;
     s.onScreenControls = OnScreenControls::Never;
     s.frameCounter = true;
+    s.fieldOfView = 85;
+    s.aimSensitivity = 0.4f;
+    s.lookAcceleration = false;
+    s.aimAssist = 0.75f;
     const auto file = dir.path() / "new" / "folder" / "settings.json";
     std::string error;
     ASSERT_TRUE(s.Save(file, &error)) << error;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game/Keys.h"
 #include "level/GameController.h"
-#include "menu/Keys.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"

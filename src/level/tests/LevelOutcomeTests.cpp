@@ -2,8 +2,8 @@
 
 #include <limits>
 
+#include "game/Keys.h"
 #include "level/GameController.h"
-#include "menu/Keys.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/store/Prefs.h"

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "game/Keys.h"
 #include "level/GameController.h"
-#include "menu/Keys.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/ui/Text.h"
 #include "platform/store/Prefs.h"
 #include "support/Services.h"
 #include "support/TestSupport.h"
@@ -144,4 +145,52 @@ TEST_F(ObjectiveLoop, CheckpointLevelsOpenTheirCheckpointOnce) {
         Frames(3);
         EXPECT_FALSE(cp.activeSelf()) << c.level << ": opened once";
     }
+}
+
+// The kill target the scene gives a level is the count that wins it: with the target moved, the HUD
+// text and the win both follow, and the count that used to win does nothing. Cases: level, the target
+// the shipped scene gives it, whether its win unlocks the next level.
+TEST_F(ObjectiveLoop, TheSceneKillTargetIsTheCountThatWins) {
+    struct Case {
+        int level, shipped;
+        bool unlocks;
+    };
+    for (const Case c : {Case{0, 5, true}, Case{3, 9, true}, Case{4, 11, true}, Case{6, 10, true},
+                         Case{7, 10, true}, Case{8, 10, true}, Case{9, 12, false}}) {
+        constexpr int kMoved = 14;
+        store::Prefs::SetInt(keys::UnlockedLevel, c.level);
+        GameController::DeadNumber = 0;
+        engine.reset();
+        Build(c.level);
+        gc->EnemyCountValue[static_cast<size_t>(c.level)] = kMoved;
+        gc->Start();
+        auto& text = engine->CreateObject("Enemies").AddComponent<engine::Text>();
+        gc->Enemies = &text;
+
+        GameController::DeadNumber = c.shipped;
+        Frames(3 * 60);
+        EXPECT_EQ(text.text, std::to_string(c.shipped) + "/14") << c.level;
+        EXPECT_FALSE(gc->istime) << c.level << ": the shipped count no longer wins";
+        EXPECT_FALSE(gc->LevelComplete->activeSelf()) << c.level;
+
+        GameController::DeadNumber = kMoved;
+        Frames(1);
+        EXPECT_EQ(text.text, "14/14") << c.level;
+        EXPECT_TRUE(gc->istime) << c.level;
+        EXPECT_EQ(store::Prefs::GetInt(keys::UnlockedLevel), c.level + (c.unlocks ? 1 : 0)) << c.level;
+        Frames(2 * 60 + 1);
+        EXPECT_TRUE(gc->LevelComplete->activeSelf()) << c.level << ": the win panel opens 2 s later";
+    }
+}
+
+// A level whose set-up stopped before it read a kill target (or whose target is 0) is not won on its
+// first frame, when no enemy has died yet.
+TEST_F(ObjectiveLoop, NoKillTargetNoWinAtZeroKills) {
+    Build(0);
+    gc->EnemyCountValue.clear();
+    gc->EnemyCounter = 0;
+    gc->Start();
+    Frames(3 * 60);
+    EXPECT_FALSE(gc->istime);
+    EXPECT_FALSE(gc->LevelComplete->activeSelf());
 }

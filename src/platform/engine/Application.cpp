@@ -127,6 +127,18 @@ void Application::SetQualityLevel(int level) {
     if (AppState* s = State()) s->quality = std::clamp(level, 0, static_cast<int>(qualityNames().size()) - 1);
 }
 
+const std::vector<std::string>& Application::difficultyNames() {
+    static const std::vector<std::string> names{"Easy", "Normal", "Hard"};
+    return names;
+}
+int Application::difficulty() {
+    AppState* s = State();
+    return s ? s->difficulty : AppState{}.difficulty;
+}
+void Application::SetDifficulty(int level) {
+    if (AppState* s = State()) s->difficulty = std::clamp(level, 0, static_cast<int>(difficultyNames().size()) - 1);
+}
+
 int Application::sleepTimeout() {
     AppState* s = State();
     return s ? s->sleepTimeout : AppState{}.sleepTimeout;

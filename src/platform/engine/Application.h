@@ -15,6 +15,7 @@ struct AppState {
     std::function<bool(const std::string&)> opener;
     std::vector<std::string> opened;
     int quality = 2;
+    int difficulty = 1;  // Easy, Normal, Hard
     int sleepTimeout = -2;  // the system's setting
     bool foreground = true;
     std::mutex listenerMutex;
@@ -43,6 +44,12 @@ public:
     static int qualityLevel();
     static void SetQualityLevel(int level);
     static const std::vector<std::string>& qualityNames();
+
+    // How hard the enemies fight: how soon they shoot, how well they aim, how many shoot at once. The
+    // game's damage and rewards are the same at every difficulty.
+    static int difficulty();
+    static void SetDifficulty(int level);
+    static const std::vector<std::string>& difficultyNames();
 
     static constexpr int kNeverSleep = -1;
     static int sleepTimeout();

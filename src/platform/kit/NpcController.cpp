@@ -5,7 +5,9 @@
 #include <limits>
 #include <vector>
 
+#include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Random.h"
 #include "platform/engine/media/AudioSource.h"
 #include "platform/engine/media/Camera.h"
 #include "platform/engine/media/NavMeshAgent.h"
@@ -14,6 +16,7 @@
 #include "platform/kit/ImpactEffects.h"
 #include "platform/kit/NpcHealth.h"
 #include "platform/kit/PlayerContract.h"
+#include "platform/kit/PlayerMotor.h"
 #include "platform/kit/WeaponInventory.h"
 
 namespace kit {
@@ -40,11 +43,28 @@ float BodyHeight(const GameObject& body) {
 // their sight checks spread over the frames. A class-wide count, it goes with the application.
 unsigned brainsWoken = 0;
 
+// The soldiers whose turn it is to shoot at the player.
+std::vector<NpcController*>& ShooterList() {
+    static std::vector<NpcController*> shooters;
+    return shooters;
+}
+
 void Forget(NpcController* npc) {
     if (!engine::Engine::HasCurrent()) return;
     auto& list = engine::Engine::Current().Live<NpcController>();
     list.erase(std::remove(list.begin(), list.end(), npc), list.end());
+    auto& shooters = ShooterList();
+    shooters.erase(std::remove(shooters.begin(), shooters.end(), npc), shooters.end());
 }
+
+// A turn to shoot lasts this long; then the soldier lets the others have theirs for a while.
+constexpr double kTurnSeconds = 4.0;
+constexpr double kRestSeconds = 2.0;
+// A soldier waiting for its turn steps this far to one side, then back, every few seconds.
+constexpr float kSideStep = 2.5f;
+constexpr double kSideStepSeconds = 2.5;
+// A player going faster than this is on the move, and harder to hit.
+constexpr float kMovingSpeed = 1.0f;
 
 }  // namespace
 
@@ -76,21 +96,27 @@ void NpcController::OnDisable() {
 Vec3 NpcController::EyePosition() const { return transform().position() + transform().up() * eyeHeight; }
 
 bool NpcController::CanSee(const GameObject& other, const Vec3& point, bool anyDirection) const {
+    return LineTo(other, point, anyDirection) == Line::Clear;
+}
+
+NpcController::Line NpcController::LineTo(const GameObject& other, const Vec3& point, bool anyDirection) const {
     const Vec3 eye = EyePosition();
     const Vec3 to = point - eye;
     const float dist = glm::length(to);
-    if (dist > sightRange) return false;
-    if (dist < 1e-4f) return true;
+    if (dist > sightRange) return Line::Blocked;
+    if (dist < 1e-4f) return Line::Clear;
     const Vec3 dir = to / dist;
     if (!anyDirection) {
         Vec3 flatFwd = transform().forward();
         const float cosHalf = std::cos(glm::radians(fieldOfView * 0.5f));
-        if (glm::dot(glm::normalize(flatFwd), dir) < cosHalf) return false;
+        if (glm::dot(glm::normalize(flatFwd), dir) < cosHalf) return Line::Blocked;
     }
     // The first thing along the line that is not part of this NPC must be the target.
     engine::RaycastHit hit;
-    if (!engine::Physics::RaycastPast(gameObject(), eye, dir, dist + 0.5f, hit)) return false;
-    return IsWithin(&hit.collider->gameObject(), other);
+    if (!engine::Physics::RaycastPast(gameObject(), eye, dir, dist + 0.5f, hit)) return Line::Blocked;
+    if (IsWithin(&hit.collider->gameObject(), other)) return Line::Clear;
+    const NpcController* in = hit.collider->gameObject().GetComponentInParent<NpcController>();
+    return in && in != this && !HostileTo(*in) ? Line::Comrade : Line::Blocked;
 }
 
 bool NpcController::TargetAlive() const {
@@ -116,15 +142,48 @@ double NpcController::SightInterval() const {
 bool NpcController::TargetInSight(GameObject& t, const Vec3& aimPoint, double now) {
     const bool fresh = sightTarget_.get() != &t;
     if (fresh || now >= nextSight_ || !(sightCheckInterval > 0)) {
-        sightClear_ = CanSee(t, aimPoint, true);
+        const Line line = LineTo(t, aimPoint, true);
+        sightClear_ = line == Line::Clear;
+        sightComrade_ = line == Line::Comrade;
         sightTarget_ = &t;
         nextSight_ = now + SightInterval() * (fresh ? phase_ + 1.0f / 6.0f : 1.0f);
     }
     return sightClear_;
 }
 
+NpcController::FightPace NpcController::PaceFor(int difficulty) {
+    switch (difficulty) {
+        case 0: return {1.6f, 0.6f, 2, 1};
+        case 2: return {0.5f, 1.35f, 3, -1};
+        default: return {};
+    }
+}
+
+int NpcController::ShootersNow() { return static_cast<int>(ShooterList().size()); }
+
+float NpcController::ChanceToHit(float distance, double secondsInView, bool playerMoving) const {
+    if (!(hitChance < 1)) return 1;
+    float p = hitChance * PaceFor(engine::Application::difficulty()).accuracy;
+    if (aimSettleTime > 0)
+        p *= std::clamp(0.25f + 0.75f * static_cast<float>(secondsInView) / aimSettleTime, 0.25f, 1.0f);
+    if (attackRange > 5) p *= glm::mix(1.0f, rangeAccuracy, std::clamp((distance - 5) / (attackRange - 5), 0.0f, 1.0f));
+    if (playerMoving) p *= movingAccuracy;
+    return std::clamp(p, 0.0f, 1.0f);
+}
+
+bool NpcController::TargetIsPlayer() const {
+    const PlayerContract* p = playerContract.get();
+    return p && target.get() == &p->gameObject();
+}
+
 void NpcController::TargetPlayer(float aimEyeHeight) {
     if (!playerContract) return;
+    if (!TargetIsPlayer()) {
+        // A fresh sighting: the reaction and the warning shots come again.
+        spotted_ = false;
+        shotsAtPlayer_ = 0;
+        inViewSince_ = -1;
+    }
     target = &playerContract->gameObject();
     targetEyeHeight = aimEyeHeight;
     huntPlayer = true;
@@ -208,14 +267,25 @@ void NpcController::Update() {
         const Vec3 aim = TargetAimPoint();
         const float dist = glm::length(t->transform().position() - transform().position());
         const float reach = meleeAttack ? meleeRange : attackRange;
+        const bool player = TargetIsPlayer() && !meleeAttack;
         if (dist <= reach && TargetInSight(*t, aim, now)) {
+            if (player) {
+                FightPlayer(*t, aim, now);
+                return;
+            }
             Stand();
             Face(t->transform().position());
             if (now >= lastAttackTime + attackInterval) {
                 lastAttackTime = static_cast<float>(now);
                 Attack(*t, aim);
             }
+        } else if (dist <= reach && sightComrade_ && sightTarget_.get() == t) {
+            // In reach but behind a comrade: it holds its place, facing the fight, rather than
+            // pressing into the ranks ahead, and shoots once the line clears.
+            Stand();
+            Face(t->transform().position());
         } else {
+            if (player) LostSightOfPlayer(now);
             Walk(t->transform().position(), runSpeed, reach * 0.5f);
         }
         return;
@@ -232,6 +302,75 @@ void NpcController::Update() {
     }
 }
 
+void NpcController::FightPlayer(GameObject& player, const Vec3& aim, double now) {
+    const FightPace pace = PaceFor(engine::Application::difficulty());
+    if (inViewSince_ < 0) {
+        inViewSince_ = now;
+        // The first sight takes a whole reaction; a second look after losing the player half of one.
+        readyAt_ = std::max(readyAt_, now + reactionTime * pace.reaction * (spotted_ ? 0.5 : 1.0));
+        spotted_ = true;
+    }
+    if (takesTurns && !HasTurn(now)) {
+        // Waiting for a turn: it steps to one side and back, facing the player, never a still target.
+        Face(player.transform().position());
+        if (now >= nextMove_) {
+            nextMove_ = now + kSideStepSeconds;
+            moveSide_ = -moveSide_;
+            Vec3 to = player.transform().position() - transform().position();
+            to.y = 0;
+            if (glm::length(to) > 1e-3f) {
+                const Vec3 side = glm::normalize(glm::cross(Vec3(0, 1, 0), to)) * (kSideStep * moveSide_);
+                Walk(transform().position() + side, walkSpeed, 0.3f);
+            }
+        }
+        return;
+    }
+    Stand();
+    Face(player.transform().position());
+    if (now >= readyAt_ && now >= lastAttackTime + attackInterval) {
+        lastAttackTime = static_cast<float>(now);
+        Attack(player, aim);
+    }
+}
+
+bool NpcController::HasTurn(double now) {
+    auto& shooters = ShooterList();
+    const bool holding = std::find(shooters.begin(), shooters.end(), this) != shooters.end();
+    if (holding && now < turnUntil_) return true;
+    if (holding) GiveUpTurn(now + kRestSeconds);
+    if (now < nextTurn_) return false;
+    if (static_cast<int>(shooters.size()) >= PaceFor(engine::Application::difficulty()).shooters) return false;
+    shooters.push_back(this);
+    turnUntil_ = now + kTurnSeconds;
+    return true;
+}
+
+void NpcController::GiveUpTurn(double askAgainAt) {
+    auto& shooters = ShooterList();
+    shooters.erase(std::remove(shooters.begin(), shooters.end(), this), shooters.end());
+    nextTurn_ = askAgainAt;
+}
+
+void NpcController::LostSightOfPlayer(double now) {
+    inViewSince_ = -1;
+    GiveUpTurn(now);
+}
+
+bool NpcController::ShotMisses(float distance, double now) {
+    ++shotsAtPlayer_;
+    const int warnings = warningShots > 0 ? std::max(0, warningShots + PaceFor(engine::Application::difficulty()).warnings) : 0;
+    if (shotsAtPlayer_ <= warnings) return true;
+    bool moving = false;
+    if (const PlayerContract* p = playerContract.get())
+        if (const PlayerMotor* motor = p->MotorComponent.get()) {
+            const Vec3 v = motor->velocity();
+            moving = glm::length(Vec3(v.x, 0, v.z)) > kMovingSpeed;
+        }
+    const float chance = ChanceToHit(distance, inViewSince_ < 0 ? 0 : now - inViewSince_, moving);
+    // A sure shot draws no number, so soldiers that never miss leave the random sequence alone.
+    return chance < 1 && engine::Random::Value() >= chance;
+}
+
 void NpcController::Attack(GameObject& t, const Vec3& aimPoint) {
     if (voiceSource && !fireSound.empty()) voiceSource->PlayOneShot(fireSound);
     const Vec3 eye = EyePosition();
@@ -239,6 +378,20 @@ void NpcController::Attack(GameObject& t, const Vec3& aimPoint) {
     const float dist = glm::length(to);
     const Vec3 dir = dist > 1e-5f ? to / dist : transform().forward();
     GameObject* struck = &t;
+    if (!meleeAttack && TargetIsPlayer() && ShotMisses(dist, Time::time())) {
+        // A near miss: it cracks past a little beside or over the player and strikes what lies behind.
+        Vec3 right = glm::cross(Vec3(0, 1, 0), dir);
+        right = glm::length(right) > 1e-4f ? glm::normalize(right) : transform().right();
+        const float side = (engine::Random::Value() < 0.5f ? -1.0f : 1.0f) * engine::Random::Range(0.9f, 1.5f);
+        const Vec3 past = aimPoint + right * side + Vec3(0, engine::Random::Range(-0.2f, 0.7f), 0);
+        const Vec3 missDir = glm::normalize(past - eye);
+        engine::RaycastHit hit;
+        const bool landed = engine::Physics::RaycastPast(gameObject(), eye, missDir, attackRange, hit);
+        const bool onPlayer = landed && hit.collider && hit.collider->gameObject().GetComponentInParent<PlayerContract>();
+        ShowShot(eye, missDir, landed && !onPlayer ? hit.point : eye + missDir * attackRange,
+                 landed && !onPlayer ? &hit : nullptr);
+        return;
+    }
     if (!meleeAttack) {
         // The shot lands on whatever is first along the line.
         engine::RaycastHit hit;
@@ -320,6 +473,13 @@ void RegisterNpcController(engine::Registry& r) {
         .Field("fireSound", &NpcController::fireSound)
         .Field("alertSound", &NpcController::alertSound)
         .Field("followSound", &NpcController::followSound)
+        .Field("reactionTime", &NpcController::reactionTime)
+        .Field("warningShots", &NpcController::warningShots)
+        .Field("hitChance", &NpcController::hitChance)
+        .Field("aimSettleTime", &NpcController::aimSettleTime)
+        .Field("rangeAccuracy", &NpcController::rangeAccuracy)
+        .Field("movingAccuracy", &NpcController::movingAccuracy)
+        .Field("takesTurns", &NpcController::takesTurns)
         .Field("voiceSource", &NpcController::voiceSource)
         .Field("npcHealth", &NpcController::npcHealth)
         .Field("damaged", &NpcController::damaged)

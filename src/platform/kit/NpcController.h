@@ -48,6 +48,19 @@ public:
     engine::Ref<engine::AudioSource> voiceSource;
     engine::Ref<NpcHealth> npcHealth;
 
+    // How it fights the player. The defaults shoot at once and never miss; a level's soldiers give
+    // the player a fair fight: a moment to react, warning shots that fly close by, an aim that
+    // settles the longer the player stays in view and suffers with distance and a moving target, and
+    // only a few of them shooting at once while the rest move about. The difficulty scales the
+    // reaction, the accuracy and the number of shooters.
+    float reactionTime = 0;    // seconds from spotting the player to the first shot
+    int warningShots = 0;      // the first shots after spotting the player miss close by
+    float hitChance = 1;       // chance a shot hits a still player close by once the aim has settled
+    float aimSettleTime = 0;   // seconds in view for the aim to settle; it starts at a quarter
+    float rangeAccuracy = 1;   // the share of the accuracy left at attack range (all of it within 5)
+    float movingAccuracy = 1;  // the share left against a player on the move
+    bool takesTurns = false;   // shoots the player only while it has one of the few turns to fire
+
     // State.
     bool damaged = false;
     bool playerAttacked = false;
@@ -86,6 +99,18 @@ public:
     // Stops the brain for good: the character died.
     void Die();
 
+    // What the difficulty makes of the fight: the reaction time and accuracy scaled, how many
+    // soldiers taking turns shoot at the player at once, and the warning shots added or taken away.
+    struct FightPace {
+        float reaction = 1, accuracy = 1;
+        int shooters = 2, warnings = 0;
+    };
+    static FightPace PaceFor(int difficulty);
+    // The chance this shot at the player hits, on what the soldier sees now (no warning shot).
+    float ChanceToHit(float distance, double secondsInView, bool playerMoving) const;
+    // Soldiers with a turn to shoot at the player now.
+    static int ShootersNow();
+
     engine::Vec3 EyePosition() const;
     bool HostileTo(const NpcController& other) const { return other.factionNum != factionNum; }
     bool HostileToPlayer() const { return factionNum != 1; }
@@ -94,6 +119,10 @@ public:
     bool CanSee(const engine::GameObject& target, const engine::Vec3& point, bool anyDirection) const;
 
 private:
+    // What the line from the eyes to a point meets first: the target, something else, or one of the
+    // NPC's own side standing in the way.
+    enum class Line { Clear, Blocked, Comrade };
+    Line LineTo(const engine::GameObject& target, const engine::Vec3& point, bool anyDirection) const;
     void Attack(engine::GameObject& target, const engine::Vec3& aimPoint);
     // The shot as the player would see it: flash, tracer and where it struck.
     static constexpr float kEffectsRange = 80;
@@ -106,6 +135,14 @@ private:
     void Stand();
 
     bool TargetInSight(engine::GameObject& target, const engine::Vec3& aimPoint, double now);
+    bool TargetIsPlayer() const;
+    // The fight with the player in view and in reach: its turn to shoot, or a move while others shoot.
+    void FightPlayer(engine::GameObject& player, const engine::Vec3& aim, double now);
+    bool HasTurn(double now);
+    void GiveUpTurn(double now);
+    void LostSightOfPlayer(double now);
+    // A shot at the player flies close by instead of hitting it.
+    bool ShotMisses(float distance, double now);
     // A big crowd in a fight does not look all at once: when every brain glancing at its interval
     // would take more than this many glances a frame between them, each one's interval stretches
     // until they fit. A level's few dozen soldiers never reach it.
@@ -118,6 +155,7 @@ private:
     // staggered moments (phase_), so a crowd that spots the player at once does not look as one.
     engine::Ref<engine::GameObject> sightTarget_;
     bool sightClear_ = false;
+    bool sightComrade_ = false;  // a comrade stood in the line
     double nextSight_ = 0;
     float phase_ = 0;
     // What the brain last turned to face, and its placement right after: while neither moved, it
@@ -125,6 +163,17 @@ private:
     engine::Vec3 facedPoint_{0, 0, 0};
     std::uint64_t facedVersion_ = 0;
     bool faced_ = false;
+    // The fight with the player: when it came into view (-1: out of view), no shot before readyAt_,
+    // shots since it was spotted, the turn to shoot held until turnUntil_ and asked for again from
+    // nextTurn_, and where a soldier waiting for its turn moves to.
+    bool spotted_ = false;
+    double inViewSince_ = -1;
+    double readyAt_ = 0;
+    int shotsAtPlayer_ = 0;
+    double turnUntil_ = -1;
+    double nextTurn_ = 0;
+    double nextMove_ = 0;
+    int moveSide_ = 1;
 };
 
 void RegisterNpcController(engine::Registry& r);

@@ -66,6 +66,10 @@ void PlayerContract::FindKitLinks() {
 void PlayerContract::ApplyDamage(float damage, engine::Transform* attacker, bool isMeleeAttack) {
     if (hitPoints < 1) return;
     if (!invulnerable) hitPoints -= damage;
+    NoteHit(attacker, isMeleeAttack);
+}
+
+void PlayerContract::NoteHit(engine::Transform* attacker, bool isMeleeAttack) {
     lastAttacker_ = attacker ? &attacker->gameObject() : nullptr;
     lastHitWasMelee_ = isMeleeAttack;
     ++hitsTaken_;

@@ -113,12 +113,22 @@ public:
     int hitsTaken() const { return hitsTaken_; }
     double lastHitTime() const { return lastHitTime_; }
 
+    // Down: shot below 1 hit point (the fail sequence is running) or dying of hunger or thirst (the
+    // fade to the reload is running). A player who is down fires, throws and uses nothing, and no
+    // completion of the level pays or unlocks.
+    bool IsDown() const { return hitPoints < 1 || dying_; }
+
 protected:
+    // Remembers a hit that was taken (who, how, and one more on the count); every damage step, the
+    // kit's own and the game's player's, calls it for each hit it accepts.
+    void NoteHit(engine::Transform* attacker, bool isMeleeAttack);
+
     engine::Ref<engine::GameObject> lastAttacker_;
     bool lastHitWasMelee_ = false;
     int hitsTaken_ = 0;
     double lastHitTime_ = -10;
     bool bulletTime_ = false;
+    bool dying_ = false;  // set by the player's death sequence, until the level reloads
 };
 
 // The player of the loaded scenes (the first player contract found), or none.

@@ -191,6 +191,7 @@ void WeaponInventory::Update() {
     if (in->grenadeHold && grenadeWeapon >= 0 && grenadeWeapon != currentWeapon) {
         WeaponUnit* g = UnitAt(grenadeWeapon);
         if (g && g->ammo > 0) {
+            g->QueueThrow();
             StartRoutine(SelectWeapon(grenadeWeapon, true, false));
             return;
         }

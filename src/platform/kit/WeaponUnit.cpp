@@ -48,6 +48,7 @@ void WeaponUnit::OnDisable() {
     meleeActive = false;
     pulling_ = false;
     throwing_ = false;
+    throwQueued_ = false;
     shooting = false;
 }
 
@@ -95,8 +96,9 @@ void WeaponUnit::Update() {
     if (fireOnRelease) {
         // Off-hand throws follow the throw input, a grenade in hand the fire input.
         const bool held = inv->offhandThrow() ? in->grenadeHold : in->fireHold;
-        if (!pulling_ && !throwing_ && held && ammo > 0 && !Busy()) {
+        if (!pulling_ && !throwing_ && (held || throwQueued_) && ammo > 0 && !Busy()) {
             pulling_ = true;
+            throwQueued_ = false;
             pullStart_ = now;
         } else if (pulling_ && !held && now >= pullStart_ + pullTime) {
             pulling_ = false;

@@ -115,6 +115,9 @@ public:
     void StartReload();
     bool reloading() const { return reloading_; }
     bool pulling() const { return pulling_; }
+    // The throw input asked for this grenade: once it is in hand its pin is pulled and it flies, even
+    // when the input was let go while the hand was still raising it (a quick tap throws too).
+    void QueueThrow() { throwQueued_ = true; }
     // A hit of this weapon on whatever the ray found.
     void ApplyHit(const engine::RaycastHit& hit, float amount, const engine::Vec3& direction);
 
@@ -133,6 +136,7 @@ private:
     bool reloading_ = false;
     bool pulling_ = false;
     bool throwing_ = false;
+    bool throwQueued_ = false;
     double pullStart_ = 0;
     engine::Vec3 meshRest_{0, 0, 0};
 };

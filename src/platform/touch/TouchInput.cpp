@@ -59,17 +59,21 @@ TouchState::Button* TouchInput::Entry(std::string_view action) {
 }
 
 void TouchInput::SetButton(std::string_view action, bool held) {
-    if (Button* b = Entry(action)) {
-        b->held = held;
-        b->tap = false;
+    Button* button = Entry(action);
+    if (!button) return;
+    if (held && !button->held) button->fresh = true;
+    if (!held && button->fresh && button->held) {
+        // Let go before a frame saw the press: the press is kept as a tap.
+        button->tap = true;
+        return;
     }
+    button->held = held;
+    button->tap = false;
 }
 
 void TouchInput::Press(std::string_view action) {
-    if (Button* b = Entry(action)) {
-        b->held = true;
-        b->tap = true;
-    }
+    SetButton(action, true);
+    if (Button* b = Entry(action)) b->tap = true;
 }
 
 void TouchInput::SetAxis(std::string_view action, float value) {
@@ -86,6 +90,7 @@ void TouchInput::BeginFrame() {
     TouchState* s = State();
     if (!s) return;
     for (auto& [name, b] : s->buttons) {
+        b.fresh = false;
         const bool was = b.frameHeld;
         b.frameHeld = b.held;
         b.down = b.frameHeld && !was;
@@ -113,6 +118,7 @@ void TouchInput::Write(const Written& w) {
     for (auto& [name, b] : s->buttons) {
         b.held = false;
         b.tap = false;
+        b.fresh = false;
     }
     for (const auto& [name, flags] : w.buttons) {
         auto it = s->buttons.find(name);

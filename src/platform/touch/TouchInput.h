@@ -2,6 +2,8 @@
 // The touch-control input layer: buttons and axes by action name ("Fire", "Jump", "Horizontal" ...).
 // The desktop front end, the scenario runner and the autoplay bot write it; the game reads it.
 // Pressed and released are true for exactly one frame: the frame after the change was written.
+// A press let go again before any frame saw it still counts: the next frame sees it held and pressed,
+// the one after released, so a tap quicker than a frame is never lost.
 #include <map>
 #include <string>
 #include <string_view>
@@ -19,6 +21,7 @@ private:
         bool down = false;
         bool up = false;
         bool tap = false;        // a press to release after one frame
+        bool fresh = false;      // pressed since the last frame began
     };
     std::map<std::string, Button, std::less<>> buttons;
     std::map<std::string, float, std::less<>> axes;

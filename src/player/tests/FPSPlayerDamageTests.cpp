@@ -200,6 +200,46 @@ TEST_F(DamageTest, AnInvulnerablePlayerKeepsItsHealthButFeelsTheHit) {
     EXPECT_FLOAT_EQ(HealthShown(), 100);
 }
 
+// The kit's readings of the hits taken (the count, the last attacker, melee or not) follow the
+// game's damage step as they follow the kit's own: benches and kit tests read them off the player.
+TEST_F(DamageTest, EveryAcceptedHitIsCountedWithItsAttacker) {
+    BootVitals(R"("invulnerable": true)");
+    RunFor(1);
+    ASSERT_TRUE(player->WeaponUnitComponent);
+    struct Case {
+        const char* what;
+        float damage;
+        const char* attacker;
+        bool melee;
+        int counted;
+    };
+    const Case cases[] = {
+        {"a shot", 10, "Ahead", false, 1},
+        {"a blow from nowhere", 10, nullptr, true, 1},
+        {"an amount that is not a number", std::nanf(""), "Ahead", false, 0},
+    };
+    for (const Case& c : cases) {
+        const int before = player->hitsTaken();
+        player->ApplyDamage(c.damage, c.attacker ? At(c.attacker) : nullptr, c.melee);
+        EXPECT_EQ(player->hitsTaken() - before, c.counted) << c.what;
+        if (!c.counted) continue;
+        EXPECT_EQ(player->lastAttacker(), c.attacker ? &Object(c.attacker) : nullptr) << c.what;
+        EXPECT_EQ(player->lastHitWasMelee(), c.melee) << c.what;
+    }
+    // A blocked hit is still a hit taken.
+    RaiseBlock();
+    const int beforeBlock = player->hitsTaken();
+    player->ApplyDamage(50, At("Ahead"), true);
+    EXPECT_EQ(Plays("clip:hit_marker"), 1u) << "the block's sound";
+    EXPECT_EQ(player->hitsTaken(), beforeBlock + 1);
+    // A failed player takes no more hits.
+    player->invulnerable = false;
+    player->ApplyDamage(200, nullptr, false);
+    const int failed = player->hitsTaken();
+    player->ApplyDamage(10, At("Ahead"), false);
+    EXPECT_EQ(player->hitsTaken(), failed);
+}
+
 TEST_F(DamageTest, FallingBelowOneFailsTheLevelThreeSecondsLater) {
     BootVitals();
     RunFor(1);

@@ -2,7 +2,7 @@
 // guard that lets a level be completed once, the blast's sound, and the sniper pick-up without a rifle.
 #include <climits>
 
-#include "menu/Keys.h"
+#include "game/Keys.h"
 #include "platform/engine/media/AudioSource.h"
 #include "platform/kit/WeaponInventory.h"
 #include "player/tests/PlayerFixture.h"

@@ -2,7 +2,7 @@
 // rules, bullet time, the zoom modes and the scope view, on the kit's real player rig.
 #include <cmath>
 
-#include "menu/Keys.h"
+#include "game/Keys.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"

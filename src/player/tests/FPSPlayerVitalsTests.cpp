@@ -2,7 +2,7 @@
 // kits, on the kit's real player rig.
 #include <cmath>
 
-#include "menu/Keys.h"
+#include "game/Keys.h"
 #include "platform/engine/ui/Image.h"
 #include "player/tests/VitalsFixture.h"
 

@@ -5,9 +5,10 @@
 #include <set>
 #include <string>
 
+#include "game/Keys.h"
 #include "game/TypeList.h"
+#include "game/tests/GameDataFixture.h"
 #include "level/GameController.h"
-#include "menu/Keys.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/physics/Physics.h"
@@ -16,7 +17,6 @@
 #include "platform/store/Store.h"
 #include "player/FPSPlayer.h"
 #include "player/InputControl.h"
-#include "game/tests/GameDataFixture.h"
 #include "support/TestSupport.h"
 
 using namespace engine;

@@ -4,6 +4,7 @@
 #include "platform/engine/physics/Physics.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/kit/PlayerContract.h"
+#include "platform/touch/Actions.h"
 #include "platform/touch/TouchInput.h"
 #include "player/FPSPlayer.h"
 #include "player/InputControl.h"
@@ -187,6 +188,71 @@ TEST_F(InputFixture, AutoFireButtonSwapsItsPictureBackAndForth) {
     input->OnOffMehtod();
     EXPECT_FALSE(input->onoff);
     EXPECT_EQ(image.overrideSprite.name, "sprite:autofire_off");
+}
+
+// Every button tapped inside one frame, pressed and let go before the game looked: the next frame
+// reads it held and pressed, the frame after let go, as a tap slower than a frame would read.
+TEST_F(InputFixture, EveryButtonTappedWithinAFrameIsHeldForTheNextFrame) {
+    using Flag = bool kit::InputFlags::*;
+    struct Case {
+        const char* action;
+        Flag held;     // null: the action publishes no held flag
+        Flag pressed;  // null: no pressed flag
+    };
+    const Case cases[] = {
+        {"Left", &kit::InputFlags::leftHold, nullptr},
+        {"Right", &kit::InputFlags::rightHold, nullptr},
+        {"Forward", &kit::InputFlags::forwardHold, nullptr},
+        {"Back", &kit::InputFlags::backHold, nullptr},
+        {"Fire", &kit::InputFlags::fireHold, &kit::InputFlags::firePress},
+        {"Zoom", &kit::InputFlags::zoomHold, &kit::InputFlags::zoomPress},
+        {"Reload", nullptr, &kit::InputFlags::reloadPress},
+        {"Fire Mode", nullptr, &kit::InputFlags::fireModePress},
+        {"Jump", &kit::InputFlags::jumpHold, &kit::InputFlags::jumpPress},
+        {"Crouch", &kit::InputFlags::crouchHold, nullptr},
+        {"Prone", &kit::InputFlags::proneHold, nullptr},
+        {"Sprint", &kit::InputFlags::sprintHold, nullptr},
+        {"Lean Left", &kit::InputFlags::leanLeftHold, nullptr},
+        {"Lean Right", &kit::InputFlags::leanRightHold, nullptr},
+        {"Use", &kit::InputFlags::useHold, &kit::InputFlags::usePress},
+        {"Toggle Camera", &kit::InputFlags::toggleCameraHold, &kit::InputFlags::toggleCameraDown},
+        {"Throw Grenade", &kit::InputFlags::grenadeHold, nullptr},
+        {"Melee Attack", nullptr, &kit::InputFlags::meleePress},
+        {"Toggle Flashlight", nullptr, &kit::InputFlags::flashlightPress},
+        {"Holster Weapon", nullptr, &kit::InputFlags::holsterPress},
+        {"Drop Weapon", nullptr, &kit::InputFlags::dropPress},
+        {"Bullet Time", nullptr, &kit::InputFlags::bulletTimePress},
+        {"Toggle Deadzone Aiming", nullptr, &kit::InputFlags::deadzonePress},
+        {"Help", nullptr, &kit::InputFlags::helpPress},
+        {"Main Menu", nullptr, &kit::InputFlags::menuPress},
+        {"Pause", nullptr, &kit::InputFlags::pausePress},
+        {"Select Next Weapon", nullptr, &kit::InputFlags::selectNextPress},
+        {"Select Previous Weapon", nullptr, &kit::InputFlags::selectPrevPress},
+        {"Select Next Grenade", nullptr, &kit::InputFlags::selectGrenPress},
+        {"Select Weapon 1", nullptr, &kit::InputFlags::selectWeap1Press},
+        {"Select Weapon 2", nullptr, &kit::InputFlags::selectWeap2Press},
+        {"Select Weapon 3", nullptr, &kit::InputFlags::selectWeap3Press},
+        {"Select Weapon 4", nullptr, &kit::InputFlags::selectWeap4Press},
+        {"Select Weapon 5", nullptr, &kit::InputFlags::selectWeap5Press},
+        {"Select Weapon 6", nullptr, &kit::InputFlags::selectWeap6Press},
+        {"Select Weapon 7", nullptr, &kit::InputFlags::selectWeap7Press},
+        {"Select Weapon 8", nullptr, &kit::InputFlags::selectWeap8Press},
+        {"Select Weapon 9", nullptr, &kit::InputFlags::selectWeap9Press},
+        {"Select Weapon 0", nullptr, &kit::InputFlags::selectWeap0Press},
+    };
+    ASSERT_EQ(std::size(cases), touch::ButtonActions().size()) << "every button the game reads has its row";
+    kit::InputFlags& flags = *input;
+    for (const Case& c : cases) {
+        TouchInput::SetButton(c.action, true);
+        TouchInput::SetButton(c.action, false);
+        Frame();
+        if (c.held) EXPECT_TRUE(flags.*c.held) << c.action << " is held for the frame after the tap";
+        if (c.pressed) EXPECT_TRUE(flags.*c.pressed) << c.action << " is pressed in the frame after the tap";
+        Frame();
+        if (c.held) EXPECT_FALSE(flags.*c.held) << c.action << " is let go the frame after";
+        if (c.pressed) EXPECT_FALSE(flags.*c.pressed) << c.action << " presses once";
+        if (std::string_view(c.action) == "Use") EXPECT_TRUE(input->usePressUp) << "and its release shows";
+    }
 }
 
 TEST(InputGuard, AKitContractWithoutTheGamesPlayerPublishesNothing) {

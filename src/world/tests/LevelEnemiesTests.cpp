@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "game/Keys.h"
 #include "game/tests/GameDataFixture.h"
 #include "level/GameController.h"
-#include "menu/Keys.h"
 #include "platform/kit/NpcController.h"
 #include "platform/store/Prefs.h"
 #include "world/GameNpcHealth.h"

@@ -5,8 +5,8 @@
 #include <climits>
 #include <string>
 
+#include "game/Keys.h"
 #include "game/tests/GameDataFixture.h"
-#include "menu/Keys.h"
 #include "platform/engine/media/MeshRenderer.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Screen.h"

@@ -19,7 +19,7 @@ const std::vector<Camera*>& Cameras() {
 
 float HalfFovTan(float fieldOfView) {
     const float fov = std::clamp(fieldOfView, 0.01f, 179.0f);
-    return std::tan(glm::radians(fov) * 0.5f);
+    return std::tan(glm::radians(fov) * 0.5f) * Screen::viewWidening();
 }
 }  // namespace
 
@@ -44,6 +44,8 @@ std::vector<Camera*> Camera::allCameras() {
     std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     return out;
 }
+
+float Camera::shownFieldOfView() const { return glm::degrees(2 * std::atan(HalfFovTan(fieldOfView))); }
 
 float Camera::effectiveAspect() const {
     if (aspect > 0) return aspect;

@@ -40,6 +40,8 @@ public:
     static std::vector<Camera*> allCameras();
 
     float effectiveAspect() const;
+    // The vertical angle the picture shows: fieldOfView widened by the player's view setting.
+    float shownFieldOfView() const;
     Vec3 WorldToViewportPoint(const Vec3& world) const;
     Vec3 WorldToScreenPoint(const Vec3& world) const;
     Vec3 ViewportToWorldPoint(const Vec3& viewport) const;  // z: distance in front

@@ -10,15 +10,21 @@ constexpr int kMaxDepth = 40;  // well inside the query stacks
 }  // namespace
 
 void Bvh::Build(const std::vector<Bounds>& boxes) {
+    std::vector<int> all(boxes.size());
+    for (size_t i = 0; i < boxes.size(); ++i) all[i] = static_cast<int>(i);
+    Build(boxes, all);
+}
+
+void Bvh::Build(const std::vector<Bounds>& boxes, const std::vector<int>& items) {
+    built_ = true;
     nodes_.clear();
-    items_.resize(boxes.size());
-    for (size_t i = 0; i < boxes.size(); ++i) items_[i] = static_cast<int>(i);
+    items_ = items;
     parentOf_.clear();
     leafOf_.assign(boxes.size(), -1);
-    if (boxes.empty()) return;
-    nodes_.reserve(boxes.size() * 2);
+    if (items_.empty()) return;
+    nodes_.reserve(items_.size() * 2);
     nodes_.emplace_back();
-    BuildRange(boxes, 0, 0, static_cast<int>(boxes.size()), 0);
+    BuildRange(boxes, 0, 0, static_cast<int>(items_.size()), 0);
     parentOf_.assign(nodes_.size(), -1);
     for (int i = 0; i < static_cast<int>(nodes_.size()); ++i) {
         const Node& n = nodes_[i];
@@ -63,11 +69,11 @@ void Bvh::BuildRange(const std::vector<Bounds>& boxes, int self, int begin, int 
 }
 
 void Bvh::Refit(const std::vector<Bounds>& boxes) {
-    if (nodes_.empty() || items_.size() != boxes.size()) {
+    if (!built_ || leafOf_.size() != boxes.size()) {
         Build(boxes);
         return;
     }
-    RefitNode(0, boxes);
+    if (!nodes_.empty()) RefitNode(0, boxes);
 }
 
 void Bvh::FitLeaf(Node& n, const std::vector<Bounds>& boxes) const {
@@ -82,8 +88,15 @@ void Bvh::FitLeaf(Node& n, const std::vector<Bounds>& boxes) const {
 }
 
 void Bvh::RefitItems(const std::vector<int>& changed, const std::vector<Bounds>& boxes) {
-    if (nodes_.empty() || items_.size() != boxes.size()) {
+    if (!built_ || leafOf_.size() != boxes.size()) {
         Build(boxes);
+        return;
+    }
+    if (nodes_.empty()) return;
+    // Carrying many changes up one by one walks the upper nodes again and again: past a few per
+    // leaf, one pass over the whole tree costs less.
+    if (changed.size() * kLeafSize > nodes_.size()) {
+        RefitNode(0, boxes);
         return;
     }
     // Each changed item's leaf is fitted again and the change carried up toward the root; it stops

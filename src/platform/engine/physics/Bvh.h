@@ -1,6 +1,7 @@
 #pragma once
-// A bounding-volume tree over the colliders' world boxes: rebuilt when colliders come or go, refitted
-// when they move. Queries visit the items whose boxes the ray or box touches.
+// A bounding-volume tree over the colliders' world boxes (all of them, or the ones a caller picks):
+// rebuilt when colliders come or go, refitted when they move. Queries visit the items whose boxes
+// the ray or box touches.
 #include <vector>
 
 #include "platform/engine/physics/Shapes.h"
@@ -10,12 +11,16 @@ namespace engine::phys {
 class Bvh {
 public:
     void Build(const std::vector<Bounds>& boxes);
+    // A tree over some of the boxes only: `items` are indices into boxes.
+    void Build(const std::vector<Bounds>& boxes, const std::vector<int>& items);
     // Same items, new boxes: the tree keeps its shape and its node boxes follow.
     void Refit(const std::vector<Bounds>& boxes);
     // The same for a few items whose boxes changed: only their leaves and the nodes above them are
-    // fitted again. Repeated items are fine; items the tree does not hold are skipped.
+    // fitted again (when many changed, the whole tree is, which is then cheaper). Repeated items are
+    // fine; items the tree does not hold are skipped.
     void RefitItems(const std::vector<int>& changed, const std::vector<Bounds>& boxes);
     bool empty() const { return nodes_.empty(); }
+    size_t size() const { return items_.size(); }
 
     // visit(item, maxT) may lower maxT (the nearest hit so far) to prune farther nodes.
     template <class Visit>
@@ -88,7 +93,8 @@ private:
     std::vector<Node> nodes_;
     std::vector<int> items_;
     std::vector<int> parentOf_;  // per node; -1 for the root
-    std::vector<int> leafOf_;    // per item
+    std::vector<int> leafOf_;    // per box; -1 for a box the tree does not hold
+    bool built_ = false;
 };
 
 }  // namespace engine::phys

@@ -205,28 +205,29 @@ phys::WorldShape PhysicsWorld::ShapeOf(const Collider& c) {
 }
 
 phys::WorldShape PhysicsWorld::ShapeOf(const Collider& c, const CharacterController* asController) {
-    const Transform& t = c.transform();
+    return Placed(SettingsOf(c, asController), asController != nullptr, c.transform());
+}
+
+// The shape the settings make, where the transform puts it.
+phys::WorldShape PhysicsWorld::Placed(const ShapeSettings& k, bool controller, const Transform& t) {
     const Vec3 pos = t.position();
     const Quat rot = t.rotation();
     const float signedScale = t.lossyScale();
     const float s = std::fabs(signedScale);
-    const Vec3 center = pos + rot * (c.center * signedScale);
-    if (const CharacterController* cc = asController) {
+    const Vec3 center = pos + rot * (Vec3(k[0], k[1], k[2]) * signedScale);
+    if (controller) {
         // The controller's capsule always stands upright.
-        const float r = cc->radius * s;
-        const float half = std::max(0.0f, cc->height * s * 0.5f - r);
+        const float r = k[3] * s;
+        const float half = std::max(0.0f, k[4] * s * 0.5f - r);
         return phys::MakeCapsule(center - Vec3(0, half, 0), center + Vec3(0, half, 0), r);
     }
-    switch (c.shape()) {
-        case ShapeKind::Box:
-            return phys::MakeBox(center, rot, static_cast<const BoxCollider&>(c).size * (0.5f * s));
-        case ShapeKind::Sphere:
-            return phys::MakeCapsule(center, center, static_cast<const SphereCollider&>(c).radius * s);
+    switch (static_cast<ShapeKind>(static_cast<int>(k[6]))) {
+        case ShapeKind::Box: return phys::MakeBox(center, rot, Vec3(k[3], k[4], k[5]) * (0.5f * s));
+        case ShapeKind::Sphere: return phys::MakeCapsule(center, center, k[3] * s);
         case ShapeKind::Capsule: {
-            const auto& cap = static_cast<const CapsuleCollider&>(c);
-            const float r = cap.radius * s;
-            const float half = std::max(0.0f, cap.height * s * 0.5f - r);
-            const Vec3 axis = rot * CapsuleAxis(cap.direction);
+            const float r = k[3] * s;
+            const float half = std::max(0.0f, k[4] * s * 0.5f - r);
+            const Vec3 axis = rot * CapsuleAxis(static_cast<int>(k[5]));
             return phys::MakeCapsule(center - axis * half, center + axis * half, r);
         }
     }
@@ -263,37 +264,64 @@ PhysicsWorld::ShapeSettings PhysicsWorld::SettingsOf(const Collider& c, const Ch
 
 void PhysicsWorld::RefreshAttachments(Entry& e) {
     Collider& c = *e.collider;
+    e.object = &c.gameObject();
+    e.parent = e.object->parent();
     e.rb = c.attachedRigidbody();
     e.cc = c.attachedController();
     e.body = e.rb ? &e.rb->gameObject() : (e.cc ? &e.cc->gameObject() : nullptr);
 }
 
 bool PhysicsWorld::RemakeShape(int index) {
+    tracks_[index].settings = SettingsOf(*entries_[index].collider, entries_[index].selfController);
+    return PlaceShape(index);
+}
+
+bool PhysicsWorld::PlaceShape(int index) {
     Entry& e = entries_[index];
-    const Collider& c = *e.collider;
-    e.shape = ShapeOf(c, e.selfController);
     Track& k = tracks_[index];
+    e.shape = Placed(k.settings, e.selfController != nullptr, *k.transform);
     k.placementVersion = k.transform->version();
-    k.settings = SettingsOf(c, e.selfController);
     Bounds& box = boxes_[index];
     if (box.center == e.shape.aabb.center && box.extents == e.shape.aabb.extents) return false;
     box = e.shape.aabb;
-    pendingRefit_.push_back(index);
+    (e.moving ? pendingMoving_ : pendingStatic_).push_back(index);
     return true;
 }
 
 bool PhysicsWorld::UpdateEntryShape(int index) {
     const Track& k = tracks_[index];
-    if (k.placementVersion == k.transform->version() &&
-        k.settings == SettingsOf(*k.collider, entries_[index].selfController))
-        return false;
-    return RemakeShape(index);
+    // A soldier's hit zones turn with its pose every frame, but keep their size.
+    if (k.settings != SettingsOf(*k.collider, entries_[index].selfController)) return RemakeShape(index);
+    if (k.placementVersion != k.transform->version()) return PlaceShape(index);
+    return false;
 }
 
 void PhysicsWorld::RefitPending() {
-    bvh_.RefitItems(pendingRefit_, boxes_);
-    pendingRefit_.clear();
-    ++refitsSinceBuild_;
+    if (!pendingStatic_.empty()) {
+        staticTree_.RefitItems(pendingStatic_, boxes_);
+        pendingStatic_.clear();
+        ++staticRefits_;
+    }
+    if (!pendingMoving_.empty()) {
+        movingTree_.RefitItems(pendingMoving_, boxes_);
+        pendingMoving_.clear();
+        ++movingRefits_;
+    }
+}
+
+void PhysicsWorld::BuildTrees() {
+    for (bool moving : {false, true}) {
+        treeItems_.clear();
+        for (int i = 0; i < static_cast<int>(entries_.size()); ++i) {
+            Entry& e = entries_[i];
+            e.moving = e.body != nullptr;
+            if (e.moving == moving) treeItems_.push_back(i);
+        }
+        (moving ? movingTree_ : staticTree_).Build(boxes_, treeItems_);
+    }
+    staticRefits_ = movingRefits_ = 0;
+    pendingStatic_.clear();
+    pendingMoving_.clear();
 }
 
 void PhysicsWorld::SyncTransforms() {
@@ -313,18 +341,34 @@ void PhysicsWorld::SyncTransforms() {
         }
         Entry& e = entries_[i];
         const Collider& c = *e.collider;
-        if (hierarchyDirty_) RefreshAttachments(e);
+        if (hierarchyDirty_) {
+            RefreshAttachments(e);
+            // A collider that gained or lost its body changes trees.
+            if ((e.body != nullptr) != e.moving) structureDirty_ = true;
+        }
         e.layer = std::clamp(c.gameObject().layer, 0, 31);
         e.trigger = c.isTrigger && !e.selfController;
         UpdateEntryShape(static_cast<int>(i));
     }
     // A tree refitted many times over moving colliders loses its shape; it is rebuilt now and then.
-    if (structureDirty_ || refitsSinceBuild_ > 120) {
-        bvh_.Build(boxes_);
-        refitsSinceBuild_ = 0;
-        pendingRefit_.clear();
-    } else if (!pendingRefit_.empty()) {
+    if (structureDirty_) {
+        BuildTrees();
+    } else {
         RefitPending();
+        if (movingRefits_ > 120) {
+            treeItems_.clear();
+            for (int i = 0; i < static_cast<int>(entries_.size()); ++i)
+                if (entries_[i].moving) treeItems_.push_back(i);
+            movingTree_.Build(boxes_, treeItems_);
+            movingRefits_ = 0;
+        }
+        if (staticRefits_ > 120) {
+            treeItems_.clear();
+            for (int i = 0; i < static_cast<int>(entries_.size()); ++i)
+                if (!entries_[i].moving) treeItems_.push_back(i);
+            staticTree_.Build(boxes_, treeItems_);
+            staticRefits_ = 0;
+        }
     }
     structureDirty_ = false;
     dirty_ = false;
@@ -405,6 +449,7 @@ bool PhysicsWorld::Cast(const Vec3& origin, const Vec3& direction, float maxDist
     int best = -1;
     float bestT = maxDistance;
     Vec3 bestNormal(0);
+    // Ties go to the collider that joined the world first, whichever tree or leaf holds it.
     auto test = [&](int i, float& maxT) {
         const Entry& e = entries_[i];
         if (e.trigger || !((layerMask >> e.layer) & 1)) return;
@@ -412,20 +457,22 @@ bool PhysicsWorld::Cast(const Vec3& origin, const Vec3& direction, float maxDist
         Vec3 n;
         const bool ok = radius > 0 ? phys::RayShape(phys::Inflate(e.shape, radius), origin, dir, maxT, t, n)
                                    : phys::RayShape(e.shape, origin, dir, maxT, t, n);
-        if (ok && t <= maxT) {
-            maxT = t;
-            best = i;
-            bestNormal = n;
-        }
+        if (!ok || t > maxT) return;
+        if (t == maxT && best >= 0 && entries_[best].collider->id_ < e.collider->id_) return;
+        maxT = t;
+        best = i;
+        bestNormal = n;
     };
     if (radius > 0) {
-        // Swept spheres reach past the tree's boxes; they are rare enough to test every collider.
+        // Swept spheres reach past the trees' boxes; they are rare enough to test every collider.
         for (int i = 0; i < static_cast<int>(entries_.size()); ++i) test(i, bestT);
     } else {
-        bvh_.QueryRay(origin, dir, bestT, [&](int i, float& maxT) {
+        auto visit = [&](int i, float& maxT) {
             test(i, maxT);
             bestT = std::min(bestT, maxT);
-        });
+        };
+        staticTree_.QueryRay(origin, dir, bestT, visit);
+        movingTree_.QueryRay(origin, dir, bestT, visit);
     }
     if (best < 0) return false;
     if (hit) {
@@ -440,7 +487,7 @@ bool PhysicsWorld::Cast(const Vec3& origin, const Vec3& direction, float maxDist
 // The nearest hit that `skip` lets through; ties go to the collider that joined the world first.
 template <class PassBy, class Skip>
 bool PhysicsWorld::CastNearest(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask,
-                               const PassBy& passBy, const Skip& skip, RaycastHit& hit) {
+                               bool staticOnly, const PassBy& passBy, const Skip& skip, RaycastHit& hit) {
     const float len = glm::length(direction);
     if (!(len > 1e-9f) || !(maxDistance >= 0) || std::isnan(origin.x + origin.y + origin.z)) return false;
     const Vec3 dir = direction / len;
@@ -448,7 +495,7 @@ bool PhysicsWorld::CastNearest(const Vec3& origin, const Vec3& direction, float 
     int best = -1;
     float bestT = maxDistance;
     Vec3 bestNormal(0);
-    bvh_.QueryRay(origin, dir, bestT, [&](int i, float& maxT) {
+    auto visit = [&](int i, float& maxT) {
         const Entry& e = entries_[i];
         if (e.trigger || !((layerMask >> e.layer) & 1) || passBy(e)) return;
         float t;
@@ -460,7 +507,10 @@ bool PhysicsWorld::CastNearest(const Vec3& origin, const Vec3& direction, float 
         bestT = t;
         bestNormal = n;
         maxT = t;
-    });
+    };
+    // The level first: a wall close by cuts the look through the crowd short.
+    staticTree_.QueryRay(origin, dir, bestT, visit);
+    if (!staticOnly) movingTree_.QueryRay(origin, dir, bestT, visit);
     if (best < 0) return false;
     const Entry& e = entries_[best];
     FillHit(hit, *e.collider, e.rb, origin + dir * bestT, bestNormal, bestT);
@@ -470,16 +520,17 @@ bool PhysicsWorld::CastNearest(const Vec3& origin, const Vec3& direction, float 
 bool PhysicsWorld::CastPast(const GameObject& self, const Vec3& origin, const Vec3& direction, float maxDistance,
                             int layerMask, RaycastHit& hit) {
     // A character casting from inside its own hit zones passes them by at a glance: they belong to
-    // the body it is.
+    // the body it is, or hang right under it.
     return CastNearest(
-        origin, direction, maxDistance, layerMask, [&](const Entry& e) { return e.body == &self; },
-        [&](const Entry& e) { return IsAncestorOrSelf(&self, &e.collider->gameObject()); }, hit);
+        origin, direction, maxDistance, layerMask, false,
+        [&](const Entry& e) { return e.body == &self || e.object == &self || e.parent == &self; },
+        [&](const Entry& e) { return IsAncestorOrSelf(&self, e.object); }, hit);
 }
 
 bool PhysicsWorld::CastStatic(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask,
                               RaycastHit& hit) {
     return CastNearest(
-        origin, direction, maxDistance, layerMask, [](const Entry& e) { return e.body != nullptr; },
+        origin, direction, maxDistance, layerMask, true, [](const Entry& e) { return e.body != nullptr; },
         [](const Entry&) { return false; }, hit);
 }
 
@@ -496,13 +547,15 @@ void PhysicsWorld::CastAll(const Vec3& origin, const Vec3& direction, float maxD
         Vec3 normal;
     };
     std::vector<Found> found;
-    bvh_.QueryRay(origin, dir, maxDistance, [&](int i, float&) {
+    auto visit = [&](int i, float&) {
         const Entry& e = entries_[i];
         if (e.trigger || !((layerMask >> e.layer) & 1)) return;
         float t;
         Vec3 n;
         if (phys::RayShape(e.shape, origin, dir, maxDistance, t, n)) found.push_back({t, e.collider->id_, i, n});
-    });
+    };
+    staticTree_.QueryRay(origin, dir, maxDistance, visit);
+    movingTree_.QueryRay(origin, dir, maxDistance, visit);
     std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
         return a.t != b.t ? a.t < b.t : a.id < b.id;
     });
@@ -518,7 +571,7 @@ bool PhysicsWorld::Overlap(const phys::WorldShape& shape, int layerMask, bool in
                            std::vector<Collider*>* out) {
     EnsureSynced();
     std::vector<int> hits;
-    bvh_.QueryBox(shape.aabb.min(), shape.aabb.max(), [&](int i) {
+    QueryBox(shape.aabb.min(), shape.aabb.max(), [&](int i) {
         if (firstOnly && !hits.empty()) return;
         const Entry& e = entries_[i];
         if ((e.trigger && !includeTriggers) || !((layerMask >> e.layer) & 1)) return;
@@ -574,7 +627,7 @@ int PhysicsWorld::MoveController(CharacterController& cc, const Vec3& motion) {
             const phys::WorldShape capsule =
                 phys::MakeCapsule(c - Vec3(0, halfSeg, 0), c + Vec3(0, halfSeg, 0), r);
             candidates.clear();
-            bvh_.QueryBox(capsule.aabb.min(), capsule.aabb.max(), [&](int i) { candidates.push_back(i); });
+            QueryBox(capsule.aabb.min(), capsule.aabb.max(), [&](int i) { candidates.push_back(i); });
             // Deepest contact first; ties by the world's order for repeatable runs.
             int bestIndex = -1;
             float bestDepth = 0;
@@ -643,7 +696,7 @@ void PhysicsWorld::FindContacts(int self, const std::vector<int>& ownSlots, std:
     const Entry& me = entries_[self];
     const Vec3 margin(0.05f);
     const size_t first = out.size();
-    bvh_.QueryBox(me.shape.aabb.min() - margin, me.shape.aabb.max() + margin, [&](int i) {
+    QueryBox(me.shape.aabb.min() - margin, me.shape.aabb.max() + margin, [&](int i) {
         const Entry& o = entries_[i];
         if (o.trigger || std::find(ownSlots.begin(), ownSlots.end(), i) != ownSlots.end()) return;
         if (!MayTouch(me, o)) return;
@@ -679,7 +732,7 @@ Vec3 PhysicsWorld::LimitBySweep(const std::vector<int>& own, const Vec3& motion)
         const Vec3 from = me.shape.center;
         const Vec3 to = from + motion;
         const Vec3 reach(core);
-        bvh_.QueryBox(glm::min(from, to) - reach, glm::max(from, to) + reach, [&](int i) {
+        QueryBox(glm::min(from, to) - reach, glm::max(from, to) + reach, [&](int i) {
             const Entry& o = entries_[i];
             if (o.trigger || std::find(own.begin(), own.end(), i) != own.end() || !MayTouch(me, o)) return;
             float t;
@@ -815,7 +868,7 @@ void PhysicsWorld::StepBodies(float dt, std::vector<PendingEvent>& events) {
         }
     }
     contacts_ = std::move(touching);
-    if (!pendingRefit_.empty()) RefitPending();
+    RefitPending();
 }
 
 void PhysicsWorld::FindTriggerPairs(std::vector<PendingEvent>& events) {
@@ -823,7 +876,7 @@ void PhysicsWorld::FindTriggerPairs(std::vector<PendingEvent>& events) {
     for (int i = 0; i < static_cast<int>(entries_.size()); ++i) {
         const Entry& zone = entries_[i];
         if (!zone.trigger) continue;
-        bvh_.QueryBox(zone.shape.aabb.min(), zone.shape.aabb.max(), [&](int j) {
+        QueryBox(zone.shape.aabb.min(), zone.shape.aabb.max(), [&](int j) {
             if (j == i) return;
             const Entry& other = entries_[j];
             if (!CanTrigger(zone, other)) return;

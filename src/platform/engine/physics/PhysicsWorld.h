@@ -1,7 +1,8 @@
 #pragma once
 // The physics world of the running engine: the table of enabled colliders and rigid bodies, their
-// cached world shapes and the tree over them, the collision matrix, trigger and contact bookkeeping,
-// and the fixed step. Created on first use (a collider enabling, a query, a matrix change) and owned by
+// cached world shapes and the two trees over them (one for the level's still colliders, one for
+// those that belong to a body), the collision matrix, trigger and contact bookkeeping, and the fixed
+// step. Created on first use (a collider enabling, a query, a matrix change) and owned by
 // the engine as a subsystem, so a new Engine starts with a fresh world.
 #include <array>
 #include <cstdint>
@@ -41,7 +42,7 @@ public:
     void EnsureSynced() {
         if (dirty_ || hierarchyDirty_ || structureDirty_ || autoSync)
             SyncTransforms();
-        else if (!pendingRefit_.empty())
+        else if (!pendingStatic_.empty() || !pendingMoving_.empty())
             RefitPending();
     }
 
@@ -95,16 +96,26 @@ private:
         Rigidbody* rb = nullptr;
         CharacterController* cc = nullptr;
         GameObject* body = nullptr;  // the object holding rb (else cc); null for a static collider
+        GameObject* object = nullptr;  // the collider's own object and its parent, looked up with
+        GameObject* parent = nullptr;  // the attachments
         int layer = 0;
         bool trigger = false;
+        bool moving = false;  // held by the tree of moving colliders (it has a body)
         phys::WorldShape shape;
     };
 
     // Entries for which passBy holds are passed by untested; of those the ray strikes, the nearest
     // for which skip does not hold is the hit (skip is asked only of a nearer strike).
+    // staticOnly looks in the still colliders' tree alone.
     template <class PassBy, class Skip>
-    bool CastNearest(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask,
+    bool CastNearest(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask, bool staticOnly,
                      const PassBy& passBy, const Skip& skip, RaycastHit& hit);
+    // The entries whose boxes touch the box, from both trees.
+    template <class Visit>
+    void QueryBox(const Vec3& mn, const Vec3& mx, Visit&& visit) const {
+        staticTree_.QueryBox(mn, mx, visit);
+        movingTree_.QueryBox(mn, mx, visit);
+    }
 
     // What each entry's shape was made from, kept apart from the entries in a compact list so the
     // sync's look at every collider reads little memory.
@@ -140,12 +151,16 @@ private:
     std::uint64_t IdOf(Collider& c);
     static PairKey KeyOf(std::uint64_t a, std::uint64_t b) { return a < b ? PairKey{a, b} : PairKey{b, a}; }
     static ShapeSettings SettingsOf(const Collider& c, const CharacterController* asController);
+    static phys::WorldShape Placed(const ShapeSettings& settings, bool controller, const Transform& t);
     void RefreshAttachments(Entry& e);
-    // Makes the entry's shape from the collider's current placement; true when its box moved.
+    // Reads the collider's size settings and places the shape they make; true when its box moved.
     bool RemakeShape(int index);
-    // The same, only when the placement or the settings changed since the shape was made.
+    // Puts the entry's shape, as last made, where its transform now is; true when its box moved.
+    bool PlaceShape(int index);
+    // Remakes the shape when its size settings changed, places it when only its placement did.
     bool UpdateEntryShape(int index);
     void RefitPending();
+    void BuildTrees();
     bool MayTouch(const Entry& a, const Entry& b) const;  // matrix, pair switch-off, same body
     bool CanTrigger(const Entry& a, const Entry& b) const;
     void FindContacts(int self, const std::vector<int>& ignoreSlots, std::vector<Contact>& out);
@@ -162,14 +177,21 @@ private:
 
     std::vector<Entry> entries_;
     std::vector<Track> tracks_;  // one per entry, same order
-    std::vector<Bounds> boxes_;  // entries_[i].shape.aabb, for the tree
-    phys::Bvh bvh_;
+    std::vector<Bounds> boxes_;  // entries_[i].shape.aabb, for the trees
+    // Walls, floors and cover seldom move, characters and props often: apart, a moving crowd refits
+    // and rebuilds a small tree, and a cast that wants the level alone never meets a character.
+    phys::Bvh staticTree_;
+    phys::Bvh movingTree_;
+    std::vector<int> treeItems_;  // scratch of BuildTrees
     bool dirty_ = true;
     bool hierarchyDirty_ = true;  // attachments (bodies, controllers) must be looked up again
     std::uint64_t seenHierarchy_ = 0;  // the engine's hierarchy version they were looked up at
     bool structureDirty_ = true;
-    std::vector<int> pendingRefit_;  // entries whose box changed since the tree was last fitted
-    int refitsSinceBuild_ = 0;
+    // Entries whose box changed since their tree was last fitted, per tree.
+    std::vector<int> pendingStatic_;
+    std::vector<int> pendingMoving_;
+    int staticRefits_ = 0;  // refits since each tree was last built
+    int movingRefits_ = 0;
 
     std::vector<Rigidbody*> bodies_;
     // Scratch of the fixed step, kept so a steady level steps without allocating.

@@ -9,6 +9,7 @@
 // Header-only, so cameras (in the media module) read it without linking the UI module.
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Math.h"
@@ -23,6 +24,9 @@ struct ScreenState {
     // Written by the desktop's window code, read by the game's thread.
     std::atomic<int> width{kDefaultWidth};
     std::atomic<int> height{kDefaultHeight};
+    // The player's field of view over the game's own 60 degrees, as the ratio of the half-angle
+    // tangents: every camera's picture and projection widen or narrow by it (1: as the scene says).
+    std::atomic<float> viewWidening{1};
 };
 
 class Screen {
@@ -41,7 +45,16 @@ public:
     static Vec2 size() { return {static_cast<float>(width()), static_cast<float>(height())}; }
     // Sizes below one pixel are raised to one.
     static void SetSize(int width, int height);
-    static void Reset() { SetSize(kDefaultWidth, kDefaultHeight); }  // back to the default size
+    static void Reset();  // back to the default size and view
+
+    // The field of view the player chose for the game's own 60-degree view; a camera at another
+    // angle (a zoomed sight, a cutscene) keeps its proportion to it.
+    static constexpr float kGameFieldOfView = 60;
+    static void SetFieldOfView(float degrees);
+    static float viewWidening() {
+        const ScreenState* s = bound_.load(std::memory_order_acquire);
+        return s ? s->viewWidening.load(std::memory_order_relaxed) : 1.0f;
+    }
 
     // A bottom-left screen point as a top-left one (and back: the flip is its own inverse).
     static Vec2 ToTopLeft(Vec2 p) { return {p.x, static_cast<float>(height()) - p.y}; }
@@ -60,6 +73,22 @@ inline void Screen::SetSize(int width, int height) {
     }
     s->width.store(std::max(1, width), std::memory_order_relaxed);
     s->height.store(std::max(1, height), std::memory_order_relaxed);
+}
+
+inline void Screen::Reset() {
+    SetSize(kDefaultWidth, kDefaultHeight);
+    if (ScreenState* s = bound_.load(std::memory_order_acquire)) s->viewWidening.store(1, std::memory_order_relaxed);
+}
+
+inline void Screen::SetFieldOfView(float degrees) {
+    ScreenState* s = bound_.load(std::memory_order_acquire);
+    if (!s) {
+        Log::Error("screen: no application's services are bound; the field of view is dropped");
+        return;
+    }
+    const float d = std::clamp(degrees, 1.0f, 179.0f);
+    s->viewWidening.store(std::tan(d * 0.5f * 3.14159265f / 180) / std::tan(kGameFieldOfView * 0.5f * 3.14159265f / 180),
+                          std::memory_order_relaxed);
 }
 
 }  // namespace engine

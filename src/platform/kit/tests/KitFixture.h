@@ -15,15 +15,15 @@
 #include "platform/engine/physics/Physics.h"
 #include "platform/engine/ui/tests/MiniScene.h"
 #include "platform/kit/AimSights.h"
+#include "platform/kit/BlastEffect.h"
 #include "platform/kit/CameraRig.h"
 #include "platform/kit/ClipPlayer.h"
 #include "platform/kit/ExplosiveProjectile.h"
-#include "platform/kit/BlastEffect.h"
 #include "platform/kit/HandsMotion.h"
 #include "platform/kit/ImpactEffects.h"
-#include "platform/kit/SoldierPose.h"
 #include "platform/kit/InputFlags.h"
 #include "platform/kit/KitMenu.h"
+#include "platform/kit/KitTypes.h"
 #include "platform/kit/LookController.h"
 #include "platform/kit/NpcBodyZone.h"
 #include "platform/kit/NpcController.h"
@@ -35,6 +35,7 @@
 #include "platform/kit/PlayerMotor.h"
 #include "platform/kit/Readouts.h"
 #include "platform/kit/ScreenEffects.h"
+#include "platform/kit/SoldierPose.h"
 #include "platform/kit/WeaponInventory.h"
 #include "platform/kit/WeaponPivotRig.h"
 #include "platform/kit/WeaponUnit.h"
@@ -60,30 +61,7 @@ inline void RegisterKitWorldTypes(engine::Registry& r) {
     engine::RegisterCharacterControllerType(r);
     minis::RegisterUi(r);
     mediatest::RegisterMedia(r);
-    kit::RegisterPlayerContract(r);
-    kit::RegisterInputFlags(r);
-    kit::RegisterPlayerMotor(r);
-    kit::RegisterLookController(r);
-    kit::RegisterCameraRig(r);
-    kit::RegisterAimSights(r);
-    kit::RegisterWeaponInventory(r);
-    kit::RegisterWeaponUnit(r);
-    kit::RegisterExplosiveProjectile(r);
-    kit::RegisterNpcController(r);
-    kit::RegisterNpcHealth(r);
-    kit::RegisterNpcBodyZone(r);
-    kit::RegisterNpcRoster(r);
-    kit::RegisterScreenEffects(r);
-    kit::RegisterClipPlayer(r);
-    kit::RegisterReadouts(r);
-    kit::RegisterWeaponPivotRig(r);
-    kit::RegisterImpactEffects(r);
-    kit::RegisterSoldierPose(r);
-    kit::RegisterBlastEffect(r);
-    kit::RegisterHandsMotion(r);
-    kit::RegisterOriginShifter(r);
-    kit::RegisterKitMenu(r);
-    kit::RegisterPickups(r);
+    kit::RegisterKitTypes(r);
 }
 
 class KitWorld {

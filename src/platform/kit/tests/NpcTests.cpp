@@ -1,4 +1,8 @@
 #include <cmath>
+#include <set>
+
+#include "platform/engine/Application.h"
+#include "platform/engine/media/AudioSource.h"
 
 #include "KitFixture.h"
 #include "platform/kit/NpcController.h"
@@ -44,6 +48,117 @@ TEST_F(Npcs, EnemyThatSeesThePlayerShootsThroughTheDamageEntry) {
     EXPECT_EQ(p.hitsTaken(), 3);
 }
 
+namespace {
+
+// Soldiers that fight fair: a reaction time, two warning shots, sure shots after them (so the test
+// reads whole hits) and turns to shoot.
+std::string FairSoldier(const std::string& name, float x, float z) {
+    return Npc("enemy_soldier", name, x, z, 180,
+               R"(, "overrides": { ".": { "components": [ { "type": "NpcController", "reactionTime": 0.8,
+                   "warningShots": 2, "takesTurns": true } ] } })");
+}
+
+std::string FiveFairSoldiers() {
+    std::string s = std::string(kFloor) + ", " + PlayerRig();
+    for (int i = 0; i < 5; ++i) s += ", " + FairSoldier("S" + std::to_string(i), -6.0f + 3.0f * i, 12);
+    return s;
+}
+
+size_t EnemyShots() { return engine::AudioJournal::PlaysOf("clip:kit_npc_shot").size(); }
+
+}  // namespace
+
+// Five soldiers see the player at once: nobody fires for a moment, then two of them shoot while the
+// others step about, their first two shots each fly past, and only then do shots hit. Turns pass
+// round, so in a longer fight more than two have shot, but never more than two at once.
+TEST_F(Npcs, FairSoldiersReactWarnAndTakeTurnsToShoot) {
+    Boot(FiveFairSoldiers());
+    auto& p = Player();
+    Seconds(0.5);
+    EXPECT_EQ(EnemyShots(), 0u) << "a moment to react";
+    Seconds(0.75);
+    EXPECT_EQ(EnemyShots(), 2u) << "two shoot at once";
+    EXPECT_EQ(kit::NpcController::ShootersNow(), 2);
+    Seconds(1.0);
+    EXPECT_EQ(EnemyShots(), 4u);
+    EXPECT_FLOAT_EQ(p.hitPoints, 100) << "the first two shots of each fly past";
+    Seconds(1.0);
+    EXPECT_FLOAT_EQ(p.hitPoints, 80) << "then both hit";
+
+    std::set<const engine::GameObject*> attackers;
+    int mostAtOnce = 0;
+    for (int frame = 0; frame < 60 * 12; ++frame) {
+        Frames(1);
+        mostAtOnce = std::max(mostAtOnce, kit::NpcController::ShootersNow());
+        if (p.lastAttacker()) attackers.insert(p.lastAttacker());
+        if (p.hitPoints < 30) p.hitPoints = 100;  // the fight goes on
+    }
+    EXPECT_EQ(mostAtOnce, 2);
+    EXPECT_GE(attackers.size(), 3u) << "the turns pass round";
+    bool moved = false;
+    for (int frame = 0; frame < 60 * 6 && !moved; ++frame) {
+        Frames(1);
+        for (int i = 0; i < 5 && !moved; ++i)
+            moved = glm::length(At("//S" + std::to_string(i)).transform().position() -
+                                Vec3(-6.0f + 3.0f * i, 0, 12)) > 1.0f;
+    }
+    EXPECT_TRUE(moved) << "a soldier waiting for its turn steps aside";
+}
+
+// The difficulty sets how soon the first shot comes and how many shoot at once; the damage of a
+// hit is the same at every difficulty.
+TEST_F(Npcs, TheDifficultySetsTheReactionAndTheNumberOfShooters) {
+    struct Case {
+        int difficulty;
+        double firstShotAfter, firstShotBy;  // seconds after the soldiers first see the player
+        int shooters;
+    };
+    const Case cases[] = {{0, 1.2, 1.6, 2}, {1, 0.75, 1.1, 2}, {2, 0.35, 0.7, 3}};
+    for (const Case& c : cases) {
+        engine::Application::SetDifficulty(c.difficulty);
+        Boot(FiveFairSoldiers());
+        engine::AudioJournal::Clear();
+        double firstShot = -1;
+        int mostAtOnce = 0;
+        for (int frame = 0; frame < 60 * 6; ++frame) {
+            Frames(1);
+            if (firstShot < 0 && EnemyShots() > 0) firstShot = frame / 60.0;
+            mostAtOnce = std::max(mostAtOnce, kit::NpcController::ShootersNow());
+        }
+        EXPECT_GE(firstShot, c.firstShotAfter) << "difficulty " << c.difficulty;
+        EXPECT_LE(firstShot, c.firstShotBy) << "difficulty " << c.difficulty;
+        EXPECT_EQ(mostAtOnce, c.shooters) << "difficulty " << c.difficulty;
+        EXPECT_EQ(static_cast<int>(Player().hitPoints) % 10, 0) << "each hit takes its whole 10";
+    }
+    engine::Application::SetDifficulty(1);
+}
+
+// The aim of a soldier that fights fair: better the longer the player stays in view, worse with
+// distance and against a moving player, better at a harder difficulty; one that never misses is
+// sure at any range.
+TEST_F(Npcs, AFairSoldiersAimSettlesInViewAndSuffersWithDistanceAndMovement) {
+    Boot(std::string(kFloor) + ", " + PlayerRig() + ", " + Npc("enemy_soldier", "Sure", 0, 12, 180));
+    auto& npc = Brain("Sure");
+    EXPECT_FLOAT_EQ(npc.ChanceToHit(24, 0, true), 1) << "the kit's soldier never misses";
+    npc.hitChance = 0.6f;
+    npc.aimSettleTime = 3;
+    npc.rangeAccuracy = 0.45f;
+    npc.movingAccuracy = 0.6f;
+    EXPECT_LT(npc.ChanceToHit(8, 0, false), npc.ChanceToHit(8, 1.5, false));
+    EXPECT_LT(npc.ChanceToHit(8, 1.5, false), npc.ChanceToHit(8, 3, false));
+    EXPECT_FLOAT_EQ(npc.ChanceToHit(8, 3, false), npc.ChanceToHit(8, 30, false)) << "settled";
+    EXPECT_LT(npc.ChanceToHit(20, 3, false), npc.ChanceToHit(8, 3, false));
+    EXPECT_LT(npc.ChanceToHit(8, 3, true), npc.ChanceToHit(8, 3, false));
+    float byDifficulty[3];
+    for (int d = 0; d < 3; ++d) {
+        engine::Application::SetDifficulty(d);
+        byDifficulty[d] = npc.ChanceToHit(8, 3, false);
+    }
+    engine::Application::SetDifficulty(1);
+    EXPECT_LT(byDifficulty[0], byDifficulty[1]);
+    EXPECT_LT(byDifficulty[1], byDifficulty[2]);
+}
+
 TEST_F(Npcs, WallBetweenHidesThePlayer) {
     Boot(std::string(kFloor) + ", " + PlayerRig() + ", " + Npc("enemy_soldier", "E1", 0, 12, 180) +
          R"(, { "name": "Wall", "position": [0, 2, 6], "components": [
@@ -51,6 +166,22 @@ TEST_F(Npcs, WallBetweenHidesThePlayer) {
     Seconds(2);
     EXPECT_EQ(Player().hitsTaken(), 0);
     EXPECT_FALSE(Brain("E1").huntPlayer);
+}
+
+// A soldier in reach of the player with a comrade in its line of fire holds its place instead of
+// pressing into the one ahead, and fires once the line clears.
+TEST_F(Npcs, ASoldierBehindAComradeHoldsItsPlaceUntilTheLineClears) {
+    Boot(std::string(kFloor) + ", " + PlayerRig() + ", " + Npc("enemy_soldier", "Front", 0, 12, 180) + ", " +
+         Npc("enemy_soldier", "Back", 0, 17, 180));
+    Brain("Back").TargetPlayer(0.45f);
+    const Vec3 start = At("//Back").transform().position();
+    Seconds(3);
+    EXPECT_LT(glm::length(At("//Back").transform().position() - start), 0.05f) << "it kept its place";
+    EXPECT_EQ(Player().lastAttacker(), &At("//Front")) << "only the front soldier fired";
+    At("//Front").SetActive(false);
+    Seconds(1.5);
+    EXPECT_EQ(Player().lastAttacker(), &At("//Back"));
+    EXPECT_LT(glm::length(At("//Back").transform().position() - start), 0.05f) << "it fired from where it stood";
 }
 
 // A hurt enemy turns on the player once a hit finds it below 65 % of its health.

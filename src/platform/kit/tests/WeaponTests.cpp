@@ -365,6 +365,26 @@ TEST_F(Weapons, GrenadeKillsEnemiesWithinItsRadius) {
     EXPECT_EQ(Inventory().currentWeapon, 1) << "the pistol comes back after an off-hand throw";
 }
 
+// A quick tap of the throw input, let go before the frame that raised the grenade was over, still
+// throws it: the grenade comes up, its pin is pulled, it flies, and the weapon in hand comes back and
+// fires again.
+TEST_F(Weapons, ATapOfTheThrowInputThrowsTheGrenadeAndGivesTheGunBack) {
+    Boot(std::string(kFloor) + ", " + PlayerRig());
+    auto& grenade = Unit("Grenade0");
+    const int stock = grenade.ammo;
+    TouchInput::SetButton("Throw Grenade", true);
+    TouchInput::SetButton("Throw Grenade", false);
+    Seconds(1.5);
+    EXPECT_EQ(grenade.ammo, stock - 1) << "the tap threw one grenade";
+    EXPECT_NE(engine.FindFirst<kit::ExplosiveProjectile>(), nullptr);
+    Seconds(1.0);
+    ASSERT_EQ(Inventory().currentWeapon, 1) << "the pistol is back in hand";
+    const size_t shots = Shots();
+    TouchInput::Press("Fire");
+    Frames(2);
+    EXPECT_EQ(Shots(), shots + 1) << "and it fires";
+}
+
 TEST_F(Weapons, GrenadeBlastHurtsThePlayerToo) {
     Boot(std::string(kFloor) + ", " + PlayerRig());
     auto& p = engine.CreateObject("Blast");

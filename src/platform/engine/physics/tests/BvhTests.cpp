@@ -1,10 +1,12 @@
 // The bounding tree over the colliders' boxes: after boxes move, grow or shrink and only they are
-// fitted again, every ray and box query finds exactly what a look at every box finds.
+// fitted again, every ray and box query finds exactly what a look at every box finds, whether a few
+// or most of them changed, and for a tree over some of the boxes only.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "platform/engine/physics/Bvh.h"
@@ -37,16 +39,26 @@ std::set<int> TreeBox(const Bvh& tree, const std::vector<Bounds>& boxes, const V
     return found;
 }
 
-std::set<int> EveryBox(const std::vector<Bounds>& boxes, const Vec3& mn, const Vec3& mx) {
+std::set<int> EveryBox(const std::vector<Bounds>& boxes, const std::vector<int>& held, const Vec3& mn,
+                       const Vec3& mx) {
     std::set<int> found;
-    for (int i = 0; i < static_cast<int>(boxes.size()); ++i)
+    for (int i : held)
         if (Touches(boxes[i], mn, mx)) found.insert(i);
     return found;
 }
 
 }  // namespace
 
-TEST(Bvh, QueriesAfterRefittingTheMovedItemsMatchALookAtEveryBox) {
+struct RefitCase {
+    const char* what;
+    int changedPerRound;
+    bool everyOtherBox;  // the tree holds the even boxes only; the odd ones change too
+};
+
+class BvhRefit : public ::testing::TestWithParam<RefitCase> {};
+
+TEST_P(BvhRefit, QueriesAfterRefittingTheMovedItemsMatchALookAtEveryBox) {
+    const RefitCase& param = GetParam();
     std::mt19937 rng(7);
     std::vector<Bounds> boxes;
     for (int i = 0; i < 600; ++i) boxes.push_back(RandomBox(rng, 30));
@@ -55,8 +67,12 @@ TEST(Bvh, QueriesAfterRefittingTheMovedItemsMatchALookAtEveryBox) {
     floor.center = Vec3(0, -1, 0);
     floor.extents = Vec3(32, 0.5f, 32);
     boxes.push_back(floor);
+    std::vector<int> held;
+    for (int i = 0; i < static_cast<int>(boxes.size()); ++i)
+        if (!param.everyOtherBox || i % 2 == 0 || i + 1 == static_cast<int>(boxes.size())) held.push_back(i);
     Bvh tree;
-    tree.Build(boxes);
+    tree.Build(boxes, held);
+    const std::set<int> heldSet(held.begin(), held.end());
 
     std::uniform_int_distribution<int> pick(0, static_cast<int>(boxes.size()) - 1);
     std::uniform_real_distribution<float> at(-34, 34);
@@ -64,7 +80,7 @@ TEST(Bvh, QueriesAfterRefittingTheMovedItemsMatchALookAtEveryBox) {
         // Some move a little, some jump across the level, some shrink to a sliver; one item may be
         // listed twice.
         std::vector<int> changed;
-        for (int k = 0; k < 25; ++k) {
+        for (int k = 0; k < param.changedPerRound; ++k) {
             const int i = pick(rng);
             if (k % 3 == 0)
                 boxes[i] = RandomBox(rng, 30);
@@ -80,7 +96,7 @@ TEST(Bvh, QueriesAfterRefittingTheMovedItemsMatchALookAtEveryBox) {
         for (int q = 0; q < 20; ++q) {
             const Vec3 c(at(rng), 0, at(rng));
             const Vec3 h(1 + q % 4, 1.5f, 1 + q % 3);
-            ASSERT_EQ(TreeBox(tree, boxes, c - h, c + h), EveryBox(boxes, c - h, c + h)) << "round " << round;
+            ASSERT_EQ(TreeBox(tree, boxes, c - h, c + h), EveryBox(boxes, held, c - h, c + h)) << "round " << round;
         }
         // A ray finds every box it passes through when nothing prunes it.
         const Vec3 origin(at(rng), 0.2f, at(rng));
@@ -91,11 +107,18 @@ TEST(Bvh, QueriesAfterRefittingTheMovedItemsMatchALookAtEveryBox) {
             if (RayAabb(origin, Vec3(1 / dir.x, 1 / dir.y, 1 / dir.z), 100, boxes[i].min(), boxes[i].max(), t))
                 byTree.insert(i);
         });
-        for (int i = 0; i < static_cast<int>(boxes.size()); ++i) {
+        for (int i : held) {
             float t;
             if (RayAabb(origin, Vec3(1 / dir.x, 1 / dir.y, 1 / dir.z), 100, boxes[i].min(), boxes[i].max(), t))
                 byHand.insert(i);
         }
         ASSERT_EQ(byTree, byHand) << "round " << round;
+        for (int i : byTree) ASSERT_TRUE(heldSet.count(i)) << "a box the tree does not hold";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(, BvhRefit,
+                         ::testing::Values(RefitCase{"AFew", 25, false}, RefitCase{"MostOfThem", 500, false},
+                                           RefitCase{"SomeBoxesOnly", 25, true},
+                                           RefitCase{"MostOfSomeBoxesOnly", 500, true}),
+                         [](const auto& info) { return std::string(info.param.what); });

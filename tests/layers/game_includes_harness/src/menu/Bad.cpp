@@ -1,3 +1,3 @@
 // A menu driving the script runner.
-#include "menu/Keys.h"
+#include "game/Keys.h"
 #include "harness/Runner.h"

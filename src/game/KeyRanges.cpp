@@ -1,9 +1,9 @@
-#include "menu/KeyRanges.h"
+#include "game/KeyRanges.h"
 
 #include <climits>
 #include <string>
 
-#include "menu/Keys.h"
+#include "game/Keys.h"
 
 namespace keys {
 

@@ -1,4 +1,4 @@
-#include "menu/Keys.h"
+#include "game/Keys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "menu/Keys.h"
+#include "game/Keys.h"
 
 #include "platform/engine/Log.h"
 
