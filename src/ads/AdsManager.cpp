@@ -240,15 +240,21 @@ void RegisterAdsManager(engine::Registry& r) {
             AdsManager::instance = nullptr;
             FullScreenAdverts::ForgetAll();
         })
-        .Field("isTest", &AdsManager::isTest)
-        .Field("Banner_ID", &AdsManager::Banner_ID)
-        .Field("Big_Banner_ID", &AdsManager::Big_Banner_ID)
-        .Field("interstitial_ID", &AdsManager::interstitial_ID)
-        .Field("Rewarded_ID", &AdsManager::Rewarded_ID)
-        .Field("Test_Banner_ID", &AdsManager::Test_Banner_ID)
-        .Field("Test_interstitial_ID", &AdsManager::Test_interstitial_ID)
-        .Field("Test_Rewarded_ID", &AdsManager::Test_Rewarded_ID)
-        .Field("Request_Keyword", &AdsManager::Request_Keyword)
+        .Field("isTest", &AdsManager::isTest,
+               "true: request the network's published test units instead of the four identifiers")
+        .Field("Banner_ID", &AdsManager::Banner_ID,
+               "unit identifier of the small banner, in the advert network's text form")
+        .Field("Big_Banner_ID", &AdsManager::Big_Banner_ID, "unit identifier of the big banner shown on pause and win")
+        .Field("interstitial_ID", &AdsManager::interstitial_ID, "unit identifier of full-screen interstitial adverts")
+        .Field("Rewarded_ID", &AdsManager::Rewarded_ID, "unit identifier of rewarded adverts")
+        .Field("Test_Banner_ID", &AdsManager::Test_Banner_ID,
+               "the network's published test unit for banners, used while isTest is set")
+        .Field("Test_interstitial_ID", &AdsManager::Test_interstitial_ID,
+               "the network's published test unit for interstitials, used while isTest is set")
+        .Field("Test_Rewarded_ID", &AdsManager::Test_Rewarded_ID,
+               "the network's published test unit for rewarded adverts, used while isTest is set")
+        .Field("Request_Keyword", &AdsManager::Request_Keyword,
+               "keyword sent with every interstitial and rewarded request")
         .Handler("Show_Interstitial", &AdsManager::Show_Interstitial)
         .Handler("ShowBanner", &AdsManager::ShowBanner)
         .Handler("DestroyBanner", &AdsManager::DestroyBanner)

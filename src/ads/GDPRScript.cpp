@@ -114,7 +114,8 @@ void RegisterGDPRScript(engine::Registry& r) {
             screen.shown = false;
             screen.answerTo.reset();
         })
-        .Field("TestDeviceHashedId", &GDPRScript::TestDeviceHashedId);
+        .Field("TestDeviceHashedId", &GDPRScript::TestDeviceHashedId,
+               "hashed id of the one test device sent with the consent debug settings (32 upper-case hex digits)");
 }
 
 }  // namespace game

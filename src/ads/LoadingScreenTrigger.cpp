@@ -27,8 +27,10 @@ engine::Routine LoadingScreenTrigger::HandOver() {
 
 void RegisterLoadingScreenTrigger(engine::Registry& r) {
     r.Add<LoadingScreenTrigger>("LoadingScreenTrigger")
-        .Field("Ads", &LoadingScreenTrigger::Ads)
-        .Field("Consent", &LoadingScreenTrigger::Consent);
+        .Field("Ads", &LoadingScreenTrigger::Ads,
+               "the start scene's advert service, whose loading sequence this starts")
+        .Field("Consent", &LoadingScreenTrigger::Consent,
+               "the start scene's consent step, which must finish before the loading sequence");
 }
 
 }  // namespace game

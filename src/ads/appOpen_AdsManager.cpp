@@ -126,9 +126,12 @@ void appOpen_AdsManager::ShowAppOpenAd() {
 void RegisterappOpen_AdsManager(engine::Registry& r) {
     r.Add<appOpen_AdsManager>("appOpen_AdsManager")
         .ClassWide([] { appOpen_AdsManager::instance = nullptr; })
-        .Field("_adUnitId", &appOpen_AdsManager::_adUnitId)
-        .Field("isTest", &appOpen_AdsManager::isTest)
-        .Field("_testAdUnitId", &appOpen_AdsManager::_testAdUnitId)
+        .Field("_adUnitId", &appOpen_AdsManager::_adUnitId,
+               "unit identifier of app-open adverts, shown when the game comes back to the foreground")
+        .Field("isTest", &appOpen_AdsManager::isTest,
+               "true: request the network's published app-open test unit instead of _adUnitId")
+        .Field("_testAdUnitId", &appOpen_AdsManager::_testAdUnitId,
+               "the network's published app-open test unit, used while isTest is set")
         .Handler("LoadAppOpenAd", &appOpen_AdsManager::LoadAppOpenAd)
         .Handler("ShowAppOpenAd", &appOpen_AdsManager::ShowAppOpenAd);
 }

@@ -32,6 +32,7 @@
 #include "platform/kit/LookController.h"
 #include "platform/kit/NpcBodyZone.h"
 #include "platform/kit/PlayerContract.h"
+#include "platform/touch/TouchLayout.h"
 #include "platform/engine/ui/Screen.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/UiEvents.h"
@@ -98,10 +99,17 @@ public:
         UseArtSet();
         for (const auto& c : TouchList(input_.keymap())) touchNames_.insert(c.object);
         for (const auto& p : input_.keymap().touchPanels) touchNames_.insert(p);
-        hidden_ = [this](const engine::GameObject& g) { return !TouchShown() && touchNames_.count(g.name()) > 0; };
+        // The second fire button is there only when the player switched it on.
+        hidden_ = [this](const engine::GameObject& g) {
+            return (!TouchShown() && touchNames_.count(g.name()) > 0) ||
+                   (g.name() == touch::kSecondFire && !settings_.touchLayout.secondFire);
+        };
+        touch_.SetHidden(hidden_);
+        UseTouchLayout(game.options().dataDir);
         ApplySettings(false);
     }
     ~Frontend() {
+        engine::SetUiPlacer({});
         for (auto* pad : pads_) SDL_GameControllerClose(pad);
         engine::Screen::Reset();
     }
@@ -177,6 +185,26 @@ private:
     // The player's settings into the input, the mixer and the window; saved when the player changed them.
     void ApplySettings(bool save);
     void SaveKeymap();
+    // The on-screen controls sit where the player's layout (else the game's default layout) puts
+    // them: the placement moves the HUD's control objects, so drawing and touches follow it alike.
+    void UseTouchLayout(const std::filesystem::path& dataDir) {
+        std::vector<std::string> errors;
+        touchDefaults_ = touch::TouchLayout::Load(dataDir / "touch_layout.json", &errors);
+        for (const auto& e : errors) engine::Log::Error("desktop: " + e);
+        pages_.SetTouchDefaults(touchDefaults_);
+        for (const auto& c : touch::EditableControls()) placed_.insert(std::string(c.object));
+        placed_.insert("grenadebutton2");
+        engine::SetUiPlacer([this](const engine::GameObject& g, engine::Vec2 screen, engine::UiPlacement& out) {
+            if (!placed_.count(g.name())) return false;
+            const auto place = settings_.touchLayout.Find(g.name(), touch::ShapeOf(screen), touchDefaults_);
+            if (!place) return false;
+            out.rect = place->Rect(screen);
+            out.opacity = place->opacity;
+            return true;
+        });
+    }
+    touch::TouchLayout touchDefaults_;
+    std::set<std::string, std::less<>> placed_;
     // Aim, each frame before the input goes to the game: aiming down the sights turns at its own rate
     // and, for a controller or touch, aim assist slows the look over an enemy and, in the first moments
     // of aiming down the sights, pulls the view a little toward the nearest hit zone ahead. It only
@@ -517,7 +545,10 @@ void Frontend::HandleEvent(const SDL_Event& e) {
             UsedDevice(Device::Touch);
             PointerDown(FingerName(e.tfinger.fingerId), FingerPoint(e.tfinger.x, e.tfinger.y));
             break;
-        case SDL_FINGERMOTION: touch_.Move(FingerName(e.tfinger.fingerId), FingerPoint(e.tfinger.x, e.tfinger.y), screen()); break;
+        case SDL_FINGERMOTION:
+            pages_.PointerMove(FingerPoint(e.tfinger.x, e.tfinger.y), screen());
+            touch_.Move(FingerName(e.tfinger.fingerId), FingerPoint(e.tfinger.x, e.tfinger.y), screen());
+            break;
         case SDL_FINGERUP:
             touch_.Up(FingerName(e.tfinger.fingerId));
             pages_.PointerUp();

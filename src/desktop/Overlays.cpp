@@ -175,6 +175,8 @@ std::vector<TouchControl> DefaultTouchControls() {
         {"ReloadButton", "Reload", "", ""},
         {"grenadebutton", "Throw Grenade", "", ""},
         {"UseButton", "Use", "", ""},
+        {"SwitchWeaponButton", "Select Next Weapon", "", ""},
+        {"FireButton2", "Fire", "", ""},
     };
 }
 
@@ -219,7 +221,7 @@ const TouchControl* TouchControls::Find(const std::string& name) const {
 bool TouchControls::Live(const TouchControl& c, Vec2 screen, UiRect* rect) const {
     if (!engine::Engine::HasCurrent()) return false;
     engine::GameObject* g = engine::Engine::Current().Find(c.object, false);
-    if (!g || !g->activeInHierarchy()) return false;
+    if (!g || !g->activeInHierarchy() || (hidden_ && hidden_(*g))) return false;
     if (rect) *rect = engine::LayoutRect(*g, screen);
     return true;
 }

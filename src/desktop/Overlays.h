@@ -10,6 +10,7 @@
 
 #include "platform/engine/Math.h"
 #include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/UiEvents.h"
 
 namespace desktop {
 
@@ -79,6 +80,8 @@ public:
     // Lets go of controls whose object was hidden or unloaded while held.
     void Refresh(engine::Vec2 screen);
     void Draw(Renderer& r, engine::Vec2 screen);
+    // Objects the front end leaves out (a control the player's layout switched off) take no touch.
+    void SetHidden(engine::UiHidden hidden) { hidden_ = std::move(hidden); }
 
     // The stick's axes for a point: the offset from the centre over the half size, at most 1 long.
     static engine::Vec2 StickValue(const engine::UiRect& rect, engine::Vec2 p);
@@ -95,6 +98,7 @@ private:
     std::vector<TouchControl> controls_;
     InputRouter& input_;
     std::map<std::string, Held> held_;  // by pointer
+    engine::UiHidden hidden_;
 };
 
 }  // namespace desktop

@@ -26,6 +26,7 @@ struct SettingRow {
     void (*set)(Settings&, float);         // sliders, t in 0..1
     void (*next)(Settings&);               // toggles and choices
     std::string (*text)(const Settings&);  // the value as shown
+    const char* opens = nullptr;           // a row that opens another page instead
 };
 struct SettingTab {
     const char* name;
@@ -115,6 +116,14 @@ const std::vector<SettingTab>& Tabs() {
              {"Aim assist (controller, touch)", K::Slider, [](const Settings& s) { return s.aimAssist; },
               [](Settings& s, float t) { s.aimAssist = std::round(t * 20) / 20; }, nullptr,
               [](const Settings& s) { return s.aimAssist <= 0 ? std::string("Off") : Percent(s.aimAssist); }},
+         }},
+        {"Touch",
+         {
+             {"On-screen controls' places", K::Choice, nullptr, nullptr, nullptr, [](const Settings&) { return std::string("Edit"); },
+              "touch"},
+             {"Second fire button (left)", K::Toggle, nullptr, nullptr,
+              [](Settings& s) { s.touchLayout.secondFire = !s.touchLayout.secondFire; },
+              [](const Settings& s) { return OnOff(s.touchLayout.secondFire); }},
          }},
         {"Game",
          {
@@ -234,7 +243,7 @@ Pages::Layout Pages::ControlsLayout(Vec2 screen) {
 }
 
 void Pages::Open(const std::string& page) {
-    if (page != "settings" && page != "controls") {
+    if (page != "settings" && page != "controls" && page != "touch") {
         engine::Log::Error("desktop: no page named '" + engine::Log::Printable(page) + "'");
         return;
     }
@@ -296,6 +305,7 @@ bool Pages::PadButtonPressed(SDL_GameControllerButton button) {
 bool Pages::PointerDown(Vec2 p, Vec2 screen) {
     if (!open()) return false;
     pointer_ = p;
+    if (page_ == "touch") return EditorDown(p, screen);
     if (page_ == "controls") {
         const Layout l = ControlsLayout(screen);
         // While listening, the left button is the new binding itself, wherever it is clicked.
@@ -343,6 +353,7 @@ bool Pages::PointerDown(Vec2 p, Vec2 screen) {
 
 void Pages::PointerMove(Vec2 p, Vec2 screen) {
     pointer_ = p;
+    if (page_ == "touch") return EditorMove(p, screen);
     if (!open() || dragging_ < 0 || page_ != "settings") return;
     const Row& r = SettingsLayout(screen, tab_).rows[static_cast<size_t>(dragging_)];
     const UiRect track = SliderTrack(r);
@@ -355,9 +366,19 @@ void Pages::PointerUp() {
     // A button acts on release, as on a desktop: a press dragged off it does nothing.
     const int was = pressed_;
     pressed_ = dragging_ = -1;
+    if (edit_ != Edit::None) {
+        edit_ = Edit::None;
+        changed_ = true;  // a place is saved once the drag ends
+    }
     if (!open() || was == -1) return;
     if (was == -2) {
         Close();
+    } else if (was == -3 && page_ == "touch") {
+        settings_.touchLayout.For(shape_).clear();
+        changed_ = true;
+    } else if (was == -4) {
+        settings_.touchLayout.secondFire = !settings_.touchLayout.secondFire;
+        changed_ = true;
     } else if (was == -3) {
         keymap_ = shipped_;
         keymapChanged_ = true;
@@ -365,9 +386,136 @@ void Pages::PointerUp() {
     } else if (was <= -10) {
         tab_ = static_cast<size_t>(-10 - was);
     } else if (page_ == "settings") {
-        Tabs()[tab_].rows[static_cast<size_t>(was)].next(settings_);
+        const SettingRow& row = Tabs()[tab_].rows[static_cast<size_t>(was)];
+        if (row.opens) {
+            Open(row.opens);
+            return;
+        }
+        row.next(settings_);
         changed_ = true;
     }
+}
+
+Pages::EditorLayout Pages::TouchEditorLayout(Vec2 screen) {
+    EditorLayout l;
+    const float k = ScaleFor(screen);
+    l.scale = k;
+    const float w = std::min(screen.x - 20 * k, 1100 * k), h = 64 * k;
+    l.bar = {(screen.x - w) * 0.5f, screen.y - h - 10 * k, w, h};
+    const float y = l.bar.y + 10 * k, bh = h - 20 * k;
+    float x = l.bar.x + 16 * k;
+    auto next = [&](float width) {
+        const UiRect r{x, y, width * k, bh};
+        x += (width + 12) * k;
+        return r;
+    };
+    l.title = next(300);
+    l.opacity = next(250);
+    l.secondFire = next(190);
+    l.reset = next(130);
+    l.done = next(130);
+    return l;
+}
+
+UiRect Pages::ResizeHandle(const UiRect& control, Vec2 screen) {
+    const float side = 30 * ScaleFor(screen);
+    return {control.x + control.width - side * 0.5f, control.y + control.height - side * 0.5f, side, side};
+}
+
+bool Pages::EditorDown(Vec2 p, Vec2 screen) {
+    shape_ = touch::ShapeOf(screen);
+    const EditorLayout l = TouchEditorLayout(screen);
+    if (l.done.Contains(p)) pressed_ = -2;
+    else if (l.reset.Contains(p)) pressed_ = -3;
+    else if (l.secondFire.Contains(p)) pressed_ = -4;
+    else if (l.opacity.Contains(p)) {
+        edit_ = Edit::Opacity;
+        EditorMove(p, screen);
+    }
+    if (pressed_ != -1 || edit_ != Edit::None || l.bar.Contains(p)) return true;
+    // Handles first (they stick out of their control), then the controls, the last listed on top.
+    const auto controls = touch::EditableControls();
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t i = controls.size(); i-- > 0;) {
+            const std::string_view name = controls[i].object;
+            const auto place = settings_.touchLayout.Find(name, shape_, touchDefaults_);
+            if (!place || !TouchControlShown(name)) continue;
+            const UiRect rect = place->Rect(screen);
+            if (!(pass == 0 ? ResizeHandle(rect, screen) : rect).Contains(p)) continue;
+            selected_ = std::string(name);
+            placeAtGrab_ = *place;
+            grab_ = p - rect.center();
+            grabDistance_ = std::max(glm::length(grab_), 1.0f);
+            edit_ = pass == 0 ? Edit::Resize : Edit::Move;
+            return true;
+        }
+    return true;
+}
+
+void Pages::EditorMove(Vec2 p, Vec2 screen) {
+    if (edit_ == Edit::None) return;
+    auto& places = settings_.touchLayout.For(shape_);
+    if (edit_ == Edit::Opacity) {
+        const auto place = settings_.touchLayout.Find(selected_, shape_, touchDefaults_);
+        if (!place) return;
+        const UiRect track = TouchEditorLayout(screen).opacity;
+        const float t = std::clamp((p.x - track.x) / std::max(track.width, 1.0f), 0.0f, 1.0f);
+        touch::ControlPlace changed = *place;
+        changed.opacity = std::round((touch::ControlPlace::kMinOpacity + t * (1 - touch::ControlPlace::kMinOpacity)) * 100) / 100;
+        places[selected_] = changed;
+        return;
+    }
+    if (edit_ == Edit::Move) {
+        places[selected_] = placeAtGrab_.MovedTo(p - grab_, screen);
+        return;
+    }
+    // Resizing: the corner follows the pointer's distance from the centre, which stays put.
+    const Vec2 centre = placeAtGrab_.Rect(screen).center();
+    places[selected_] = placeAtGrab_.Resized(glm::length(p - centre) / grabDistance_);
+}
+
+void Pages::DrawEditor(Renderer& r, Vec2 screen) {
+    shape_ = touch::ShapeOf(screen);
+    const EditorLayout l = TouchEditorLayout(screen);
+    const float k = l.scale;
+    r.Rect({0, 0, screen.x, screen.y}, {0, 0, 0, 0.35f});
+    auto outline = [&](const UiRect& b, const Color& c, float t) {
+        r.Rect({b.x, b.y, b.width, t}, c);
+        r.Rect({b.x, b.y + b.height - t, b.width, t}, c);
+        r.Rect({b.x, b.y, t, b.height}, c);
+        r.Rect({b.x + b.width - t, b.y, t, b.height}, c);
+    };
+    for (const auto& c : touch::EditableControls()) {
+        const auto place = settings_.touchLayout.Find(c.object, shape_, touchDefaults_);
+        if (!place || !TouchControlShown(c.object)) continue;
+        const UiRect rect = place->Rect(screen);
+        const bool chosen = selected_ == c.object;
+        r.Rect(rect, {0.85f, 0.87f, 0.9f, 0.25f + 0.5f * place->opacity});
+        outline(rect, chosen ? kAccent : kInk, chosen ? 3 * k : 1.5f * k);
+        r.Label(std::string(c.caption), Px(16, k), rect, {0.05f, 0.05f, 0.08f, 1}, 4);
+        r.Rect(ResizeHandle(rect, screen), chosen ? kAccent : kInk);
+    }
+    r.Rect(l.bar, kCard);
+    std::string title = "Touch layout (" + std::string(touch::ShapeName(shape_)) + ")";
+    for (const auto& c : touch::EditableControls())
+        if (c.object == selected_) title += ": " + std::string(c.caption);
+    r.Label(title, Px(20, k), l.title, kInk, 3);
+    const auto place = settings_.touchLayout.Find(selected_, shape_, touchDefaults_);
+    const float t = place ? (place->opacity - touch::ControlPlace::kMinOpacity) / (1 - touch::ControlPlace::kMinOpacity) : 1;
+    const UiRect track{l.opacity.x, l.opacity.y + l.opacity.height * 0.4f, l.opacity.width * 0.6f, l.opacity.height * 0.2f};
+    r.Rect(track, kTrack);
+    r.Rect({track.x, track.y, track.width * t, track.height}, kAccent);
+    r.Label("Opacity " + Percent(place ? place->opacity : 1), Px(16, k),
+            {track.x + track.width + 8 * k, l.opacity.y, l.opacity.width * 0.4f - 8 * k, l.opacity.height}, kInk, 3);
+    auto button = [&](const UiRect& box, const std::string& text, bool pressed) {
+        r.Rect(box, pressed ? kPressed : box.Contains(pointer_) ? kHover : kTrack);
+        r.Label(text, Px(18, k), box, kInk, 4);
+    };
+    button(l.secondFire, std::string("Left fire: ") + OnOff(settings_.touchLayout.secondFire), pressed_ == -4);
+    button(l.reset, "Reset", pressed_ == -3);
+    button(l.done, "Done", pressed_ == -2);
+    r.Label("Drag a control to move it, its corner to resize it", Px(18, k),
+            {l.bar.x, l.bar.y - 40 * k, l.bar.width, 32 * k}, kInk, 4);
 }
 
 void Pages::Notice(const std::string& text) { notices_.push_back({text, 4.0}); }
@@ -384,7 +532,9 @@ void Pages::Draw(Renderer& r, Vec2 screen) {
         r.Rect(box, pressed ? kPressed : box.Contains(pointer_) ? kHover : kTrack);
         r.Label(text, Px(static_cast<float>(size), k), box, kInk, 4);
     };
-    if (open() && page_ == "controls") {
+    if (open() && page_ == "touch") {
+        DrawEditor(r, screen);
+    } else if (open() && page_ == "controls") {
         r.Rect({0, 0, screen.x, screen.y}, kShade);
         const Layout l = ControlsLayout(screen);
         r.Rect(l.card, kCard);

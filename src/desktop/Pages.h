@@ -1,7 +1,8 @@
 #pragma once
-// The desktop's own pages over the game: the settings page (in tabs: general, aim), the controls page
-// (every action's key, mouse button and controller button, rebound by pressing the new one), short
-// notices (a link that would not open) and the frame counter. A scene button opens a page by name
+// The desktop's own pages over the game: the settings page (in tabs: general, aim, touch), the
+// controls page (every action's key, mouse button and controller button, rebound by pressing the new
+// one), the touch-layout editor (each on-screen control dragged to its place, resized by its corner,
+// faded by a slider), short notices (a link that would not open) and the frame counter. A scene button opens a page by name
 // through engine::FrontEndPage; an open page takes every pointer and Escape closes it.
 #include <string>
 #include <vector>
@@ -22,7 +23,7 @@ public:
     Pages(Settings& settings, Keymap& keymap, Keymap shipped)
         : settings_(settings), keymap_(keymap), shipped_(std::move(shipped)) {}
 
-    void Open(const std::string& page);  // "settings" or "controls"; anything else is logged and ignored
+    void Open(const std::string& page);  // "settings", "controls" or "touch"; anything else is logged and ignored
     void Close() {
         page_.clear();
         listening_ = -1;
@@ -87,6 +88,21 @@ public:
     // A slider row's track: its left end is the lowest value, its right end the highest.
     static engine::UiRect SliderTrack(const Row& row);
 
+    // The touch-layout editor: its bar along the top, and the handle at a control's corner that resizes it.
+    struct EditorLayout {
+        engine::UiRect bar, title, opacity, secondFire, reset, done;
+        float scale = 1;
+    };
+    static EditorLayout TouchEditorLayout(engine::Vec2 screen);
+    static engine::UiRect ResizeHandle(const engine::UiRect& control, engine::Vec2 screen);
+    // The game's default places of the on-screen controls (the editor's start and its reset).
+    void SetTouchDefaults(touch::TouchLayout defaults) { touchDefaults_ = std::move(defaults); }
+    const touch::TouchLayout& touchDefaults() const { return touchDefaults_; }
+    // Whether a control is on screen in the player's layout (the second fire button only when on).
+    bool TouchControlShown(std::string_view object) const {
+        return object != touch::kSecondFire || settings_.touchLayout.secondFire;
+    }
+
     // The settings page's tabs and the controls page's actions, in the order shown.
     static std::vector<std::string> SettingsTabs();
     static const std::vector<std::string>& ControlActions();
@@ -96,6 +112,9 @@ public:
     static const std::vector<std::pair<int, int>>& WindowSizes();
 
 private:
+    bool EditorDown(engine::Vec2 p, engine::Vec2 screen);
+    void EditorMove(engine::Vec2 p, engine::Vec2 screen);
+    void DrawEditor(Renderer& r, engine::Vec2 screen);
     void Bound(const std::string& action, const std::string& input, const std::string& takenFrom);
 
     Settings& settings_;
@@ -107,6 +126,14 @@ private:
     int pressed_ = -1;   // row pressed, -2 the close button, -3 the reset button, -10 - n tab n
     int listening_ = -1;  // controls row waiting for its new input
     bool listenPad_ = false;
+    touch::TouchLayout touchDefaults_;
+    // The editor's control under the pointer: moved by its body, resized by its corner handle.
+    std::string selected_ = "FireButton";
+    enum class Edit { None, Move, Resize, Opacity } edit_ = Edit::None;
+    engine::Vec2 grab_{0, 0};
+    float grabDistance_ = 1;
+    touch::ControlPlace placeAtGrab_;
+    touch::ScreenShape shape_ = touch::ScreenShape::Standard;
     engine::Vec2 pointer_{-1, -1};
     bool changed_ = false, keymapChanged_ = false;
     struct Shown {

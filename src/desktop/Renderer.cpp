@@ -281,7 +281,9 @@ void Renderer::DrawUi(int width, int height) {
             const UiRect part = img.FilledPart(e.rect);
             if (part.width > 0 && part.height > 0 && img.color.a > 0.001f) {
                 const Texture* tex = PictureTexture(img.activeSprite().name);
-                SetColour(ButtonColour(img.color, state));
+                Color face = ButtonColour(img.color, state);
+                face.a *= e.opacity;
+                SetColour(face);
                 if (tex && img.preserveAspect && img.type == engine::Image::Type::Simple) {
                     DrawFitted(*tex, e.rect, img.letterbox, angle, pivot);
                 } else if (tex) {
@@ -304,6 +306,7 @@ void Renderer::DrawUi(int width, int height) {
             const engine::Text& t = *e.text;
             Color c = Mul(t.color, t.materialColor);
             if (state == ButtonState::Disabled) c.a *= 0.55f;
+            c.a *= e.opacity;
             if (c.a <= 0.001f) continue;
             const int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(t.fontSize) * e.scale)));
             const bool named = textFilter_ && t.text.find('{') != std::string::npos;

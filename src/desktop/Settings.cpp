@@ -80,6 +80,12 @@ Settings Settings::Parse(const std::string& json, std::vector<std::string>* erro
     Number(doc, "aimSensitivity", kMinSensitivity, kMaxSensitivity, s.aimSensitivity, errors);
     Flag(doc, "lookAcceleration", s.lookAcceleration, errors);
     Number(doc, "aimAssist", 0, 1, s.aimAssist, errors);
+    if (doc.contains("touchLayout")) {
+        std::vector<std::string> local;
+        s.touchLayout = touch::TouchLayout::FromJson(doc["touchLayout"], &local);
+        if (errors)
+            for (auto& e : local) errors->push_back("touchLayout." + e);
+    }
     if (doc.contains("onScreenControls")) {
         const auto& v = doc["onScreenControls"];
         const std::string t = v.is_string() ? v.get<std::string>() : "";
@@ -118,6 +124,7 @@ std::string Settings::ToJson() const {
     doc["aimSensitivity"] = two(aimSensitivity);
     doc["lookAcceleration"] = lookAcceleration;
     doc["aimAssist"] = two(aimAssist);
+    doc["touchLayout"] = nlohmann::ordered_json::parse(touchLayout.ToJson().dump());
     doc["difficulty"] = difficulty == 0 ? "easy" : difficulty == 2 ? "hard" : "normal";
     return doc.dump(2) + "\n";
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/touch/TouchLayout.h"
+
 namespace desktop {
 
 enum class OnScreenControls { Automatic, Always, Never };
@@ -25,6 +27,8 @@ struct Settings {
     float aimSensitivity = 1.0f;  // times the key map's turn rate while aiming down the sights, 0.1 .. 5
     bool lookAcceleration = true;  // a controller stick turns faster the further it is pushed
     float aimAssist = 0.5f;        // 0 (off) .. 1; controllers and touch only, never the mouse
+    // The player's places for the on-screen controls, per screen shape (the game's defaults for the rest).
+    touch::TouchLayout touchLayout;
     int difficulty = 1;  // the enemies': 0 easy, 1 normal, 2 hard; "easy", "normal", "hard" in the file
 
     static constexpr float kMinSensitivity = 0.1f, kMaxSensitivity = 5.0f;

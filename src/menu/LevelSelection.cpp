@@ -64,10 +64,13 @@ engine::Routine LevelSelection::DelayLevel() {
 
 void RegisterLevelSelection(engine::Registry& r) {
     r.Add<LevelSelection>("LevelSelection")
-        .Field("levelButton", &LevelSelection::levelButton)
-        .Field("UnlockEffect", &LevelSelection::UnlockEffect)
-        .Field("unlockLevelNum", &LevelSelection::unlockLevelNum)
-        .Field("loading", &LevelSelection::loading)
+        .Field("levelButton", &LevelSelection::levelButton,
+               "per level: its button; the button's first child is its lock overlay")
+        .Field("UnlockEffect", &LevelSelection::UnlockEffect,
+               "per level: the highlight shown on the newest playable level's button")
+        .State("unlockLevelNum", &LevelSelection::unlockLevelNum,
+               "the saved \"UnlockedLevel\" read when the panel was last shown")
+        .Field("loading", &LevelSelection::loading, "the loading screen shown while the gameplay scene is prepared")
         .Handler("unlockLevels", &LevelSelection::unlockLevels)
         .Handler("LevelCounter", &LevelSelection::LevelCounter);
 }

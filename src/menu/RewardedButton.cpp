@@ -24,8 +24,10 @@ void RewardedButton::Request() {
 
 void RegisterRewardedButton(engine::Registry& r) {
     r.Add<RewardedButton>("RewardedButton")
-        .Field("onRewarded", &RewardedButton::onRewarded)
-        .Field("hideOnReward", &RewardedButton::hideOnReward, "the panel hidden once the reward is paid (a one-off offer)")
+        .Field("onRewarded", &RewardedButton::onRewarded,
+               "handlers called once the rewarded advert this button shows has paid out")
+        .Field("hideOnReward", &RewardedButton::hideOnReward,
+               "the panel hidden once the reward is paid (a one-off offer)")
         .Handler("Request", &RewardedButton::Request);
 }
 

@@ -185,18 +185,20 @@ void InputControl::ApplyScopeView(bool scoped) const {
 void RegisterInputControl(engine::Registry& r) {
     using C = InputControl;
     r.Add<C, kit::InputFlags>("InputControl")
-        .Field("MainCamra", &C::MainCamra)
-        .Field("Sniper_Anim", &C::Sniper_Anim)
-        .Field("ArmMesh1", &C::ArmMesh1)
-        .Field("ArmMesh2", &C::ArmMesh2)
-        .Field("Sniper_Anim2", &C::Sniper_Anim2)
-        .Field("ScopeImage1", &C::ScopeImage1)
-        .Field("ScopeImage2", &C::ScopeImage2)
-        .Field("onbutt", &C::onbutt)
-        .Field("offbutt", &C::offbutt)
-        .Field("Sourcebutton", &C::Sourcebutton)
-        .Field("onoff", &C::onoff)
-        .Field("AimCrossshare", &C::AimCrossshare)
+        .Field("MainCamra", &C::MainCamra, "the main camera; the crosshair ray starts there and runs along its view")
+        .Field("Sniper_Anim", &C::Sniper_Anim,
+               "the sniper rifle's model, shown in the normal view and hidden in the scope view")
+        .Field("ArmMesh1", &C::ArmMesh1, "the arms' first mesh, hidden in the scope view")
+        .Field("ArmMesh2", &C::ArmMesh2, "the arms' second mesh, hidden in the scope view")
+        .Field("Sniper_Anim2", &C::Sniper_Anim2,
+               "the second sniper model, shown in the normal view and hidden in the scope view")
+        .Field("ScopeImage1", &C::ScopeImage1, "scope lens picture, shown in the scope view only")
+        .Field("ScopeImage2", &C::ScopeImage2, "scope frame picture, shown in the scope view only")
+        .Field("onbutt", &C::onbutt, "the auto-fire button's \"on\" picture; left empty, the game has no auto-fire")
+        .Field("offbutt", &C::offbutt, "the auto-fire button's \"off\" picture")
+        .Field("Sourcebutton", &C::Sourcebutton, "the auto-fire on/off button whose picture is swapped")
+        .Field("onoff", &C::onoff, "auto-fire is on: the fire button shoots while an enemy is under the crosshair")
+        .Field("AimCrossshare", &C::AimCrossshare, "the enemy indicator shown while an enemy is under the crosshair")
         .Handler("OnOffMehtod", &C::OnOffMehtod);
     // The kit's player rig names the kit's plain input flags; in the game it carries the game's mapping.
     r.StandsInFor<C, kit::InputFlags>("InputFlags");

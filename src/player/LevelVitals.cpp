@@ -27,8 +27,8 @@ void LevelVitals::Start() {
 
 void RegisterLevelVitals(engine::Registry& r) {
     r.Add<LevelVitals>("LevelVitals")
-        .Field("usePlayerHunger", &LevelVitals::usePlayerHunger)
-        .Field("usePlayerThirst", &LevelVitals::usePlayerThirst);
+        .Field("usePlayerHunger", &LevelVitals::usePlayerHunger, "hunger rises on this level")
+        .Field("usePlayerThirst", &LevelVitals::usePlayerThirst, "thirst rises on this level");
 }
 
 }  // namespace game

@@ -1067,6 +1067,75 @@ TEST(DesktopWindow, AKeyReboundOnTheControlsPageWalksThePlayerInTheLevel) {
     EXPECT_EQ(written["keys"]["Space"], "Jump") << "the rest of the key map is kept";
 }
 
+void PushMotion(Vec2 screenPoint) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = static_cast<int>(screenPoint.x);
+    e.motion.y = 720 - static_cast<int>(screenPoint.y);
+    SDL_PushEvent(&e);
+}
+
+// The touch-layout editor with the mouse: the fire button is dragged to the middle of the screen and
+// made larger by its corner; back in the level a finger on its new place fires and one on its old
+// place does nothing; the place is kept in the settings file for this screen shape.
+TEST(DesktopWindow, AFireButtonDraggedAndResizedInTheEditorFiresFromItsNewPlaceOnly) {
+    testsupport::TempDir save, config;
+    const auto file = config.path() / "settings.json";
+    entry::WindowOptions o = LevelOptions(save, 6, 60);
+    o.settingsFile = file;
+    const Vec2 to{640, 300};
+    Vec2 from{}, handle{};
+    engine::UiRect moved{}, resized{};
+    bool firedAtNew = false, firedAtOld = true;
+    auto fireRect = [] { return engine::LayoutRect(*engine::Engine::Current().Find("FireButton", false), {1280, 720}); };
+    auto mouse = [](Uint32 type, Vec2 p) { Push(type, static_cast<int>(p.x), 720 - static_cast<int>(p.y)); };
+    o.beforeFrame = [&](int frame) {
+        if (frame == 1) {
+            from = fireRect().center();
+            engine::Application::RequestPage("touch");
+        }
+        if (frame == 3) mouse(SDL_MOUSEBUTTONDOWN, from);
+        if (frame >= 4 && frame < 8) PushMotion(from + (to - from) * (static_cast<float>(frame - 3) / 4));
+        if (frame == 8) mouse(SDL_MOUSEBUTTONUP, to);
+        if (frame == 10) {
+            moved = fireRect();
+            handle = desktop::Pages::ResizeHandle(moved, {1280, 720}).center();
+            mouse(SDL_MOUSEBUTTONDOWN, handle);
+        }
+        if (frame == 11) PushMotion(handle + Vec2(30, 30));
+        if (frame == 12) mouse(SDL_MOUSEBUTTONUP, handle + Vec2(30, 30));
+        if (frame == 14) {
+            resized = fireRect();
+            const Vec2 done = desktop::Pages::TouchEditorLayout({1280, 720}).done.center();
+            mouse(SDL_MOUSEBUTTONDOWN, done);
+            mouse(SDL_MOUSEBUTTONUP, done);
+        }
+        if (frame == 20) PushFinger(SDL_FINGERDOWN, to);
+        if (frame == 26) firedAtNew = touch::TouchInput::GetButton("Fire");
+        if (frame == 28) PushFinger(SDL_FINGERUP, to);
+        if (frame == 34) PushFinger(SDL_FINGERDOWN, from);
+        if (frame == 40) firedAtOld = touch::TouchInput::GetButton("Fire");
+        if (frame == 42) PushFinger(SDL_FINGERUP, from);
+    };
+    std::string pageAtEnd = "?";
+    o.afterFrame = [&](int frame, const desktop::FrameView& v) {
+        if (frame == 18) pageAtEnd = v.page;
+    };
+    EXPECT_EQ(entry::PlayInWindow(o), 0);
+    EXPECT_NEAR(moved.center().x, to.x, 1) << "the button followed the drag";
+    EXPECT_NEAR(moved.center().y, to.y, 1);
+    EXPECT_NEAR(moved.width, 150, 1) << "moving keeps the size";
+    EXPECT_GT(resized.width, moved.width * 1.3f) << "dragging the corner outward made it larger";
+    EXPECT_NEAR(resized.center().x, to.x, 1) << "resizing keeps the centre";
+    EXPECT_EQ(pageAtEnd, "") << "Done closed the editor";
+    EXPECT_TRUE(firedAtNew) << "a finger on the new place holds Fire";
+    EXPECT_FALSE(firedAtOld) << "the old place does nothing";
+    const auto written = nlohmann::json::parse(testsupport::ReadFile(file));
+    ASSERT_TRUE(written["touchLayout"]["16:9"].contains("FireButton"));
+    EXPECT_EQ(written["touchLayout"]["16:9"]["FireButton"]["anchor"], nlohmann::json::array({0, 0}));
+    EXPECT_TRUE(written["touchLayout"]["wide"].empty()) << "the phone-wide layout is its own";
+}
+
 void PushKey(SDL_Keycode key) {
     Push(SDL_KEYDOWN, 0, 0, key);
     Push(SDL_KEYUP, 0, 0, key);

@@ -36,10 +36,12 @@ void AimSights::LateUpdate() {
 void RegisterAimSights(engine::Registry& r) {
     r.Add<AimSights>("AimSights")
         .Enum("zoomMode", &AimSights::zoomMode,
-              {{"hold", zoomType::hold}, {"toggle", zoomType::toggle}, {"both", zoomType::both}})
-        .Field("reloading", &AimSights::reloading)
-        .Field("defaultFov", &AimSights::defaultFov)
-        .Field("zoomSpeed", &AimSights::zoomSpeed);
+              {{"hold", zoomType::hold}, {"toggle", zoomType::toggle}, {"both", zoomType::both}},
+              "how the zoom input works: toggle (tap), hold, or both (a tap toggles, a hold zooms while held)")
+        .State("reloading", &AimSights::reloading, "a reload is under way; zoom waits for it to finish")
+        .Field("defaultFov", &AimSights::defaultFov, "camera field of view when not zoomed, vertical degrees")
+        .Field("zoomSpeed", &AimSights::zoomSpeed,
+               "share of the remaining field-of-view change closed per second while zooming in or out");
 }
 
 }  // namespace kit

@@ -35,13 +35,18 @@ void CameraRig::SettleKick() { transform().SetLocalRotation(rest_); }
 
 void RegisterCameraRig(engine::Registry& r) {
     r.Add<CameraRig>("CameraRig")
-        .Field("weaponObj", &CameraRig::weaponObj)
-        .Field("thirdPersonActive", &CameraRig::thirdPersonActive)
-        .Field("thirdPersonDistance", &CameraRig::thirdPersonDistance)
-        .Field("zoomDistance", &CameraRig::zoomDistance)
-        .Field("currentDistance", &CameraRig::currentDistance)
-        .Field("distanceSpeed", &CameraRig::distanceSpeed)
-        .Field("kickRecovery", &CameraRig::kickRecovery);
+        .Field("weaponObj", &CameraRig::weaponObj,
+               "the weapon object that follows the camera; the player reads it at start")
+        .Field("thirdPersonActive", &CameraRig::thirdPersonActive,
+               "start in the third-person view instead of first person")
+        .Field("thirdPersonDistance", &CameraRig::thirdPersonDistance,
+               "how far behind the player the third-person camera sits, units")
+        .Field("zoomDistance", &CameraRig::zoomDistance,
+               "extra distance back while the third-person view is zoomed out, units")
+        .State("currentDistance", &CameraRig::currentDistance,
+               "how far behind the player the camera is now, easing toward its goal (units)")
+        .Field("distanceSpeed", &CameraRig::distanceSpeed, "share of the gap to the goal distance closed per second")
+        .Field("kickRecovery", &CameraRig::kickRecovery, "share of a damage kick's offset recovered per second");
 }
 
 }  // namespace kit

@@ -32,9 +32,9 @@ void DamageZone::Hurt(PlayerContract& player) {
 
 void RegisterDamageZone(engine::Registry& r) {
     r.Add<DamageZone>("DamageZone")
-        .Field("damage", &DamageZone::damage)
-        .Field("delay", &DamageZone::delay)
-        .Field("instantDeath", &DamageZone::instantDeath);
+        .Field("damage", &DamageZone::damage, "hit points taken from the player per delay while inside")
+        .Field("delay", &DamageZone::delay, "seconds between two doses of damage while the player stays inside")
+        .Field("instantDeath", &DamageZone::instantDeath, "entering kills the player outright");
 }
 
 }  // namespace kit

@@ -79,15 +79,19 @@ void ExplosiveProjectile::Explode() {
 
 void RegisterExplosiveProjectile(engine::Registry& r) {
     r.Add<ExplosiveProjectile>("ExplosiveProjectile")
-        .Field("velocity", &ExplosiveProjectile::velocity)
-        .Field("gravity", &ExplosiveProjectile::gravity)
-        .Field("fuseTime", &ExplosiveProjectile::fuseTime)
-        .Field("radius", &ExplosiveProjectile::radius)
-        .Field("damage", &ExplosiveProjectile::damage)
-        .Field("explosionForce", &ExplosiveProjectile::explosionForce)
-        .Field("fromPlayer", &ExplosiveProjectile::fromPlayer)
-        .Field("explosionSound", &ExplosiveProjectile::explosionSound)
-        .Field("groundMask", &ExplosiveProjectile::groundMask);
+        .State("velocity", &ExplosiveProjectile::velocity,
+               "speed and direction in flight, units per second; the throw sets it")
+        .Field("gravity", &ExplosiveProjectile::gravity, "downward acceleration in flight, units per second squared")
+        .Field("fuseTime", &ExplosiveProjectile::fuseTime, "seconds from the throw to the blast")
+        .Field("radius", &ExplosiveProjectile::radius, "reach of the blast, units")
+        .Field("damage", &ExplosiveProjectile::damage,
+               "hit points taken at the centre of the blast, falling off to 0 at the radius")
+        .Field("explosionForce", &ExplosiveProjectile::explosionForce,
+               "push given to bodies in the blast, units per second at the centre")
+        .Field("fromPlayer", &ExplosiveProjectile::fromPlayer, "thrown by the player: its kills count as the player's")
+        .Field("explosionSound", &ExplosiveProjectile::explosionSound, "clip played at the blast")
+        .Field("groundMask", &ExplosiveProjectile::groundMask,
+               "layers it lands on (a bit per layer); bodies are left out so it does not stop on them");
 }
 
 }  // namespace kit

@@ -99,9 +99,9 @@ void HandsMotion::LateUpdate() {
 
 void RegisterHandsMotion(engine::Registry& r) {
     r.Add<HandsMotion>("HandsMotion")
-        .Field("bobAmount", &HandsMotion::bobAmount)
-        .Field("recoilKick", &HandsMotion::recoilKick)
-        .Field("recoilLift", &HandsMotion::recoilLift);
+        .Field("bobAmount", &HandsMotion::bobAmount, "how far the weapon in hand sways at walking speed, units")
+        .Field("recoilKick", &HandsMotion::recoilKick, "how far the weapon jumps back on a shot, units")
+        .Field("recoilLift", &HandsMotion::recoilLift, "how far the weapon tips up on a shot, radians");
 }
 
 }  // namespace kit

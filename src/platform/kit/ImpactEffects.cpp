@@ -268,10 +268,12 @@ void ImpactEffects::Update() {
 
 void RegisterImpactEffects(engine::Registry& r) {
     r.Add<ImpactEffects>("ImpactEffects")
-        .Field("impactParticles", &ImpactEffects::impactParticles)
-        .Field("particlesPerImpact", &ImpactEffects::particlesPerImpact)
-        .Field("maxMarks", &ImpactEffects::maxMarks)
-        .Field("showEffects", &ImpactEffects::showEffects);
+        .Field("impactParticles", &ImpactEffects::impactParticles,
+               "particle system moved to each bullet impact and emitted there")
+        .Field("particlesPerImpact", &ImpactEffects::particlesPerImpact, "particles emitted at each impact")
+        .Field("maxMarks", &ImpactEffects::maxMarks, "bullet marks kept on walls at once; the oldest goes first")
+        .Field("showEffects", &ImpactEffects::showEffects,
+               "draw muzzle flashes, tracers, casings, marks and smoke; off keeps only the records");
 }
 
 }  // namespace kit

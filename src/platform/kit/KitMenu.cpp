@@ -17,7 +17,9 @@ void KitMenu::OnDisable() {
 }
 
 void RegisterKitMenu(engine::Registry& r) {
-    r.Add<KitMenu>("KitMenu").Field("useMainMenu", &KitMenu::useMainMenu).Field("menuObj", &KitMenu::menuObj);
+    r.Add<KitMenu>("KitMenu")
+        .Field("useMainMenu", &KitMenu::useMainMenu, "the menu input opens the kit's menu")
+        .Field("menuObj", &KitMenu::menuObj, "the kit menu's panel, shown while the component is enabled");
 }
 
 }  // namespace kit

@@ -64,14 +64,15 @@ void LookController::LookAt(const Vec3& worldPoint) {
 
 void RegisterLookController(engine::Registry& r) {
     r.Add<LookController>("LookController")
-        .Field("sensitivityX", &LookController::sensitivityX)
-        .Field("sensitivityY", &LookController::sensitivityY)
-        .Field("minimumY", &LookController::minimumY)
-        .Field("maximumY", &LookController::maximumY)
-        .Field("rotationX", &LookController::rotationX)
-        .Field("rotationY", &LookController::rotationY)
-        .Field("dzAiming", &LookController::dzAiming)
-        .Field("playerObj", &LookController::playerObj);
+        .Field("sensitivityX", &LookController::sensitivityX, "degrees of yaw per unit of look input per frame")
+        .Field("sensitivityY", &LookController::sensitivityY, "degrees of pitch per unit of look input per frame")
+        .Field("minimumY", &LookController::minimumY, "lowest the view can look down, degrees (negative)")
+        .Field("maximumY", &LookController::maximumY, "highest the view can look up, degrees")
+        .State("rotationX", &LookController::rotationX, "yaw of the view, degrees")
+        .State("rotationY", &LookController::rotationY, "pitch of the view, degrees, up positive")
+        .State("dzAiming", &LookController::dzAiming, "dead-zone aiming is on: the weapon moves before the view turns")
+        .Field("playerObj", &LookController::playerObj,
+               "the body that turns with the view's yaw; none: the parent object");
 }
 
 }  // namespace kit

@@ -30,9 +30,11 @@ void NpcBodyZone::ApplyDamage(float damage, const engine::Vec3& attackDir, const
 
 void RegisterNpcBodyZone(engine::Registry& r) {
     r.Add<NpcBodyZone>("NpcBodyZone")
-        .Field("AIComponent", &NpcBodyZone::AIComponent)
-        .Field("damageMultiplier", &NpcBodyZone::damageMultiplier)
-        .Field("damageForce", &NpcBodyZone::damageForce);
+        .Field("AIComponent", &NpcBodyZone::AIComponent,
+               "the brain of the character this zone belongs to; hits reach its health and its fight through it")
+        .Field("damageMultiplier", &NpcBodyZone::damageMultiplier,
+               "factor applied to the player's damage on this zone (a head takes more)")
+        .Field("damageForce", &NpcBodyZone::damageForce, "push passed on to the ragdoll by a hit on this zone");
 }
 
 }  // namespace kit

@@ -173,21 +173,24 @@ void NpcHealth::RagdollDeath(engine::Rigidbody* hitBody, float bodyForce) {
 
 void RegisterNpcHealth(engine::Registry& r) {
     r.Add<NpcHealth>("NpcHealth")
-        .Field("hitPoints", &NpcHealth::hitPoints)
-        .Field("painSound", &NpcHealth::painSound)
-        .Field("initialHitPoints", &NpcHealth::initialHitPoints)
-        .Field("bodies", &NpcHealth::bodies)
-        .Field("ragdollActive", &NpcHealth::ragdollActive)
-        .Field("sloMoDeathChance", &NpcHealth::sloMoDeathChance)
-        .Field("sloMoDeathTime", &NpcHealth::sloMoDeathTime)
-        .Field("sloMoBackstab", &NpcHealth::sloMoBackstab)
-        .Field("sloMoBackstabTime", &NpcHealth::sloMoBackstabTime)
-        .Field("deadReplacement", &NpcHealth::deadReplacement)
-        .Field("removeDelay", &NpcHealth::removeDelay)
-        .Field("toppleSpeed", &NpcHealth::toppleSpeed)
-        .Field("attackerPos", &NpcHealth::attackerPos)
-        .Field("attackDir", &NpcHealth::attackDir)
-        .Field("explosionDamage", &NpcHealth::explosionDamage);
+        .Field("hitPoints", &NpcHealth::hitPoints, "health at start, hit points; 0 or less is death")
+        .Field("painSound", &NpcHealth::painSound, "cry of a hit that does not kill, through the brain's voice")
+        .Field("initialHitPoints", &NpcHealth::initialHitPoints,
+               "health it comes back with; 0 takes hitPoints at awake")
+        .Field("bodies", &NpcHealth::bodies, "the ragdoll's rigid bodies, loosened on a ragdoll death")
+        .State("ragdollActive", &NpcHealth::ragdollActive, "the body has gone limp as a ragdoll")
+        .Field("sloMoDeathChance", &NpcHealth::sloMoDeathChance, "chance 0..1 that a kill starts bullet time")
+        .Field("sloMoDeathTime", &NpcHealth::sloMoDeathTime, "seconds of bullet time after a kill")
+        .Field("sloMoBackstab", &NpcHealth::sloMoBackstab, "a backstab kill starts bullet time")
+        .Field("sloMoBackstabTime", &NpcHealth::sloMoBackstabTime, "seconds of bullet time after a backstab kill")
+        .Field("deadReplacement", &NpcHealth::deadReplacement,
+               "prefab left in place of a plain death; \"\" removes the body")
+        .Field("removeDelay", &NpcHealth::removeDelay, "seconds a plain death waits before the body goes")
+        .Field("toppleSpeed", &NpcHealth::toppleSpeed,
+               "how hard a ragdoll death throws the body over, radians per second")
+        .State("attackerPos", &NpcHealth::attackerPos, "where the last attack came from, world position")
+        .State("attackDir", &NpcHealth::attackDir, "direction of the last attack")
+        .State("explosionDamage", &NpcHealth::explosionDamage, "the last damage came from a blast");
 }
 
 }  // namespace kit

@@ -17,7 +17,9 @@ void OriginShifter::LateUpdate() {
 }
 
 void RegisterOriginShifter(engine::Registry& r) {
-    r.Add<OriginShifter>("OriginShifter").Field("threshold", &OriginShifter::threshold);
+    r.Add<OriginShifter>("OriginShifter")
+        .Field("threshold", &OriginShifter::threshold,
+               "how far the player may walk from the origin before the world moves back, units");
 }
 
 }  // namespace kit

@@ -74,25 +74,36 @@ engine::TypeBuilder<T> AddPickup(engine::Registry& r, const char* name) {
 void RegisterPickups(engine::Registry& r) {
     // The fields and the "PickUpItem" receiver every pickup shares.
     r.Add<PickupItem>("PickupItem")
-        .Field("removeOnUse", &PickupItem::removeOnUse)
-        .Field("pickupSound", &PickupItem::pickupSound)
+        .Field("removeOnUse", &PickupItem::removeOnUse,
+               "the item disappears once picked up; false leaves it for another use")
+        .Field("pickupSound", &PickupItem::pickupSound, "clip played once when the item is picked up")
         .Handler("PickUpItem", &PickupItem::PickUpItem);
     AddPickup<HealthPickupItem>(r, "HealthPickupItem")
-        .Field("healthToAdd", &HealthPickupItem::healthToAdd)
-        .Field("healthPickupReticle", &HealthPickupItem::healthPickupReticle);
+        .Field("healthToAdd", &HealthPickupItem::healthToAdd,
+               "hit points restored on pick-up (up to the player's maximum)")
+        .Field("healthPickupReticle", &HealthPickupItem::healthPickupReticle,
+               "crosshair sprite shown while this kit lies under the use ray");
     AddPickup<FoodPickupItem>(r, "FoodPickupItem")
-        .Field("hungerToRemove", &FoodPickupItem::hungerToRemove)
-        .Field("healthToAdd", &FoodPickupItem::healthToAdd);
+        .Field("hungerToRemove", &FoodPickupItem::hungerToRemove,
+               "hunger points taken off on pick-up (hunger never goes below 0)")
+        .Field("healthToAdd", &FoodPickupItem::healthToAdd,
+               "hit points restored on pick-up (up to the player's maximum)");
     AddPickup<DrinkPickupItem>(r, "DrinkPickupItem")
-        .Field("thirstToRemove", &DrinkPickupItem::thirstToRemove)
-        .Field("healthToAdd", &DrinkPickupItem::healthToAdd);
+        .Field("thirstToRemove", &DrinkPickupItem::thirstToRemove,
+               "thirst points taken off on pick-up (thirst never goes below 0)")
+        .Field("healthToAdd", &DrinkPickupItem::healthToAdd,
+               "hit points restored on pick-up (up to the player's maximum)");
     AddPickup<AmmoPickupItem>(r, "AmmoPickupItem")
-        .Field("weaponNumber", &AmmoPickupItem::weaponNumber)
-        .Field("ammoToAdd", &AmmoPickupItem::ammoToAdd)
-        .Field("ammoPickupReticle", &AmmoPickupItem::ammoPickupReticle);
+        .Field("weaponNumber", &AmmoPickupItem::weaponNumber,
+               "the weapon (its inventory slot number) whose ammunition this box holds")
+        .Field("ammoToAdd", &AmmoPickupItem::ammoToAdd, "spare rounds given to the weapon on pick-up")
+        .Field("ammoPickupReticle", &AmmoPickupItem::ammoPickupReticle,
+               "crosshair sprite shown while this ammunition box is under the use ray");
     AddPickup<WeaponPickupItem>(r, "WeaponPickupItem")
-        .Field("weaponNumber", &WeaponPickupItem::weaponNumber)
-        .Field("weaponPickupReticle", &WeaponPickupItem::weaponPickupReticle);
+        .Field("weaponNumber", &WeaponPickupItem::weaponNumber,
+               "the weapon (inventory slot number) the player gets on pick-up")
+        .Field("weaponPickupReticle", &WeaponPickupItem::weaponPickupReticle,
+               "crosshair sprite shown while this weapon lies under the use ray");
 }
 
 }  // namespace kit

@@ -108,55 +108,74 @@ engine::Routine PlayerContract::ActivateBulletTime(float duration) {
 
 void RegisterPlayerContract(engine::Registry& r) {
     r.Add<PlayerContract>("PlayerContract")
-        .Field("hitPoints", &PlayerContract::hitPoints)
-        .Field("maximumHitPoints", &PlayerContract::maximumHitPoints)
-        .Field("hungerPoints", &PlayerContract::hungerPoints)
-        .Field("thirstPoints", &PlayerContract::thirstPoints)
-        .Field("usePlayerHunger", &PlayerContract::usePlayerHunger)
-        .Field("usePlayerThirst", &PlayerContract::usePlayerThirst)
-        .Field("invulnerable", &PlayerContract::invulnerable)
-        .Field("zoomed", &PlayerContract::zoomed)
-        .Field("dzAiming", &PlayerContract::dzAiming)
-        .Field("raycastCrosshair", &PlayerContract::raycastCrosshair)
-        .Field("canBackstab", &PlayerContract::canBackstab)
-        .Field("restarting", &PlayerContract::restarting)
-        .Field("removePrefabRoot", &PlayerContract::removePrefabRoot)
-        .Field("menuDisplayed", &PlayerContract::menuDisplayed)
-        .Field("paused", &PlayerContract::paused)
-        .Field("menuTime", &PlayerContract::menuTime)
-        .Field("usePressTime", &PlayerContract::usePressTime)
-        .Field("useReleaseTime", &PlayerContract::useReleaseTime)
-        .Field("pressButtonUpState", &PlayerContract::pressButtonUpState)
-        .Field("showAmmo", &PlayerContract::showAmmo)
-        .Field("ammoUiObj", &PlayerContract::ammoUiObj)
-        .Field("ammoUiObjShadow", &PlayerContract::ammoUiObjShadow)
-        .Field("canvasObj", &PlayerContract::canvasObj)
-        .Field("crosshairEnabled", &PlayerContract::crosshairEnabled)
-        .Field("crosshairUiImage", &PlayerContract::crosshairUiImage)
-        .Field("reticleColor", &PlayerContract::reticleColor)
-        .Field("waveUiObj", &PlayerContract::waveUiObj)
-        .Field("waveUiObjShadow", &PlayerContract::waveUiObjShadow)
-        .Field("warmupUiObj", &PlayerContract::warmupUiObj)
-        .Field("warmupUiObjShadow", &PlayerContract::warmupUiObjShadow)
-        .Field("jumpfx", &PlayerContract::jumpfx)
-        .Field("catchBreath", &PlayerContract::catchBreath)
-        .Field("AimSightsComponent", &PlayerContract::AimSightsComponent)
-        .Field("InputComponent", &PlayerContract::InputComponent)
-        .Field("MotorComponent", &PlayerContract::MotorComponent)
-        .Field("WeaponInventoryComponent", &PlayerContract::WeaponInventoryComponent)
-        .Field("OriginShifterComponent", &PlayerContract::OriginShifterComponent)
-        .Field("WeaponUnitComponent", &PlayerContract::WeaponUnitComponent)
-        .Field("LookComponent", &PlayerContract::LookComponent)
-        .Field("ImpactEffectsComponent", &PlayerContract::ImpactEffectsComponent)
-        .Field("PivotRigComponent", &PlayerContract::PivotRigComponent)
-        .Field("CameraRigComponent", &PlayerContract::CameraRigComponent)
-        .Field("NpcRosterComponent", &PlayerContract::NpcRosterComponent)
-        .Field("NPCMgrObj", &PlayerContract::NPCMgrObj)
-        .Field("NpcControllerComponent", &PlayerContract::NpcControllerComponent)
-        .Field("weaponObj", &PlayerContract::weaponObj)
-        .Field("mainCamTransform", &PlayerContract::mainCamTransform)
-        .Field("myTransform", &PlayerContract::myTransform)
-        .Field("KitMenuComponent", &PlayerContract::KitMenuComponent)
+        .Field("hitPoints", &PlayerContract::hitPoints, "the player's health at start, hit points; 0 or less is death")
+        .Field("maximumHitPoints", &PlayerContract::maximumHitPoints,
+               "health cap, hit points; kits and regeneration stop here")
+        .Field("hungerPoints", &PlayerContract::hungerPoints, "hunger at start, 0 (fed) .. maxHungerPoints (starving)")
+        .Field("thirstPoints", &PlayerContract::thirstPoints, "thirst at start, 0 (quenched) .. maxThirstPoints")
+        .Field("usePlayerHunger", &PlayerContract::usePlayerHunger, "hunger rises over time and shows on the HUD")
+        .Field("usePlayerThirst", &PlayerContract::usePlayerThirst, "thirst rises over time and shows on the HUD")
+        .Field("invulnerable", &PlayerContract::invulnerable, "damage leaves the player's health unchanged")
+        .State("zoomed", &PlayerContract::zoomed, "zoomed in, or blocking with a melee weapon")
+        .State("dzAiming", &PlayerContract::dzAiming, "dead-zone aiming is on (the weapon moves before the view turns)")
+        .State("raycastCrosshair", &PlayerContract::raycastCrosshair,
+               "the crosshair sits where the weapon points rather than at the screen centre")
+        .State("canBackstab", &PlayerContract::canBackstab,
+               "a living NPC with its back to the player is within melee reach")
+        .State("restarting", &PlayerContract::restarting,
+               "a restart has been asked for; the time-scale handling and the input mapping stand still")
+        .Field("removePrefabRoot", &PlayerContract::removePrefabRoot,
+               "at start, the rig's root object is dissolved and its children stand on their own")
+        .State("menuDisplayed", &PlayerContract::menuDisplayed, "the kit's menu is showing")
+        .State("paused", &PlayerContract::paused, "the game is paused by the pause input")
+        .State("menuTime", &PlayerContract::menuTime, "time scale saved when the kit's menu opened")
+        .State("usePressTime", &PlayerContract::usePressTime, "game time the use input went down, seconds")
+        .State("useReleaseTime", &PlayerContract::useReleaseTime, "game time the use input went up, seconds")
+        .State("pressButtonUpState", &PlayerContract::pressButtonUpState,
+               "cleared while the use input is up (the object-dragging step reads it)")
+        .Field("showAmmo", &PlayerContract::showAmmo, "show the ammunition readout of the weapon in hand")
+        .Field("ammoUiObj", &PlayerContract::ammoUiObj, "the ammunition readout the weapons write")
+        .Field("ammoUiObjShadow", &PlayerContract::ammoUiObjShadow, "the ammunition readout's shadow copy")
+        .Field("canvasObj", &PlayerContract::canvasObj, "the HUD canvas, switched on at start")
+        .Field("crosshairEnabled", &PlayerContract::crosshairEnabled, "the crosshair is drawn at all")
+        .State("crosshairUiImage", &PlayerContract::crosshairUiImage, "the crosshair's image, found at start")
+        .Field("reticleColor", &PlayerContract::reticleColor, "crosshair colour while the aiming sprite shows")
+        .Field("waveUiObj", &PlayerContract::waveUiObj, "wave-mode readout (unused in missions)")
+        .Field("waveUiObjShadow", &PlayerContract::waveUiObjShadow, "wave-mode readout's shadow copy")
+        .Field("warmupUiObj", &PlayerContract::warmupUiObj, "wave-mode warm-up readout (unused in missions)")
+        .Field("warmupUiObjShadow", &PlayerContract::warmupUiObjShadow, "warm-up readout's shadow copy")
+        .Field("jumpfx", &PlayerContract::jumpfx, "sound of a jump, played by the motor")
+        .Field("catchBreath", &PlayerContract::catchBreath,
+               "sound of catching breath after a sprint, played by the motor")
+        .State("AimSightsComponent", &PlayerContract::AimSightsComponent,
+               "the sights on the player object (zoom mode, reload flag), found at start")
+        .State("InputComponent", &PlayerContract::InputComponent,
+               "the input mapping on the player object, found at start")
+        .State("MotorComponent", &PlayerContract::MotorComponent, "the motor on the player object, found at start")
+        .State("WeaponInventoryComponent", &PlayerContract::WeaponInventoryComponent,
+               "the weapon inventory on the weapon object, found at start")
+        .State("OriginShifterComponent", &PlayerContract::OriginShifterComponent,
+               "the origin shifter on the player object, found at start")
+        .State("WeaponUnitComponent", &PlayerContract::WeaponUnitComponent,
+               "the weapon in hand; the inventory writes it on every switch")
+        .State("LookComponent", &PlayerContract::LookComponent,
+               "the look controller on the camera's parent, found at start")
+        .State("ImpactEffectsComponent", &PlayerContract::ImpactEffectsComponent,
+               "the impact effects on the weapon object, found at start")
+        .Field("PivotRigComponent", &PlayerContract::PivotRigComponent,
+               "the weapon pivot rig that sways the weapon in hand")
+        .State("CameraRigComponent", &PlayerContract::CameraRigComponent,
+               "the camera rig on the main camera, found at start")
+        .State("NpcRosterComponent", &PlayerContract::NpcRosterComponent,
+               "the NPC roster on the \"NPC Manager\" object, found at start")
+        .State("NPCMgrObj", &PlayerContract::NPCMgrObj, "the object named \"NPC Manager\", found at start")
+        .State("NpcControllerComponent", &PlayerContract::NpcControllerComponent,
+               "the NPC brain last found under the use ray")
+        .State("weaponObj", &PlayerContract::weaponObj, "the weapon object, taken from the camera rig at start")
+        .State("mainCamTransform", &PlayerContract::mainCamTransform, "the main camera's node, found at start")
+        .State("myTransform", &PlayerContract::myTransform, "the player's own node, found at start")
+        .State("KitMenuComponent", &PlayerContract::KitMenuComponent,
+               "the kit's menu on the camera's parent, found at start")
         .Handler("HealPlayer", "float", [](PlayerContract& p, const engine::Value& v) {
             p.HealPlayer(engine::ValueAsFloat(v), false);
         })

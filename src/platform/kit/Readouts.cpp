@@ -30,14 +30,14 @@ void ThirstReadout::Update() { Show(*this, thirstGui); }
 
 void RegisterReadouts(engine::Registry& r) {
     r.Add<HealthReadout>("HealthReadout")
-        .Field("healthGui", &HealthReadout::healthGui)
-        .Field("textColor", &HealthReadout::textColor);
+        .State("healthGui", &HealthReadout::healthGui, "the health value shown, written by the player each frame")
+        .Field("textColor", &HealthReadout::textColor, "normal colour of the readout's text");
     r.Add<HungerReadout>("HungerReadout")
-        .Field("hungerGui", &HungerReadout::hungerGui)
-        .Field("textColor", &HungerReadout::textColor);
+        .State("hungerGui", &HungerReadout::hungerGui, "the hunger value shown, written by the player each frame")
+        .Field("textColor", &HungerReadout::textColor, "normal colour of the readout's text");
     r.Add<ThirstReadout>("ThirstReadout")
-        .Field("thirstGui", &ThirstReadout::thirstGui)
-        .Field("textColor", &ThirstReadout::textColor);
+        .State("thirstGui", &ThirstReadout::thirstGui, "the thirst value shown, written by the player each frame")
+        .Field("textColor", &ThirstReadout::textColor, "normal colour of the readout's text");
 }
 
 }  // namespace kit

@@ -68,9 +68,11 @@ void PainOverlay::Flash(Color color, float fadeLength) {
 
 void RegisterScreenEffects(engine::Registry& r) {
     r.Add<ScreenFader>("ScreenFader")
-        .Field("faderObject", &ScreenFader::faderObject)
-        .Field("fadeImage", &ScreenFader::fadeImage);
-    r.Add<PainOverlay>("PainOverlay").Field("painImageComponent", &PainOverlay::painImageComponent);
+        .Field("faderObject", &ScreenFader::faderObject, "the object shown while a fade runs")
+        .Field("fadeImage", &ScreenFader::fadeImage, "the full-screen image whose alpha the fade moves");
+    r.Add<PainOverlay>("PainOverlay")
+        .Field("painImageComponent", &PainOverlay::painImageComponent,
+               "the full-screen image flashed in the pain colour on damage");
 }
 
 }  // namespace kit

@@ -171,12 +171,13 @@ void SoldierPose::Footstep() {
 
 void RegisterSoldierPose(engine::Registry& r) {
     r.Add<SoldierPose>("SoldierPose")
-        .Field("poseRange", &SoldierPose::poseRange)
-        .Field("stepRange", &SoldierPose::stepRange)
-        .Field("strideLength", &SoldierPose::strideLength)
-        .Field("legSwing", &SoldierPose::legSwing)
-        .Field("armSwing", &SoldierPose::armSwing)
-        .Field("aimRaise", &SoldierPose::aimRaise);
+        .Field("poseRange", &SoldierPose::poseRange,
+               "farther from the camera than this a soldier holds its pose, units")
+        .Field("stepRange", &SoldierPose::stepRange, "its footsteps are heard this close to the camera, units")
+        .Field("strideLength", &SoldierPose::strideLength, "units walked per full cycle of both legs")
+        .Field("legSwing", &SoldierPose::legSwing, "how far the legs swing at a run, radians")
+        .Field("armSwing", &SoldierPose::armSwing, "how far the arms swing at a run, radians")
+        .Field("aimRaise", &SoldierPose::aimRaise, "how far the arms come up from hanging to aiming, radians");
 }
 
 }  // namespace kit

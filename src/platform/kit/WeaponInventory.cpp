@@ -213,20 +213,24 @@ void WeaponInventory::Update() {
 
 void RegisterWeaponInventory(engine::Registry& r) {
     r.Add<WeaponInventory>("WeaponInventory")
-        .Field("weaponOrder", &WeaponInventory::weaponOrder)
-        .Field("firstWeapon", &WeaponInventory::firstWeapon)
-        .Field("backupWeapon", &WeaponInventory::backupWeapon)
-        .Field("grenadeOrder", &WeaponInventory::grenadeOrder)
-        .Field("currentGrenade", &WeaponInventory::currentGrenade)
-        .Field("grenadeWeapon", &WeaponInventory::grenadeWeapon)
-        .Field("maxWeapons", &WeaponInventory::maxWeapons)
-        .Field("switchTime", &WeaponInventory::switchTime)
-        .Field("dropPrefab", &WeaponInventory::dropPrefab)
-        .Field("sunLight", &WeaponInventory::sunLight)
-        .Field("currentWeapon", &WeaponInventory::currentWeapon)
-        .Field("currentWeaponUnit", &WeaponInventory::currentWeaponUnit)
-        .Field("totalWeapons", &WeaponInventory::totalWeapons)
-        .Field("switching", &WeaponInventory::switching)
+        .Field("weaponOrder", &WeaponInventory::weaponOrder,
+               "the weapon slots' objects in slot order; slot 0 is the bare hands or knife")
+        .Field("firstWeapon", &WeaponInventory::firstWeapon, "slot the player holds at start")
+        .Field("backupWeapon", &WeaponInventory::backupWeapon,
+               "slot the player switches to when the weapon in hand runs dry or is dropped")
+        .Field("grenadeOrder", &WeaponInventory::grenadeOrder,
+               "the grenade slots' objects, in the order the grenade select goes through them")
+        .State("currentGrenade", &WeaponInventory::currentGrenade, "index in grenadeOrder of the grenade in hand")
+        .State("grenadeWeapon", &WeaponInventory::grenadeWeapon, "slot of the grenade last chosen; -1 none")
+        .Field("maxWeapons", &WeaponInventory::maxWeapons,
+               "most weapons carried at once; picking up another replaces the one in hand")
+        .Field("switchTime", &WeaponInventory::switchTime, "seconds to lower one weapon and raise the next")
+        .Field("dropPrefab", &WeaponInventory::dropPrefab, "prefab a dropped weapon leaves on the ground")
+        .Field("sunLight", &WeaponInventory::sunLight, "the light the weapons in hand are shaded by")
+        .State("currentWeapon", &WeaponInventory::currentWeapon, "slot of the weapon in hand; -1 before the first")
+        .State("currentWeaponUnit", &WeaponInventory::currentWeaponUnit, "the weapon in hand")
+        .State("totalWeapons", &WeaponInventory::totalWeapons, "weapons the player carries now")
+        .State("switching", &WeaponInventory::switching, "a weapon switch is under way")
         .Handler("SelectWeapon", &WeaponInventory::Select);
 }
 

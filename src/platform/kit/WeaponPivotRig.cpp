@@ -23,10 +23,12 @@ void WeaponPivotRig::Update() {
 
 void RegisterWeaponPivotRig(engine::Registry& r) {
     r.Add<WeaponPivotRig>("WeaponPivotRig")
-        .Field("childTransform", &WeaponPivotRig::childTransform)
-        .Field("deadzoneZooming", &WeaponPivotRig::deadzoneZooming)
-        .Field("deadzoneLooking", &WeaponPivotRig::deadzoneLooking)
-        .Field("swayLeadingMode", &WeaponPivotRig::swayLeadingMode);
+        .Field("childTransform", &WeaponPivotRig::childTransform, "the weapon's pivot node")
+        .Field("deadzoneZooming", &WeaponPivotRig::deadzoneZooming, "dead-zone aiming also while zoomed")
+        .Field("deadzoneLooking", &WeaponPivotRig::deadzoneLooking,
+               "dead-zone aiming in the normal view: the weapon moves before the view turns")
+        .Field("swayLeadingMode", &WeaponPivotRig::swayLeadingMode,
+               "the weapon leads the view's turn instead of trailing it");
 }
 
 }  // namespace kit

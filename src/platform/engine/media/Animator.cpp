@@ -67,16 +67,17 @@ void Animator::Update() { Step(Engine::Current().time().deltaTime); }
 
 void RegisterAnimator(Registry& r) {
     r.Add<Animator>("Animator")
-        .Field("speed", &Animator::speed)
+        .Field("speed", &Animator::speed, "playback rate; 1 plays the clip in duration seconds, 0 holds it")
         .Enum("motion", &Animator::motion,
-              {{"None", Animator::Motion::None}, {"Move", Animator::Motion::Move}, {"Rotate", Animator::Motion::Rotate}})
-        .Field("target", &Animator::target)
-        .Field("from", &Animator::from)
-        .Field("to", &Animator::to)
-        .Field("duration", &Animator::duration)
-        .Field("loop", &Animator::loop)
-        .Field("playWhen", &Animator::playWhen)
-        .Field("playOnTrigger", &Animator::playOnTrigger)
+              {{"None", Animator::Motion::None}, {"Move", Animator::Motion::Move}, {"Rotate", Animator::Motion::Rotate}},
+              "what the clip does to the target: None, Move (local position) or Rotate (local Euler angles)")
+        .Field("target", &Animator::target, "the node the clip moves; none: the animator's own object")
+        .Field("from", &Animator::from, "the clip's start offset: a local position, or Euler degrees for a rotation")
+        .Field("to", &Animator::to, "the clip's end offset: a local position, or Euler degrees for a rotation")
+        .Field("duration", &Animator::duration, "seconds the clip takes from \"from\" to \"to\"")
+        .Field("loop", &Animator::loop, "the clip plays again from the start when it ends")
+        .Field("playWhen", &Animator::playWhen, "the bool parameter that plays the clip when it turns true (\"\" none)")
+        .Field("playOnTrigger", &Animator::playOnTrigger, "the trigger name that plays the clip (\"\" none)")
         // Bool parameters with their starting values: { "isRunning": false }.
         .Field(
             "bools", "bools",
@@ -91,7 +92,8 @@ void RegisterAnimator(Registry& r) {
                 Json out = Json::object();
                 for (const auto& [name, v] : a.bools()) out[name] = v;
                 return out;
-            });
+            },
+            "bool parameters by name with their start values; scripts and triggers set them");
 }
 
 }  // namespace engine

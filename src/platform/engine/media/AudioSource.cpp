@@ -288,15 +288,18 @@ void AudioSource::Update() {
 
 void RegisterAudioSource(Registry& r) {
     r.Add<AudioSource>("AudioSource")
-        .Field("clip", &AudioSource::clip)
-        .Field("volume", &AudioSource::volume)
-        .Field("pitch", &AudioSource::pitch)
-        .Field("spatialBlend", &AudioSource::spatialBlend)
-        .Field("loop", &AudioSource::loop)
-        .Field("playOnAwake", &AudioSource::playOnAwake)
-        .Field("mute", &AudioSource::mute)
-        .Field("minDistance", &AudioSource::minDistance)
-        .Field("maxDistance", &AudioSource::maxDistance)
+        .Field("clip", &AudioSource::clip, "the clip asset it plays, as \"clip:NAME\"")
+        .Field("volume", &AudioSource::volume, "level 0..1, multiplied by the one-shot scale of each play")
+        .Field("pitch", &AudioSource::pitch, "playback speed and pitch; 1 as recorded, 2 an octave up")
+        .Field("spatialBlend", &AudioSource::spatialBlend,
+               "0 the same level everywhere, 1 fully positional (fades with distance)")
+        .Field("loop", &AudioSource::loop, "the clip repeats until stopped")
+        .Field("playOnAwake", &AudioSource::playOnAwake,
+               "plays its clip each time it becomes enabled on an active object")
+        .Field("mute", &AudioSource::mute, "silent while true, though it keeps playing")
+        .Field("minDistance", &AudioSource::minDistance,
+               "a positional sound is at full level this close, units; it fades out to maxDistance")
+        .Field("maxDistance", &AudioSource::maxDistance, "a positional sound is silent past this distance, units")
         .Handler("Play", &AudioSource::Play)
         .Handler("Stop", &AudioSource::Stop);
 }

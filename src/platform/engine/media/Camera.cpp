@@ -89,12 +89,13 @@ CameraRay Camera::ScreenPointToRay(const Vec3& screen) const {
 
 void RegisterCamera(Registry& r) {
     r.Add<Camera>("Camera")
-        .Field("fieldOfView", &Camera::fieldOfView)
-        .Field("aspect", &Camera::aspect)
-        .Field("nearClipPlane", &Camera::nearClipPlane)
-        .Field("farClipPlane", &Camera::farClipPlane)
-        .Field("depth", &Camera::depth)
-        .Field("backgroundColor", &Camera::backgroundColor)
+        .Field("fieldOfView", &Camera::fieldOfView, "vertical field of view, degrees")
+        .Field("aspect", &Camera::aspect, "width / height of the picture; 0 or less follows the window")
+        .Field("nearClipPlane", &Camera::nearClipPlane, "nothing nearer than this is drawn, units")
+        .Field("farClipPlane", &Camera::farClipPlane, "nothing farther than this is drawn, units")
+        .Field("depth", &Camera::depth, "cameras draw in ascending depth; the highest active one is drawn last, on top")
+        .Field("backgroundColor", &Camera::backgroundColor,
+               "colour the picture is cleared to before the world is drawn")
         .Field("skyTexture", &Camera::skyTexture, "a sky picture, zenith at the top and the horizon in the middle");
 }
 

@@ -40,11 +40,13 @@ void RegisterMeshRenderer(Registry& r) {
                {"Sphere", MeshRenderer::Mesh::Sphere},
                {"Capsule", MeshRenderer::Mesh::Capsule},
                {"Plane", MeshRenderer::Mesh::Plane},
-               {"Cylinder", MeshRenderer::Mesh::Cylinder}})
-        .Field("size", &MeshRenderer::size)
-        .Field("center", &MeshRenderer::center)
-        .Field("color", &MeshRenderer::color)
-        .Field("material", &MeshRenderer::material)
+               {"Cylinder", MeshRenderer::Mesh::Cylinder}},
+              "the shape drawn: Box, Sphere, Capsule, Plane or Cylinder")
+        .Field("size", &MeshRenderer::size, "extent of the shape in local units")
+        .Field("center", &MeshRenderer::center, "offset of the shape from its object's position, local units")
+        .Field("color", &MeshRenderer::color,
+               "colour of the shape, r g b a in 0..1; multiplied into a material's texture")
+        .Field("material", &MeshRenderer::material, "the look, as \"material:NAME\"; none: the plain colour")
         .Field("model", &MeshRenderer::model, "a generated model drawn in place of the simple mesh")
         .Field("node", &MeshRenderer::node, "the one part of the model to draw here; empty: all of it")
         .Field("shadowBlob", &MeshRenderer::shadowBlob, "radius of the round shadow under the object's root")

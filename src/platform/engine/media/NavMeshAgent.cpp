@@ -200,13 +200,13 @@ void NavMeshAgent::Update() { Step(Engine::Current().time().deltaTime); }
 
 void RegisterNavMeshAgent(Registry& r) {
     r.Add<NavMeshAgent>("NavMeshAgent")
-        .Field("speed", &NavMeshAgent::speed)
-        .Field("stoppingDistance", &NavMeshAgent::stoppingDistance)
-        .Field("isStopped", &NavMeshAgent::isStopped)
-        .Field("updateRotation", &NavMeshAgent::updateRotation)
-        .Field("radius", &NavMeshAgent::radius)
-        .Field("height", &NavMeshAgent::height)
-        .Field("acceleration", &NavMeshAgent::acceleration);
+        .Field("speed", &NavMeshAgent::speed, "walking speed, units per second")
+        .Field("stoppingDistance", &NavMeshAgent::stoppingDistance, "it stops this close to its destination, units")
+        .State("isStopped", &NavMeshAgent::isStopped, "the agent stands still while set, keeping its destination")
+        .Field("updateRotation", &NavMeshAgent::updateRotation, "turn to face the walking direction (yaw only)")
+        .Field("radius", &NavMeshAgent::radius, "how far other agents keep off, units")
+        .Field("height", &NavMeshAgent::height, "the agent's height for the walkable surface, units")
+        .Field("acceleration", &NavMeshAgent::acceleration, "how fast it gets up to speed, units per second squared");
 }
 
 }  // namespace engine

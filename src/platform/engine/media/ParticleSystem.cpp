@@ -73,15 +73,16 @@ void ParticleSystem::Update() { Step(Engine::Current().time().deltaTime); }
 
 void RegisterParticleSystem(Registry& r) {
     r.Add<ParticleSystem>("ParticleSystem")
-        .Field("rateOverTime", &ParticleSystem::rateOverTime)
-        .Field("startLifetime", &ParticleSystem::startLifetime)
-        .Field("startSpeed", &ParticleSystem::startSpeed)
-        .Field("startSize", &ParticleSystem::startSize)
-        .Field("startColor", &ParticleSystem::startColor)
-        .Field("maxParticles", &ParticleSystem::maxParticles)
-        .Field("playOnAwake", &ParticleSystem::playOnAwake)
-        .Field("looping", &ParticleSystem::looping)
-        .Field("duration", &ParticleSystem::duration)
+        .Field("rateOverTime", &ParticleSystem::rateOverTime, "particles emitted per second while playing")
+        .Field("startLifetime", &ParticleSystem::startLifetime, "seconds a particle lives")
+        .Field("startSpeed", &ParticleSystem::startSpeed, "speed of new particles, units per second")
+        .Field("startSize", &ParticleSystem::startSize, "size of new particles, units")
+        .Field("startColor", &ParticleSystem::startColor, "colour of new particles, r g b a in 0..1")
+        .Field("maxParticles", &ParticleSystem::maxParticles, "most particles alive at once; further emission waits")
+        .Field("playOnAwake", &ParticleSystem::playOnAwake,
+               "starts playing each time it becomes enabled on an active object")
+        .Field("looping", &ParticleSystem::looping, "keeps emitting after duration")
+        .Field("duration", &ParticleSystem::duration, "a non-looping system stops emitting after this long, seconds")
         .Handler("Play", &ParticleSystem::Play)
         .Handler("Stop", &ParticleSystem::Stop);
 }

@@ -152,12 +152,13 @@ void Navigation::OnComponentDestroyed(Component& c) {
 
 void RegisterNavMeshSurface(Registry& r) {
     r.Add<NavMeshSurface>("NavMeshSurface")
-        .Field("agentRadius", &NavMeshSurface::agentRadius)
-        .Field("agentHeight", &NavMeshSurface::agentHeight)
-        .Field("agentClimb", &NavMeshSurface::agentClimb)
-        .Field("agentSlope", &NavMeshSurface::agentSlope)
-        .Field("cellSize", &NavMeshSurface::cellSize)
-        .Field("cellHeight", &NavMeshSurface::cellHeight);
+        .Field("agentRadius", &NavMeshSurface::agentRadius, "how far the walkable area keeps off walls, units")
+        .Field("agentHeight", &NavMeshSurface::agentHeight, "height of the walkers the surface is built for, units")
+        .Field("agentClimb", &NavMeshSurface::agentClimb, "highest step the walkers climb, units")
+        .Field("agentSlope", &NavMeshSurface::agentSlope, "steepest ground that counts as walkable, degrees")
+        .Field("cellSize", &NavMeshSurface::cellSize,
+               "horizontal resolution of the built surface, units; smaller is finer and slower to build")
+        .Field("cellHeight", &NavMeshSurface::cellHeight, "vertical resolution of the built surface, units");
 }
 
 }  // namespace engine

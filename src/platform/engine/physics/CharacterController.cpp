@@ -23,13 +23,16 @@ bool CharacterController::SimpleMove(const Vec3& speed) {
 
 void RegisterCharacterControllerType(Registry& r) {
     r.Add<CharacterController, Collider>("CharacterController")
-        .Field("radius", &CharacterController::radius)
-        .Field("height", &CharacterController::height)
-        .Field("slopeLimit", &CharacterController::slopeLimit)
-        .Field("stepOffset", &CharacterController::stepOffset)
-        .Field("skinWidth", &CharacterController::skinWidth)
-        .Field("minMoveDistance", &CharacterController::minMoveDistance)
-        .Field("detectCollisions", &CharacterController::detectCollisions);
+        .Field("radius", &CharacterController::radius, "radius of the body's capsule, units")
+        .Field("height", &CharacterController::height, "height of the body's capsule, units")
+        .Field("slopeLimit", &CharacterController::slopeLimit,
+               "steepest ground it walks up, degrees; steeper ground acts as a wall")
+        .Field("stepOffset", &CharacterController::stepOffset, "tallest ledge it steps up onto without jumping, units")
+        .Field("skinWidth", &CharacterController::skinWidth,
+               "gap it keeps from what it touches, units; avoids sticking in walls")
+        .Field("minMoveDistance", &CharacterController::minMoveDistance, "moves shorter than this are skipped, units")
+        .Field("detectCollisions", &CharacterController::detectCollisions,
+               "false: other bodies pass through it, though it still slides along the world");
 }
 
 }  // namespace engine

@@ -62,13 +62,19 @@ bool Collider::Raycast(const Vec3& origin, const Vec3& direction, float maxDista
 // ---- registration -------------------------------------------------------------------------------
 
 void RegisterColliderTypes(Registry& r) {
-    r.Add<Collider>("Collider").Field("isTrigger", &Collider::isTrigger).Field("center", &Collider::center);
-    r.Add<BoxCollider, Collider>("BoxCollider").Field("size", &BoxCollider::size);
-    r.Add<SphereCollider, Collider>("SphereCollider").Field("radius", &SphereCollider::radius);
+    r.Add<Collider>("Collider")
+        .Field("isTrigger", &Collider::isTrigger,
+               "a trigger zone: reports bodies entering and leaving, blocks nothing, rays pass through")
+        .Field("center", &Collider::center, "offset of the shape from its object's position, local units");
+    r.Add<BoxCollider, Collider>("BoxCollider")
+        .Field("size", &BoxCollider::size, "edge lengths of the box in local units, around Collider.center");
+    r.Add<SphereCollider, Collider>("SphereCollider")
+        .Field("radius", &SphereCollider::radius, "radius of the sphere, units");
     r.Add<CapsuleCollider, Collider>("CapsuleCollider")
-        .Field("radius", &CapsuleCollider::radius)
-        .Field("height", &CapsuleCollider::height)
-        .Field("direction", &CapsuleCollider::direction);
+        .Field("radius", &CapsuleCollider::radius, "radius of the capsule, units")
+        .Field("height", &CapsuleCollider::height,
+               "length of the capsule from end to end, units (at least twice the radius)")
+        .Field("direction", &CapsuleCollider::direction, "axis the capsule stands along: 0 x, 1 y, 2 z");
 }
 
 }  // namespace engine

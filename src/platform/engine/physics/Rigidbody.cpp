@@ -82,14 +82,14 @@ void Rigidbody::Sleep() {
 
 void RegisterRigidbodyType(Registry& r) {
     r.Add<Rigidbody>("Rigidbody")
-        .Field("mass", &Rigidbody::mass)
-        .Field("drag", &Rigidbody::drag)
-        .Field("angularDrag", &Rigidbody::angularDrag)
-        .Field("useGravity", &Rigidbody::useGravity)
-        .Field("isKinematic", &Rigidbody::isKinematic)
-        .Field("detectCollisions", &Rigidbody::detectCollisions)
-        .Field("bounciness", &Rigidbody::bounciness)
-        .Field("friction", &Rigidbody::friction);
+        .Field("mass", &Rigidbody::mass, "mass, in the units of push it takes; heavier bodies are pushed less")
+        .Field("drag", &Rigidbody::drag, "share of the speed lost per second to the air")
+        .Field("angularDrag", &Rigidbody::angularDrag, "share of the spin lost per second")
+        .Field("useGravity", &Rigidbody::useGravity, "it falls")
+        .Field("isKinematic", &Rigidbody::isKinematic, "moved only by its transform, never by forces or gravity")
+        .Field("detectCollisions", &Rigidbody::detectCollisions, "false: it passes through everything")
+        .Field("bounciness", &Rigidbody::bounciness, "0: contacts absorb the speed into them; 1: a full bounce")
+        .Field("friction", &Rigidbody::friction, "share of the sliding speed lost per second of contact");
 }
 
 }  // namespace engine

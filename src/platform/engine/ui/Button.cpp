@@ -31,7 +31,10 @@ bool Button::Click() {
 }
 
 void RegisterButton(Registry& r) {
-    r.Add<Button>("Button").Field("onClick", &Button::onClick).Field("interactable", &Button::interactable);
+    r.Add<Button>("Button")
+        .Field("onClick", &Button::onClick,
+               "handlers called on a click: a target component, a method and an optional argument each")
+        .Field("interactable", &Button::interactable, "false: clicks are refused and the button is drawn faded");
 }
 
 }  // namespace engine

@@ -21,15 +21,19 @@ float Canvas::ScaleFactor(Vec2 screenSize) const {
 
 void RegisterCanvas(Registry& r) {
     r.Add<Canvas>("Canvas")
-        .Field("sortingOrder", &Canvas::sortingOrder)
+        .Field("sortingOrder", &Canvas::sortingOrder,
+               "canvases draw in ascending order; higher ones lie on top and get clicks first")
         .Field("overrideSorting", &Canvas::overrideSorting,
                "inside another canvas: drawn by its own sortingOrder rather than in its place")
-        .Field("referenceResolution", &Canvas::referenceResolution)
-        .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .Field("referenceResolution", &Canvas::referenceResolution,
+               "screen size the layout was made for, pixels; 0 by 0 draws at 1 pixel per unit")
+        .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight,
+               "scaling against referenceResolution: 0 follows the width, 1 the height, between a blend")
         .Field("screenMatchMode", &Canvas::screenMatchMode,
                "\"match\" scales by matchWidthOrHeight; \"expand\" by the smaller ratio, so the reference area always fits; \"shrink\" by the larger")
-        .Field("clickSound", &Canvas::clickSound)
-        .Field("clickVolume", &Canvas::clickVolume);
+        .Field("clickSound", &Canvas::clickSound,
+               "clip every button below this canvas plays when pressed (none: silent buttons)")
+        .Field("clickVolume", &Canvas::clickVolume, "level 0..1 of the click sound");
 }
 
 }  // namespace engine

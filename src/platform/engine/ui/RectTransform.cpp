@@ -35,7 +35,29 @@ void AnchorBox(const RectTransform& rt, const UiRect& parent, Vec2& lo, Vec2& hi
 
 }  // namespace
 
+namespace {
+UiPlacer& Placer() {
+    static UiPlacer placer;
+    return placer;
+}
+
+UiRect OwnRect(const GameObject& object, Vec2 screenSize);
+}  // namespace
+
+void SetUiPlacer(UiPlacer placer) { Placer() = std::move(placer); }
+
+bool PlacementOf(const GameObject& object, Vec2 screenSize, UiPlacement& out) {
+    const UiPlacer& placer = Placer();
+    return placer && placer(object, screenSize, out);
+}
+
 UiRect LayoutRect(const GameObject& object, Vec2 screenSize) {
+    if (UiPlacement p; PlacementOf(object, screenSize, p)) return p.rect;
+    return OwnRect(object, screenSize);
+}
+
+namespace {
+UiRect OwnRect(const GameObject& object, Vec2 screenSize) {
     // The root canvas is the screen, whatever its own rectangle says.
     if (auto* canvas = object.GetComponent<Canvas>(); canvas && CanvasOf(object) == canvas)
         return ScreenBox(screenSize);
@@ -50,6 +72,7 @@ UiRect LayoutRect(const GameObject& object, Vec2 screenSize) {
     const Vec2 corner = pivotAt - size * rt->pivot;
     return {corner.x, corner.y, size.x, size.y};
 }
+}  // namespace
 
 UiRect LayoutRect(const GameObject& object) { return LayoutRect(object, Screen::size()); }
 
@@ -73,11 +96,16 @@ void RectTransform::SetScreenPosition(Vec2 screenPoint) {
 
 void RegisterRectTransform(Registry& r) {
     r.Add<RectTransform>("RectTransform")
-        .Field("anchorMin", &RectTransform::anchorMin)
-        .Field("anchorMax", &RectTransform::anchorMax)
-        .Field("pivot", &RectTransform::pivot)
-        .Field("sizeDelta", &RectTransform::sizeDelta)
-        .Field("anchoredPosition", &RectTransform::anchoredPosition);
+        .Field("anchorMin", &RectTransform::anchorMin,
+               "lower left anchor as a share of the parent's rectangle, 0..1 each")
+        .Field("anchorMax", &RectTransform::anchorMax,
+               "upper right anchor as a share of the parent's rectangle, 0..1 each")
+        .Field("pivot", &RectTransform::pivot,
+               "the point of the rectangle that sits at its position, 0..1 each (0.5 0.5 the centre)")
+        .Field("sizeDelta", &RectTransform::sizeDelta,
+               "size beyond the anchors' span, canvas units; with equal anchors the width and height")
+        .Field("anchoredPosition", &RectTransform::anchoredPosition,
+               "offset of the pivot from the anchors, canvas units");
 }
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 //
 // Units: with a canvas reference resolution, sizeDelta and anchoredPosition are in reference pixels
 // and scaled by the canvas's scale factor (see Canvas.h); otherwise they are screen pixels.
+#include <functional>
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 
@@ -59,6 +60,20 @@ public:
 // canvas (or the screen for an object with no canvas above it).
 UiRect LayoutRect(const GameObject& object, Vec2 screenSize);
 UiRect LayoutRect(const GameObject& object);  // for the current Screen size
+
+// A front end's own placement of some interface objects (the player's layout of the on-screen
+// controls): the rectangle an object takes instead of the one its RectTransform gives, and how
+// opaque it and its children are drawn. Drawing, clicks and touches all follow it; the scene's data is
+// untouched. Headless runs set none.
+struct UiPlacement {
+    UiRect rect;
+    float opacity = 1;
+};
+using UiPlacer = std::function<bool(const GameObject& object, Vec2 screenSize, UiPlacement& out)>;
+// One placer for the process (the front end's); an empty one turns placement off.
+void SetUiPlacer(UiPlacer placer);
+// The placement of an object when the placer has one for it.
+bool PlacementOf(const GameObject& object, Vec2 screenSize, UiPlacement& out);
 
 // The canvas an object draws on: the outermost Canvas on it or an ancestor; null when none.
 Canvas* CanvasOf(const GameObject& object);

@@ -32,16 +32,18 @@ Canvas* SortedApart(const GameObject& g) {
 }
 
 void Collect(GameObject& g, Canvas& canvas, float scale, Vec2 screen, bool hotSpots, const UiHidden& hidden,
-             std::vector<UiElement>& out) {
+             std::vector<UiElement>& out, float opacity = 1) {
     if (!g.activeInHierarchy() || g.pendingDestroy()) return;
     if (hidden && hidden(g)) return;
+    UiPlacement placed;
+    if (PlacementOf(g, screen, placed)) opacity *= placed.opacity;
     Image* image = Live<Image>(g);
     Text* text = Live<Text>(g);
     if (image || text || (hotSpots && IsHotSpot(g)))
-        out.push_back({&g, &canvas, LayoutRect(g, screen), scale, image, text});
+        out.push_back({&g, &canvas, LayoutRect(g, screen), scale, image, text, opacity});
     for (size_t i = 0; i < g.childCount(); ++i) {
         GameObject& child = *g.child(i);
-        if (!SortedApart(child)) Collect(child, canvas, scale, screen, hotSpots, hidden, out);
+        if (!SortedApart(child)) Collect(child, canvas, scale, screen, hotSpots, hidden, out, opacity);
     }
 }
 

@@ -22,6 +22,7 @@ struct UiElement {
     float scale = 1;             // the canvas's pixel scale (font sizes grow with it)
     Image* image = nullptr;      // enabled image on the object, if any
     Text* text = nullptr;        // enabled text on the object, if any
+    float opacity = 1;           // the front end's placement of it or a parent fades it by this
 };
 
 // Whole subtrees a front end leaves out of drawing and clicking (on-screen controls while the
