@@ -74,6 +74,11 @@ struct Fight {
         player->usePlayerThirst = false;
         player->transform().SetPosition({0, kTowerHeight + 1.1f, 0});
 
+        // The level's own characters (the player's friends) would thin the rings out during the run.
+        std::vector<kit::NpcController*> others;
+        e.FindAll<kit::NpcController>(others);
+        for (kit::NpcController* other : others) other->gameObject().SetActive(false);
+
         // The soldiers share out over the rings by the rings' length.
         float total = 0;
         for (float r : kRings) total += r;
@@ -102,9 +107,11 @@ struct Fight {
         std::filesystem::remove_all(save, ec);
     }
 
+    // The bench's own soldiers (the level's friends and others are left alone).
     std::vector<kit::NpcController*> Brains() {
         std::vector<kit::NpcController*> brains;
         game->engine().FindAll<kit::NpcController>(brains);
+        std::erase_if(brains, [](kit::NpcController* b) { return b->gameObject().name().rfind("BenchSoldier", 0) != 0; });
         return brains;
     }
     // Soldiers alive and hunting the player.
@@ -112,6 +119,11 @@ struct Fight {
         int n = 0;
         for (kit::NpcController* brain : Brains())
             n += brain->huntPlayer && brain->npcHealth && brain->npcHealth->hitPoints > 0;
+        return n;
+    }
+    int Alive() {
+        int n = 0;
+        for (kit::NpcController* brain : Brains()) n += brain->npcHealth && brain->npcHealth->hitPoints > 0;
         return n;
     }
     // Soldiers with the player as their target.
@@ -136,7 +148,8 @@ void BM_FightFrame(benchmark::State& state) {
     kit::PlayerContract* player = kit::FindPlayer();
     const int hitsBefore = player->hitsTaken();
     for (auto _ : state) fight.game->Frame(kFrame);
-    if (fight.Hunting() != soldiers) state.SkipWithError("soldiers stopped fighting during the run");
+    if (fight.Hunting() != soldiers)
+        state.SkipWithError(("only " + std::to_string(fight.Hunting()) + " soldiers still fight at the end of the run, alive " + std::to_string(fight.Alive())).c_str());
     state.counters["fighting"] = fight.Fighting();
     state.counters["player_hits_per_frame"] =
         benchmark::Counter(player->hitsTaken() - hitsBefore, benchmark::Counter::kAvgIterations);

@@ -10,12 +10,12 @@
 //   quarter of the ring and the ones behind push to get a clear shot. "CornerBySight" leaves each
 //   soldier to find the player by sight, as a level does (only those with a line on it join in);
 //   "Corner" sets every one on the player.
-// - Spread: one soldier to every 3.5 m square round the middle, every one set on the player: the crowd
+// - Spread: one soldier to every 2.5 m square round the middle, every one set on the player: the crowd
 //   covers twice the floor at twice the count, so its density stays the same.
 // Phases: "Opening" times the first ten seconds of the fight from the frame the soldiers are set on
 // the player, when they push in; "Settled" times ten seconds after half a minute of fighting.
-// Each run reports how many soldiers had a target ("fighting"), whether the player shot, and how many
-// soldiers moved in the last frame.
+// Each run reports how many soldiers had a target ("fighting"), the spare rounds the player's guns
+// loaded while it fired, and how many soldiers moved in the last frame.
 // Targets: at most 50 us per frame at 100 enemies, idle and firing, and the cost at 200 at most 2.1
 // times the cost at 100, in every layout and phase.
 #include <benchmark/benchmark.h>
@@ -60,6 +60,7 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 constexpr int kTimedFrames = 600;     // ten seconds of the fight
 constexpr int kSettleFrames = 1800;   // half a minute of fighting before the settled runs
+constexpr int kAmmo = 1000000;        // the firing player's spare rounds
 
 // Soldiers with a target, the player or another.
 int Fighting(app::Game& game) {
@@ -72,8 +73,8 @@ int Fighting(app::Game& game) {
 }
 
 // Runs the frames of a benchmark and reports their heap allocations per frame beside the time, and
-// at the end how many soldiers fight, whether the player shoots and how many soldiers moved in the
-// last frame.
+// at the end how many soldiers fight, the spare rounds the player's guns loaded and how many soldiers
+// moved in the last frame.
 void RunFrames(benchmark::State& state, app::Game& game) {
     const long long before = g_allocations.load();
     long long frames = 0;
@@ -86,9 +87,10 @@ void RunFrames(benchmark::State& state, app::Game& game) {
     state.counters["fighting"] = Fighting(game);
     std::vector<kit::WeaponUnit*> weapons;
     game.engine().FindAll<kit::WeaponUnit>(weapons);
-    int shooting = 0;
-    for (kit::WeaponUnit* w : weapons) shooting += w->shooting ? 1 : 0;
-    state.counters["player shooting"] = shooting;
+    long long spent = 0;
+    for (kit::WeaponUnit* w : weapons)
+        if (w->ammo > 0 && w->ammo <= kAmmo) spent += kAmmo - w->ammo;
+    state.counters["player rounds"] = static_cast<double>(spent);
     std::vector<engine::NavMeshAgent*> agents;
     game.engine().FindAll<engine::NavMeshAgent>(agents);
     std::vector<engine::Vec3> was;
@@ -152,7 +154,7 @@ struct Crowd {
         const engine::Vec3 centre = player->transform().position();
         // The soldiers stand on the floor on a square grid, nearest first and no nearer than 6 units:
         // never inside a wall or cover, never outside the level.
-        const float spacing = layout == Layout::Spread ? 3.5f : 1.75f;
+        const float spacing = layout == Layout::Spread ? 2.5f : 1.75f;
         const int cells = static_cast<int>(70.0f / spacing);
         std::vector<engine::Vec3> spots;
         for (int gx = -cells; gx <= cells; ++gx)
@@ -167,7 +169,8 @@ struct Crowd {
         std::stable_sort(spots.begin(), spots.end(), [&](const engine::Vec3& a, const engine::Vec3& b) {
             return glm::length(a - centre) < glm::length(b - centre);
         });
-        if (static_cast<int>(spots.size()) < enemies) throw std::runtime_error("the level's floor is too small");
+        if (static_cast<int>(spots.size()) < enemies)
+            throw std::runtime_error("the level's floor holds " + std::to_string(spots.size()) + " soldiers at this spacing");
         for (int i = 0; i < enemies; ++i) {
             const engine::Vec3 at = spots[static_cast<size_t>(i)];
             const engine::Quat facing = engine::LookRotation(engine::Vec3(centre.x - at.x, 0, centre.z - at.z));
@@ -196,7 +199,7 @@ struct Crowd {
         game->engine().FindAll<kit::WeaponUnit>(weapons);
         for (kit::WeaponUnit* w : weapons) {
             w->semiAuto = false;
-            w->ammo = 1000000;
+            w->ammo = kAmmo;
         }
         touch::TouchInput::SetButton("Fire", true);
     }

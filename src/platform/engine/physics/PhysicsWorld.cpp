@@ -19,14 +19,6 @@ bool IsAncestorOrSelf(const GameObject* ancestor, const GameObject* g) {
     return false;
 }
 
-bool InLoadedScene(const GameObject& g) {
-    if (!Engine::HasCurrent()) return false;
-    const Scene* s = g.scene();
-    for (Scene* loaded : Engine::Current().loadedScenes())
-        if (loaded == s) return true;
-    return false;
-}
-
 int Depth(const GameObject& g) {
     int d = 0;
     for (const GameObject* p = g.parent(); p; p = p->parent()) ++d;
@@ -122,35 +114,7 @@ void PhysicsWorld::Unregister(Collider& c) {
     structureDirty_ = true;
     dirty_ = true;
 
-    // A body resting on what just went away must fall again.
-    for (auto it = contacts_.begin(); it != contacts_.end();) {
-        if (it->first.first == c.id_ || it->first.second == c.id_) {
-            if (Rigidbody* rb = it->second.body.get()) rb->WakeUp();
-            it = contacts_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-
-    // Zones the collider was in (or bodies inside it) report their exits now, while both sides live.
-    std::vector<TriggerPair> exits;
-    for (auto it = triggerPairs_.begin(); it != triggerPairs_.end();) {
-        if (it->first.first == c.id_ || it->first.second == c.id_) {
-            if (it->second.announced()) exits.push_back(it->second);
-            it = triggerPairs_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (auto& pair : exits) {
-        Collider* a = pair.zone.get();
-        Collider* b = pair.visitor.get();
-        if (!a || !b) continue;
-        // A scene being unloaded (or the engine shutting down) takes its zones along silently.
-        if (!InLoadedScene(a->gameObject()) || !InLoadedScene(b->gameObject())) continue;
-        if (pair.zoneTold) DeliverTrigger(*a, *b, false);
-        if (pair.visitorTold && pair.zone && pair.visitor) DeliverTrigger(*b, *a, false);
-    }
+    ForgetContactsOf(c);
 }
 
 void PhysicsWorld::Forget(Collider& c) {
@@ -774,9 +738,7 @@ void PhysicsWorld::StepBodies(float dt, std::vector<PendingEvent>& events) {
         if (e.rb && !e.trigger && e.rb->stepIndex_ >= 0) stepSlots_[e.rb->stepIndex_].push_back(i);
     }
 
-    std::pmr::map<PairKey, ContactInfo> touching(&pairNodes_);
-    for (auto& [key, info] : contacts_)
-        if (Rigidbody* rb = info.body.get(); rb && rb->sleeping_) touching[key] = info;
+    BeginContacts();
 
     for (size_t bi = 0; bi < order.size(); ++bi) {
         Rigidbody& rb = *order[bi];
@@ -820,23 +782,7 @@ void PhysicsWorld::StepBodies(float dt, std::vector<PendingEvent>& events) {
             inContact = true;
             const Vec3 before = rb.velocity;
             for (const Contact& c : found) {
-                const Entry& other = entries_[c.other];
-                const PairKey key = KeyOf(entries_[c.self].collider->id_, other.collider->id_);
-                if (!touching.count(key)) {
-                    touching[key] = {&rb};
-                    if (!contacts_.count(key)) {
-                        PendingEvent ev;
-                        ev.kind = PendingEvent::CollisionEnter;
-                        ev.key = key;
-                        ev.a = entries_[c.self].collider;
-                        ev.b = other.collider;
-                        ev.normal = c.normal;
-                        ev.point = c.point;
-                        const Vec3 otherVel = (other.rb && !other.rb->isKinematic) ? other.rb->velocity : Vec3(0);
-                        ev.relativeVelocity = before - otherVel;
-                        events.push_back(ev);
-                    }
-                }
+                NoteContact(rb, c, before, events);
                 const float vn = glm::dot(rb.velocity, c.normal);
                 if (vn < 0) rb.velocity -= c.normal * (vn * (1.0f + std::clamp(rb.bounciness, 0.0f, 1.0f)));
             }
@@ -867,48 +813,8 @@ void PhysicsWorld::StepBodies(float dt, std::vector<PendingEvent>& events) {
             rb.restTime_ = 0;
         }
     }
-    contacts_ = std::move(touching);
+    EndContacts();
     RefitPending();
-}
-
-void PhysicsWorld::FindTriggerPairs(std::vector<PendingEvent>& events) {
-    std::pmr::map<PairKey, TriggerPair> now(&pairNodes_);
-    for (int i = 0; i < static_cast<int>(entries_.size()); ++i) {
-        const Entry& zone = entries_[i];
-        if (!zone.trigger) continue;
-        QueryBox(zone.shape.aabb.min(), zone.shape.aabb.max(), [&](int j) {
-            if (j == i) return;
-            const Entry& other = entries_[j];
-            if (!CanTrigger(zone, other)) return;
-            const PairKey key = KeyOf(zone.collider->id_, other.collider->id_);
-            if (now.count(key)) return;
-            if (!phys::Overlaps(zone.shape, other.shape)) return;
-            TriggerPair pair{zone.collider, other.collider, false, false};
-            if (auto old = triggerPairs_.find(key); old != triggerPairs_.end()) pair = old->second;
-            now.emplace(key, pair);
-        });
-    }
-    for (auto& [key, pair] : triggerPairs_)
-        if (!now.count(key) && pair.announced()) {
-            PendingEvent ev;
-            ev.kind = PendingEvent::TriggerExit;
-            ev.key = key;
-            ev.a = pair.zone;
-            ev.b = pair.visitor;
-            ev.toldA = pair.zoneTold;
-            ev.toldB = pair.visitorTold;
-            events.push_back(ev);
-        }
-    for (auto& [key, pair] : now)
-        if (!pair.announced()) {
-            PendingEvent ev;
-            ev.kind = PendingEvent::TriggerEnter;
-            ev.key = key;
-            ev.a = pair.zone;
-            ev.b = pair.visitor;
-            events.push_back(ev);
-        }
-    triggerPairs_ = std::move(now);
 }
 
 void PhysicsWorld::FixedStep(float dt) {
@@ -918,95 +824,6 @@ void PhysicsWorld::FixedStep(float dt) {
     StepBodies(dt, events);
     FindTriggerPairs(events);
     Deliver(events);
-}
-
-// ---- callbacks ----------------------------------------------------------------------------------
-
-namespace {
-
-// The objects that hear about a collider's contacts: its own and the one holding its body.
-void Recipients(Collider& c, std::vector<Component*>& comps, std::vector<Ref<Component>>& out) {
-    comps.clear();
-    GameObject& g = c.gameObject();
-    g.GetComponents<Component>(comps);
-    GameObject* body = nullptr;
-    if (Rigidbody* rb = c.attachedRigidbody())
-        body = &rb->gameObject();
-    else if (CharacterController* cc = c.attachedController())
-        body = &cc->gameObject();
-    if (body && body != &g) body->GetComponents<Component>(comps);
-    out.assign(comps.begin(), comps.end());
-}
-
-}  // namespace
-
-// The lists a delivery fills are the world's own, taken for the delivery and given back after it, so
-// contacts frame after frame do not allocate; a callback that somehow delivers again meanwhile finds
-// them taken and works on lists of its own.
-template <class Tell>
-void PhysicsWorld::TellRecipients(Collider& self, Collider& other, const Tell& tell) {
-    std::vector<Ref<Component>> to = std::move(recipientScratch_);
-    Recipients(self, componentScratch_, to);
-    Ref<Collider> otherRef(&other);
-    for (auto& ref : to) {
-        Component* comp = ref.get();
-        if (!comp || !otherRef) continue;
-        tell(*comp);
-    }
-    to.clear();
-    recipientScratch_ = std::move(to);
-}
-
-void PhysicsWorld::DeliverTrigger(Collider& self, Collider& other, bool enter) {
-    TellRecipients(self, other, [&](Component& comp) {
-        if (enter)
-            comp.OnTriggerEnter(other);
-        else
-            comp.OnTriggerExit(other);
-    });
-}
-
-void PhysicsWorld::DeliverCollision(Collider& self, Collider& other, const PendingEvent& e, bool flip) {
-    Collision col = std::move(collisionScratch_);
-    col.collider = &other;
-    col.rigidbody = other.attachedRigidbody();
-    col.gameObject = col.rigidbody ? &col.rigidbody->gameObject() : &other.gameObject();
-    col.relativeVelocity = flip ? -e.relativeVelocity : e.relativeVelocity;
-    col.contacts.clear();
-    col.contacts.push_back({e.point, flip ? -e.normal : e.normal});
-    TellRecipients(self, other, [&](Component& comp) { comp.OnCollisionEnter(col); });
-    collisionScratch_ = std::move(col);
-}
-
-void PhysicsWorld::Deliver(std::vector<PendingEvent>& events) {
-    for (auto& e : events) {
-        Collider* a = e.a.get();
-        Collider* b = e.b.get();
-        if (!a || !b) continue;
-        switch (e.kind) {
-            case PendingEvent::TriggerEnter: {
-                // An earlier callback may have switched one side off: then there is nothing to enter.
-                auto it = triggerPairs_.find(e.key);
-                if (it == triggerPairs_.end() || it->second.announced()) continue;
-                it->second.zoneTold = true;
-                DeliverTrigger(*a, *b, true);
-                // The zone's callback may have ended the pair already (and said goodbye to the zone).
-                it = triggerPairs_.find(e.key);
-                if (it == triggerPairs_.end() || !e.a || !e.b) continue;
-                it->second.visitorTold = true;
-                DeliverTrigger(*b, *a, true);
-                break;
-            }
-            case PendingEvent::TriggerExit:
-                if (e.toldA) DeliverTrigger(*a, *b, false);
-                if (e.toldB && e.a && e.b) DeliverTrigger(*b, *a, false);
-                break;
-            case PendingEvent::CollisionEnter:
-                DeliverCollision(*a, *b, e, false);
-                if (e.a && e.b) DeliverCollision(*b, *a, e, true);
-                break;
-        }
-    }
 }
 
 }  // namespace engine

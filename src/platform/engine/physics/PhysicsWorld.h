@@ -2,8 +2,9 @@
 // The physics world of the running engine: the table of enabled colliders and rigid bodies, their
 // cached world shapes and the two trees over them (one for the level's still colliders, one for
 // those that belong to a body), the collision matrix, trigger and contact bookkeeping, and the fixed
-// step. Created on first use (a collider enabling, a query, a matrix change) and owned by
-// the engine as a subsystem, so a new Engine starts with a fresh world.
+// step. The contact and trigger bookkeeping and the callbacks live in PhysicsContacts.cpp, apart
+// from the step and the queries. Created on first use (a collider enabling, a query, a matrix
+// change) and owned by the engine as a subsystem, so a new Engine starts with a fresh world.
 #include <array>
 #include <cstdint>
 #include <map>
@@ -167,6 +168,13 @@ private:
 
     Vec3 LimitBySweep(const std::vector<int>& ownSlots, const Vec3& motion);
     void StepBodies(float dt, std::vector<PendingEvent>& events);
+    // Contacts and triggers (PhysicsContacts.cpp). A step begins its contacts, notes each one a body
+    // makes, and ends them, which keeps the new list.
+    void BeginContacts();
+    void NoteContact(Rigidbody& rb, const Contact& c, const Vec3& velocityBefore, std::vector<PendingEvent>& events);
+    void EndContacts();
+    // A collider leaving the world: bodies resting on it wake, and its zones say their exits now.
+    void ForgetContactsOf(Collider& c);
     void FindTriggerPairs(std::vector<PendingEvent>& events);
     void Deliver(std::vector<PendingEvent>& events);
     // Calls tell on each component that hears of self's contacts, while other lives.
@@ -227,6 +235,7 @@ private:
         Ref<Rigidbody> body;
     };
     std::pmr::map<PairKey, ContactInfo> contacts_{&pairNodes_};
+    std::pmr::map<PairKey, ContactInfo> touching_{&pairNodes_};  // the contacts of the step under way
     std::vector<Contact> stepContacts_;  // scratch of StepBodies
     struct DepthOrder {
         int depth;

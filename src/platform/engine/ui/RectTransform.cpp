@@ -23,25 +23,57 @@ namespace {
 
 UiRect ScreenBox(Vec2 screenSize) { return {0, 0, screenSize.x, screenSize.y}; }
 
-UiRect ParentRect(const GameObject& object, Vec2 screenSize) {
-    return object.parent() ? LayoutRect(*object.parent(), screenSize) : ScreenBox(screenSize);
-}
-
 // The anchor box of a rectangle inside its parent's rectangle.
 void AnchorBox(const RectTransform& rt, const UiRect& parent, Vec2& lo, Vec2& hi) {
     lo = {parent.x + rt.anchorMin.x * parent.width, parent.y + rt.anchorMin.y * parent.height};
     hi = {parent.x + rt.anchorMax.x * parent.width, parent.y + rt.anchorMax.y * parent.height};
 }
 
-}  // namespace
-
-namespace {
 UiPlacer& Placer() {
     static UiPlacer placer;
     return placer;
 }
 
-UiRect OwnRect(const GameObject& object, Vec2 screenSize);
+// The outermost canvas over an object: its object is the screen, and its scale holds for every
+// rectangle under it.
+struct RootCanvas {
+    const GameObject* object = nullptr;
+    float scale = 1;
+};
+
+RootCanvas RootOf(const GameObject& object, Vec2 screenSize) {
+    RootCanvas root;
+    const Canvas* outer = nullptr;
+    for (const GameObject* g = &object; g; g = g->parent())
+        if (auto* c = g->GetComponent<Canvas>()) {
+            outer = c;
+            root.object = g;
+        }
+    if (outer) root.scale = outer->ScaleFactor(screenSize);
+    return root;
+}
+
+// The object's rectangle, its parents' laid out on the way down from the root canvas (a marker on
+// every soldier places itself each frame: the root is found once, not at every level). A placement
+// the front end has for an object stands for its own rectangle.
+UiRect LayoutUnder(const GameObject& object, const RootCanvas& root, Vec2 screenSize) {
+    if (UiPlacement p; PlacementOf(object, screenSize, p)) return p.rect;
+    if (&object == root.object) return ScreenBox(screenSize);
+    const UiRect parent = object.parent() ? LayoutUnder(*object.parent(), root, screenSize) : ScreenBox(screenSize);
+    const RectTransform* rt = object.GetComponent<RectTransform>();
+    if (!rt) return parent;
+    Vec2 lo, hi;
+    AnchorBox(*rt, parent, lo, hi);
+    const Vec2 size = (hi - lo) + rt->sizeDelta * root.scale;
+    const Vec2 pivotAt = lo + (hi - lo) * rt->pivot + rt->anchoredPosition * root.scale;
+    const Vec2 corner = pivotAt - size * rt->pivot;
+    return {corner.x, corner.y, size.x, size.y};
+}
+
+UiRect ParentRect(const GameObject& object, Vec2 screenSize) {
+    return object.parent() ? LayoutRect(*object.parent(), screenSize) : ScreenBox(screenSize);
+}
+
 }  // namespace
 
 void SetUiPlacer(UiPlacer placer) { Placer() = std::move(placer); }
@@ -51,28 +83,10 @@ bool PlacementOf(const GameObject& object, Vec2 screenSize, UiPlacement& out) {
     return placer && placer(object, screenSize, out);
 }
 
+// The root canvas is the screen, whatever its own rectangle says.
 UiRect LayoutRect(const GameObject& object, Vec2 screenSize) {
-    if (UiPlacement p; PlacementOf(object, screenSize, p)) return p.rect;
-    return OwnRect(object, screenSize);
+    return LayoutUnder(object, RootOf(object, screenSize), screenSize);
 }
-
-namespace {
-UiRect OwnRect(const GameObject& object, Vec2 screenSize) {
-    // The root canvas is the screen, whatever its own rectangle says.
-    if (auto* canvas = object.GetComponent<Canvas>(); canvas && CanvasOf(object) == canvas)
-        return ScreenBox(screenSize);
-    const UiRect parent = ParentRect(object, screenSize);
-    const RectTransform* rt = object.GetComponent<RectTransform>();
-    if (!rt) return parent;
-    const float scale = CanvasScale(object, screenSize);
-    Vec2 lo, hi;
-    AnchorBox(*rt, parent, lo, hi);
-    const Vec2 size = (hi - lo) + rt->sizeDelta * scale;
-    const Vec2 pivotAt = lo + (hi - lo) * rt->pivot + rt->anchoredPosition * scale;
-    const Vec2 corner = pivotAt - size * rt->pivot;
-    return {corner.x, corner.y, size.x, size.y};
-}
-}  // namespace
 
 UiRect LayoutRect(const GameObject& object) { return LayoutRect(object, Screen::size()); }
 
@@ -86,12 +100,15 @@ Vec2 RectTransform::ScreenPosition() const {
 
 void RectTransform::SetScreenPosition(Vec2 screenPoint) {
     const Vec2 screen = Screen::size();
-    const UiRect parent = ParentRect(gameObject(), screen);
+    const GameObject& me = gameObject();
+    const RootCanvas root = RootOf(me, screen);
+    // Under the root canvas the parent shares it; the root itself sits in whatever is above it.
+    const bool under = root.object && root.object != &me;
+    const UiRect parent = under ? LayoutUnder(*me.parent(), root, screen) : ParentRect(me, screen);
     Vec2 lo, hi;
     AnchorBox(*this, parent, lo, hi);
     const Vec2 anchorPivot = lo + (hi - lo) * pivot;
-    const float scale = CanvasScale(gameObject(), screen);
-    anchoredPosition = (screenPoint - anchorPivot) / scale;
+    anchoredPosition = (screenPoint - anchorPivot) / root.scale;
 }
 
 void RegisterRectTransform(Registry& r) {
