@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: unit tests, scenario scripts through the real binary and the
-# window tests under Xvfb; then the whole suite again under AddressSanitizer + UndefinedBehaviorSanitizer,
+# window tests under Xvfb; the browser build against the native results and in headless Chromium; then
+# the whole suite again under AddressSanitizer + UndefinedBehaviorSanitizer,
 # and the threaded advert code under ThreadSanitizer; last, each libFuzzer target for a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,6 +12,8 @@ echo "== optimised build and every test"
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs"
 ctest --preset release -j "$jobs" --timeout 600
+
+MS_JOBS=$jobs bash scripts/web-test.sh build/release/src/mission-shooter
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake --preset asan >/dev/null

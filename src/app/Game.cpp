@@ -54,8 +54,10 @@ void Game::Start() {
 void Game::Frame(double realSeconds) {
     if (recorder_) recorder_->BeforeFrame(realSeconds);
     touch::TouchInput::BeginFrame();
-    // A frame-stepped advert network delivers what it owes for this frame before the frame runs.
+    // A frame-stepped advert network delivers what it owes for this frame before the frame runs; one
+    // without a thread (the browser) delivers what has come due by the clock.
     adsdk::Step();
+    adsdk::Pump();
     engine_->Frame(realSeconds);
     if (recorder_) recorder_->AfterFrame();
 }

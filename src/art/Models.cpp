@@ -258,7 +258,6 @@ std::string Builder::Write() const {
 
 // ---- the models ----
 
-constexpr glm::vec4 kWhite{1, 1, 1, 1};
 
 // The soldier's parts, each round the origin of its node, at the prefab's body positions.
 void Soldier(Builder& b, const std::string& cloth, glm::vec4 gear, glm::vec4 helmetColour) {

@@ -115,6 +115,11 @@ public:
     }
 
     int Loop(const Inspector& inspect);
+    // One frame of dt real seconds (its number counts from 0): events, the game, sound, the picture.
+    // False once the window is closed, the game quits or the last counted frame is drawn.
+    bool Step(double dt, int frame);
+    // After the last counted frame: the capture, the screenshot and the inspector.
+    int Finish(const Inspector& inspect);
 
 private:
     // The player's own key map, which the controls page writes: the one named on the command line,
@@ -252,6 +257,7 @@ private:
     std::vector<SDL_GameController*> pads_;
     int width_ = 1, height_ = 1;
     bool running_ = true;
+    bool drawn_ = false;  // a picture is drawn and waits to be shown
     double fps_ = 0;
 };
 
@@ -600,8 +606,51 @@ void Frontend::Draw() {
     renderer_.EndFrame();
 }
 
-int Frontend::Loop(const Inspector& inspect) {
+bool Frontend::Step(double dt, int frame) {
     const bool fixedFrames = options_.frames > 0;
+    if (options_.beforeFrame) options_.beforeFrame(frame);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleEvent(e);
+    if (!running_) return false;
+    // A paused level, an advert or a page hands the mouse back so their panels can be clicked.
+    if (input_.mouseCaptured && !CaptureAllowed()) SetCapture(false);
+    touch_.Refresh(screen());
+    if (!TouchShown()) touch_.ReleaseAll();
+    padMenu_.Refresh(screen(), hidden_);
+
+    if (dt > 0) fps_ = fps_ <= 0 ? 1 / dt : fps_ * 0.9 + 0.1 / dt;
+    // Counted runs step like the headless runner, so their pictures repeat exactly; a window run
+    // takes real frame times, with a long stall (a dragged window) cut to a quarter second.
+    dt = fixedFrames ? 1.0 / 60.0 : std::clamp(dt, 0.0, 0.25);
+
+    Aim(dt);
+    input_.BeforeFrame();
+    game_.Frame(dt);
+    ads_.Update(dt);
+    for (const auto& n : engine::Application::TakeNotices()) pages_.Notice(n);
+    if (const std::string page = engine::Application::TakePageRequest(); !page.empty()) {
+        SetCapture(false);
+        // The privacy choices are the consent network's own form.
+        if (page == "privacy") adsdk::AskConsentAgain();
+        else pages_.Open(page);
+    }
+    pages_.Update(dt, fps_);
+    if (pages_.TakeChanged()) ApplySettings(true);
+    if (pages_.TakeKeymapChanged()) SaveKeymap();
+    sound_.Update();
+    renderer_.SetCapturing(fixedFrames && !options_.capture.empty() && frame + 1 >= options_.frames);
+    renderer_.PrepareScene(width_, height_);
+    if (drawn_) SDL_GL_SwapWindow(window_);
+    drawn_ = false;
+    Draw();
+    if (options_.afterFrame) options_.afterFrame(frame, View());
+    if (fixedFrames && frame + 1 >= options_.frames) return false;
+    glFlush();  // hands the frame to the shading threads
+    drawn_ = true;
+    return running_ && !game_.quitRequested();
+}
+
+int Frontend::Loop(const Inspector& inspect) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     const auto began = last;
@@ -610,58 +659,26 @@ int Frontend::Loop(const Inspector& inspect) {
     // out: the software renderer shades the last one on its own threads meanwhile, where a swap
     // straight after drawing would wait for the shading with this thread idle, then simulate with the
     // shading threads idle.
-    bool drawn = false;
     while (running_ && !game_.quitRequested()) {
-        if (options_.beforeFrame) options_.beforeFrame(frame);
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) HandleEvent(e);
-        if (!running_) break;
-        // A paused level, an advert or a page hands the mouse back so their panels can be clicked.
-        if (input_.mouseCaptured && !CaptureAllowed()) SetCapture(false);
-        touch_.Refresh(screen());
-        if (!TouchShown()) touch_.ReleaseAll();
-        padMenu_.Refresh(screen(), hidden_);
-
         const auto now = Clock::now();
-        double dt = std::chrono::duration<double>(now - last).count();
+        const double dt = std::chrono::duration<double>(now - last).count();
         last = now;
-        if (dt > 0) fps_ = fps_ <= 0 ? 1 / dt : fps_ * 0.9 + 0.1 / dt;
-        // Counted runs step like the headless runner, so their pictures repeat exactly; a window run
-        // takes real frame times, with a long stall (a dragged window) cut to a quarter second.
-        dt = fixedFrames ? 1.0 / 60.0 : std::clamp(dt, 0.0, 0.25);
-
-        Aim(dt);
-        input_.BeforeFrame();
-        game_.Frame(dt);
-        ads_.Update(dt);
-        for (const auto& n : engine::Application::TakeNotices()) pages_.Notice(n);
-        if (const std::string page = engine::Application::TakePageRequest(); !page.empty()) {
-            SetCapture(false);
-            // The privacy choices are the consent network's own form.
-            if (page == "privacy") adsdk::AskConsentAgain();
-            else pages_.Open(page);
-        }
-        pages_.Update(dt, fps_);
-        if (pages_.TakeChanged()) ApplySettings(true);
-        if (pages_.TakeKeymapChanged()) SaveKeymap();
-        sound_.Update();
-        renderer_.SetCapturing(fixedFrames && !options_.capture.empty() && frame + 1 >= options_.frames);
-        renderer_.PrepareScene(width_, height_);
-        if (drawn) SDL_GL_SwapWindow(window_);
-        drawn = false;
-        Draw();
-        if (options_.afterFrame) options_.afterFrame(frame, View());
-        ++frame;
-        if (fixedFrames && frame >= options_.frames) break;
-        glFlush();  // hands the frame to the shading threads
-        drawn = true;
+        const bool more = Step(dt, frame);
+        if (running_) ++frame;
+        if (!more) break;
     }
-    int code = 0;
-    if (fixedFrames) {
+    if (options_.frames > 0) {
         const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
         std::printf("desktop: %d frames at %dx%d in %.2f s: %.1f frames per second\n", frame, width_, height_,
                     seconds, seconds > 0 ? frame / seconds : 0.0);
         std::fflush(stdout);
+    }
+    return Finish(inspect);
+}
+
+int Frontend::Finish(const Inspector& inspect) {
+    int code = 0;
+    if (options_.frames > 0) {
         if (!options_.capture.empty()) {
             std::string error;
             if (!WriteCapture(options_.capture, renderer_.lastCapture(), &error)) {
@@ -690,21 +707,24 @@ bool CanOpenWindow() {
     return false;
 }
 
-int Run(const Options& options, app::Game& game, const Inspector& inspect) {
-    if (!CanOpenWindow()) return 2;
+namespace {
+
+// SDL, the window and its OpenGL context, the settings: 0, or the exit code when any is missing.
+int OpenWindow(const Options& options, Window& w, Settings& settings, std::filesystem::path& settingsFile) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Fingers come as finger events; no pretend mouse clicks from them.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+#if !defined(__EMSCRIPTEN__)
     // Only real display servers: SDL's offscreen and dummy drivers would run the game invisibly when
-    // the named display is not there.
+    // the named display is not there. (In the browser the page's canvas is the window.)
     if (const char* chosen = std::getenv("SDL_VIDEODRIVER"); !chosen || !*chosen) {
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
         SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "wayland,x11" : "x11");
     }
+#endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
         const char* x = std::getenv("DISPLAY");
         NoDisplay(x && *x ? std::string("cannot reach the display server DISPLAY=") + x : std::string(SDL_GetError()));
-        SDL_Quit();
         return 2;
     }
     if (options.frames == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
@@ -712,16 +732,15 @@ int Run(const Options& options, app::Game& game, const Inspector& inspect) {
 
     // The player's settings; counted runs (tests, screenshots) use the defaults unless given a file,
     // so their pictures never depend on who runs them.
-    const std::filesystem::path settingsFile =
+    settingsFile =
         !options.settingsFile.empty() ? options.settingsFile : options.frames == 0 ? Settings::DefaultFile() : std::filesystem::path();
     std::vector<std::string> errors;
-    Settings settings = Settings::Load(settingsFile, &errors);
+    settings = Settings::Load(settingsFile, &errors);
     for (const auto& e : errors) engine::Log::Error("desktop: settings: " + e);
     const int width = options.width > 0 ? options.width : settings.windowWidth;
     const int height = options.height > 0 ? options.height : settings.windowHeight;
     if (options.fullscreen) settings.fullscreen = true;
 
-    Window w;
     if (options.gles) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
@@ -756,9 +775,42 @@ int Run(const Options& options, app::Game& game, const Inspector& inspect) {
     SDL_GL_SetSwapInterval(vsync ? 1 : 0);
     engine::Log::Info(std::string("desktop: OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
                       " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    return 0;
+}
 
+}  // namespace
+
+int Run(const Options& options, app::Game& game, const Inspector& inspect) {
+    if (!CanOpenWindow()) return 2;
+    Window w;
+    Settings settings;
+    std::filesystem::path settingsFile;
+    if (const int code = OpenWindow(options, w, settings, settingsFile)) return code;
     Frontend front(options, w.window, game, settings, settingsFile);
     return front.Loop(inspect);
 }
+
+struct Session::Parts {
+    Window window;
+    Settings settings;
+    std::filesystem::path settingsFile;
+    std::unique_ptr<Frontend> front;
+};
+
+std::unique_ptr<Session> Session::Open(const Options& options, app::Game& game, int* code) {
+    std::unique_ptr<Session> session(new Session(options));
+    Parts& p = *session->parts_;
+    *code = OpenWindow(session->options_, p.window, p.settings, p.settingsFile);
+    if (*code != 0) return nullptr;
+    p.front = std::make_unique<Frontend>(session->options_, p.window.window, game, p.settings, p.settingsFile);
+    return session;
+}
+
+Session::Session(const Options& options) : options_(options), parts_(std::make_unique<Parts>()) {}
+Session::~Session() = default;
+
+bool Session::Frame(double realSeconds) { return parts_->front->Step(realSeconds, frame_++); }
+
+int Session::Finish(const Inspector& inspect) { return parts_->front->Finish(inspect); }
 
 }  // namespace desktop

@@ -4,6 +4,7 @@
 // the touch-input layer by action name. The front end only reads the scene and writes input.
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,5 +51,29 @@ bool CanOpenWindow();
 // after a clean close, 2 when there is no display (after one line saying so and how to run
 // headless) or no OpenGL context (desktop 2.1, or ES 2.0 with Options::gles).
 int Run(const Options& options, app::Game& game, const Inspector& inspect = {});
+
+// The same front end, advanced one frame at a time by its caller: a browser page runs the game from
+// its own frame loop, which must return to the browser after every frame.
+class Session {
+public:
+    // Opens the window (in a browser, the page's canvas) on the started application; null with the
+    // exit code in *code when there is no window or no OpenGL context.
+    static std::unique_ptr<Session> Open(const Options& options, app::Game& game, int* code);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    // One frame of realSeconds. False once the player or the game closed it, or the last of
+    // Options::frames is drawn.
+    bool Frame(double realSeconds);
+    // After the last counted frame: the screenshot and the inspector, as Run does; the exit code.
+    int Finish(const Inspector& inspect = {});
+
+private:
+    explicit Session(const Options& options);
+    struct Parts;
+    Options options_;
+    std::unique_ptr<Parts> parts_;
+    int frame_ = 0;
+};
 
 }  // namespace desktop

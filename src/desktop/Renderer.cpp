@@ -402,7 +402,9 @@ Rgba Renderer::ReadPixels(int width, int height) {
     out.pixels.resize(static_cast<size_t>(width) * height * 4);
     std::vector<uint8_t> raw(out.pixels.size());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
+#if !defined(__EMSCRIPTEN__)  // WebGL has no such call either
     if (!GL.es) glReadBuffer(GL_BACK);  // ES 2.0 reads the back buffer and has no such call
+#endif
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
     const size_t row = static_cast<size_t>(width) * 4;
     for (int y = 0; y < height; ++y)

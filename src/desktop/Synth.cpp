@@ -543,7 +543,7 @@ const std::map<std::string, Entry>& Recipes() {
 
         for (const auto& [ground, key] : std::vector<std::pair<std::string, char>>{
                  {"concrete", 'c'}, {"sand", 's'}, {"grass", 'g'}, {"wood", 'w'}, {"metal", 'm'}})
-            t["step_" + ground] = {[key](Rng& rng) { return Step(rng, key); }, 0.45};
+            t["step_" + ground] = {[k = key](Rng& rng) { return Step(rng, k); }, 0.45};
 
         auto voice = [&](const std::string& name, VoiceRecipe r, double level = 0.75) {
             t[name] = {[r](Rng& rng) { return Voice(rng, r); }, level};

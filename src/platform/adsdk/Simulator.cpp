@@ -71,6 +71,11 @@ struct Sim {
 
     std::thread worker;
     bool stop = false;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    bool threadless = true;  // no threads in this build: the frame pumps the SDK's work
+#else
+    bool threadless = false;
+#endif
 
     int nextId = 1;
     std::map<int, AdRecord> ads;
@@ -189,7 +194,7 @@ void WorkerLoop(Sim& s) {
 
 // Caller holds s.m.
 void EnsureWorker(Sim& s) {
-    if (!s.worker.joinable()) {
+    if (!s.threadless && !s.worker.joinable()) {
         s.stop = false;
         s.worker = std::thread(WorkerLoop, std::ref(s));
     }
@@ -740,6 +745,63 @@ bool Deterministic() {
     return s.deterministic;
 }
 
+// Threadless: runs, on this thread, every piece of work that is due (by frame in deterministic
+// mode, by the clock otherwise), in the order the SDK thread would, including work that the work
+// itself makes due at once.
+static void DeliverDue(Sim& s) {
+    std::unique_lock lock(s.m);
+    for (;;) {
+        auto best = s.queue.end();
+        const Clock::time_point now = Clock::now();
+        for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
+            const bool due = s.deterministic ? it->dueFrame <= s.frame : it->dueTime <= now;
+            if (!due) continue;
+            const bool earlier = best == s.queue.end() ||
+                                 (s.deterministic || it->dueTime == best->dueTime ? it->seq < best->seq : it->dueTime < best->dueTime);
+            if (earlier) best = it;
+        }
+        if (best == s.queue.end()) return;
+        auto work = std::move(best->work);
+        s.queue.erase(best);
+        lock.unlock();
+        Run(work);
+        lock.lock();
+    }
+}
+
+void SetThreadless(bool on) {
+    Sim* bound = S();
+    if (!bound) return;
+    Sim& s = *bound;
+    {
+        std::lock_guard lock(s.m);
+        if (s.threadless == on) return;
+    }
+    if (on) Shutdown();  // what the thread owed stays queued for the pump
+    std::lock_guard lock(s.m);
+    s.threadless = on;
+    if (!on && !s.queue.empty()) EnsureWorker(s);
+}
+
+bool Threadless() {
+    Sim* bound = S();
+    if (!bound) return false;
+    Sim& s = *bound;
+    std::lock_guard lock(s.m);
+    return s.threadless;
+}
+
+void Pump() {
+    Sim* bound = S();
+    if (!bound) return;
+    Sim& s = *bound;
+    {
+        std::lock_guard lock(s.m);
+        if (!s.threadless || s.deterministic) return;
+    }
+    DeliverDue(s);
+}
+
 void Step() {
     Sim* bound = S();
     if (!bound) return;
@@ -747,6 +809,11 @@ void Step() {
     std::unique_lock lock(s.m);
     if (!s.deterministic) return;
     ++s.frame;
+    if (s.threadless) {
+        lock.unlock();
+        DeliverDue(s);
+        return;
+    }
     // Nothing owed this frame: no need to wake the SDK thread and wait for it.
     const bool owed = std::any_of(s.queue.begin(), s.queue.end(), [&](const Pending& p) { return p.dueFrame <= s.frame; });
     if (!owed) return;

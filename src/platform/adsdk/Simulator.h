@@ -97,6 +97,13 @@ bool Deterministic();
 // Deterministic mode: one frame; returns once every callback owed up to it has been delivered.
 // Does nothing otherwise.
 void Step();
+// Without a thread (a browser page without cross-origin isolation has none): the SDK's work runs
+// on the caller's thread in Step() (deterministic mode) or in Pump(), which the application calls
+// once a frame and which delivers every callback whose latency has passed. On by default where the
+// build has no threads.
+void SetThreadless(bool on);
+bool Threadless();
+void Pump();
 // A restarted application: drops adverts, banners, pending callbacks, subscriptions and the consent
 // state. Settings and the mode stay.
 void Reset();

@@ -1,7 +1,9 @@
 #include "platform/engine/Application.h"
 
+#if !defined(__EMSCRIPTEN__)
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -13,7 +15,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 
+#if !defined(__EMSCRIPTEN__)
 extern char** environ;
+#endif
 
 namespace engine {
 namespace {
@@ -26,6 +30,14 @@ AppState* State() {
     return g_bound;
 }
 
+#if defined(__EMSCRIPTEN__)
+// WebAssembly starts no programs: the browser's front end opens addresses in a new tab through its
+// own opener, and the headless runner under node has none.
+bool SpawnSystemOpener(const std::string& url) {
+    Log::Error("Could not start the system's browser for '" + Log::Printable(url) + "'");
+    return false;
+}
+#else
 bool SpawnSystemOpener(const std::string& url) {
     // Arguments as a list: the address is one argv entry, never parsed by a shell.
     char* const argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
@@ -43,6 +55,7 @@ bool SpawnSystemOpener(const std::string& url) {
     }).detach();
     return true;
 }
+#endif
 
 }  // namespace
 

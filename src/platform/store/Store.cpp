@@ -33,6 +33,16 @@ constexpr int kSchemaVersion = 1;
 // still cannot damage the file. FULL would add a disk flush to every button press that saves.
 constexpr const char* kSynchronous = "PRAGMA synchronous=NORMAL";
 
+#if defined(__EMSCRIPTEN__)
+// In a browser the save folder is copied to the browser's storage file by file, whenever the page
+// writes it back. With a rollback journal, deleted at each commit, the save file alone holds every
+// committed write between frames, so any copy taken after a frame is a whole save; with a
+// write-ahead log a copy would need the log and the file from the same moment.
+constexpr const char* kJournalMode = "delete";
+#else
+constexpr const char* kJournalMode = "wal";
+#endif
+
 // The one table a save holds, exactly as it is stored in the schema. A file with anything else in its
 // schema (another table, a view, a trigger, an index, a CHECK or a collation of its own) is not a
 // save this game made, and may refuse or reshape the game's writes.
@@ -375,8 +385,8 @@ std::unique_ptr<Store> Store::Open(const fs::path& saveDir, std::string* error) 
         }
 
         std::string mode;
-        rc = QueryText(db, "PRAGMA journal_mode=WAL", &mode);
-        if (rc != SQLITE_OK || mode != "wal") {
+        rc = QueryText(db, (std::string("PRAGMA journal_mode=") + kJournalMode).c_str(), &mode);
+        if (rc != SQLITE_OK || mode != kJournalMode) {
             std::string msg = rc != SQLITE_OK ? Describe(db) : "journal mode stays " + engine::Log::Printable(mode);
             sqlite3_close_v2(db);
             return fail("cannot write " + Quote(file) + " (" + msg + ")");

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The browser build's tests, run by scripts/test.sh after the optimised native build (it compares
+# with that build's results): the build itself, every scenario script and the all-levels autoplay
+# under node against the native binary, then the browser tests in headless Chromium.
+#   bash scripts/web-test.sh [NATIVE_BINARY]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=${MS_JOBS:-$(nproc)}
+native=${1:-build/release/src/mission-shooter}
+[ -x "$native" ] || { echo "web-test: no native binary at $native (build the release preset first)" >&2; exit 1; }
+export NODE_PATH=/usr/share/nodejs  # emscripten's optimiser takes Debian's acorn
+
+echo "== the browser build"
+cmake --preset web >/dev/null
+cmake --build --preset web -j "$jobs"
+web_game=build/web/src/mission-shooter.js
+[ -f build/web/site/.built ] || { echo "web-test: the web app was not put together" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+echo "== scenario scripts under node, against the native binary"
+# One line per script: DATA SCRIPT. A scenario folder's scripts run on its own data.
+list=$work/scripts.txt
+for s in tests/scenarios/*.script; do echo "data $s"; done >"$list"
+for d in tests/scenarios/*/; do
+  [ -d "$d/data" ] || continue
+  for s in "$d"*.script; do [ -f "$s" ] && echo "${d}data $s"; done
+done >>"$list"
+run_one() {  # NATIVE WEB WORK DATA SCRIPT: the two exit codes and outputs must agree
+  local native=$1 web=$2 work=$3 data=$4 script=$5 name
+  name=$(echo "$script" | tr '/' '_')
+  set +e
+  "$native" --headless --data "$data" --script "$script" >"$work/$name.native" 2>&1
+  local a=$?
+  node --no-experimental-fetch "$web" --headless --data "$data" --script "$script" >"$work/$name.web" 2>&1
+  local b=$?
+  set -e
+  if [ "$a" != "$b" ] || ! cmp -s "$work/$name.native" "$work/$name.web"; then
+    echo "DIFFERS $script: native exit $a, web exit $b"
+    diff "$work/$name.native" "$work/$name.web" | head -20
+    return 1
+  fi
+  echo "same $a $script"
+}
+export -f run_one
+if ! xargs -a "$list" -P "$jobs" -L 1 bash -c 'run_one "$0" "$1" "$2" "$3" "$4"' "$native" "$web_game" "$work" \
+    >"$work/results.txt"; then
+  grep -A20 DIFFERS "$work/results.txt" || true
+  echo "web-test: the browser build's scenario results differ from the native ones" >&2
+  exit 1
+fi
+total=$(wc -l <"$list")
+passed=$(grep -c '^same 0 ' "$work/results.txt" || true)
+echo "$total scripts: the same results under node as native ($passed passed)"
+
+echo "== the all-levels autoplay under node, against the native binary"
+"$native" --headless --data data --save-dir "$work/ap-native" --autoplay >"$work/autoplay.native"
+node --no-experimental-fetch "$web_game" --headless --data data --save-dir "$work/ap-web" --autoplay >"$work/autoplay.web"
+# Every figure the same; the game seconds a level took within a second: the browser's maths library
+# rounds a few functions differently in the last bit, and a bot's fight drifts by a few frames.
+if ! awk 'NR == FNR { a[FNR] = $0; n = FNR; next }
+          { split(a[FNR], x); m = split($0, y)
+            if (m != split(a[FNR], x)) bad = 1
+            for (i = 1; i <= m; i++) {
+              if (FNR > 1 && i == 4 && x[i] ~ /^[0-9.]+$/) { d = x[i] - y[i]; if (d > 1 || d < -1) bad = 1 }
+              else if (x[i] != y[i]) bad = 1 } }
+          END { if (FNR != n) bad = 1; exit bad }' "$work/autoplay.native" "$work/autoplay.web"; then
+  diff "$work/autoplay.native" "$work/autoplay.web" || true
+  echo "web-test: the autoplay table differs from the native one" >&2
+  exit 1
+fi
+paste -d'|' "$work/autoplay.native" "$work/autoplay.web" | awk -F'|' '$1 != $2 { n++ } END { print n + 0 " rows differ only in game seconds" }'
+cat "$work/autoplay.web"
+
+echo "== browser tests in headless Chromium"
+NODE_PATH=${XDG_CACHE_HOME:-$HOME/.cache}/mission-shooter/web-node/node_modules \
+  node tests/web/browser.test.js build/web/site "$native"
