@@ -8,7 +8,9 @@
 #include <iomanip>
 #include <limits>
 #include <map>
+#include <random>
 #include <set>
+#include <sstream>
 #include <unistd.h>
 
 #include "game/Keys.h"
@@ -20,6 +22,7 @@
 #include "platform/engine/nav/NavMeshSurface.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/engine/ui/Button.h"
+#include "platform/kit/DamageZone.h"
 #include "platform/kit/LookController.h"
 #include "platform/kit/NpcController.h"
 #include "platform/kit/NpcHealth.h"
@@ -73,7 +76,8 @@ float WrapDegrees(float d) {
 
 class Player {
 public:
-    Player(const AutoplayOptions& o, app::Game& app) : opt_(o), app_(app), level_(o.firstLevel) {}
+    Player(const AutoplayOptions& o, app::Game& app)
+        : opt_(o), app_(app), level_(o.firstLevel), hand_(static_cast<std::mt19937::result_type>(o.game.seed * 7919 + 17)) {}
 
     // One frame's decisions; false once the run is over.
     bool Think();
@@ -90,6 +94,12 @@ private:
     // The bot's clock is the game's real-time clock, so a window's frame times and the headless
     // run's fixed steps give the same pace.
     double Now() const { return app_.engine().time().unscaledTime; }
+    // The real seconds the last frame took: every pace of the bot (turning, the trigger finger) goes
+    // by it, so it plays the same at 30 frames a second as at 144.
+    float FrameSeconds() const {
+        return std::clamp(static_cast<float>(app_.engine().time().unscaledDeltaTime), 1.0f / 500, 0.25f);
+    }
+    float Roll(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(hand_); }
 
     void AnswerAdverts();
     void Menu();
@@ -114,8 +124,16 @@ private:
     kit::NpcController* PickTarget(kit::PlayerContract& player);
     Vec3 Vantage(kit::PlayerContract& player, const GameObject& target);
     bool NextZone(kit::PlayerContract& player, Vec3& goal);
+    // A zone that opens the way on (a gate that rises as the player walks up to it): the nearest
+    // plain trigger not yet stood in, never one that hurts.
+    bool NextOpening(kit::PlayerContract& player, Vec3& goal);
+    std::set<const engine::Collider*> openingsDone_;
     bool WantedPickup(kit::PlayerContract& player, const GameObject*& pickup);
     bool Alone(const kit::NpcController& target, float within) const;
+    // What a person knows of an enemy: in sight and in front of the view, or the one whose shot just hit.
+    bool Noticed(kit::PlayerContract& player, const kit::NpcController& npc);
+    // A person's cover: the last place where no enemy could be seen; true while the bot heads there.
+    bool TakeCover(kit::PlayerContract& player);
 
     const AutoplayOptions& opt_;
     app::Game& app_;
@@ -153,6 +171,24 @@ private:
     int grenadesThrown_ = 0;
     double useUntil_ = -10;
     std::set<const GameObject*> zonesDone_;
+    double nextTrigger_ = -10;  // a single-shot weapon's next press
+    bool triggerDown_ = false;
+
+    // The human-like player.
+    std::mt19937 hand_;
+    const GameObject* noticed_ = nullptr;  // the enemy it reacts to, and from when it may shoot
+    double reactAt_ = 0;
+    double lastNoticed_ = -10;
+    float noiseYaw_ = 0, noisePitch_ = 0;  // where the shaky aim drifts to, degrees
+    double noiseAt_ = -10;
+    double steadySince_ = 0;
+    Vec3 safeSpot_{0};
+    bool haveSafeSpot_ = false;
+    double safeCheckAt_ = -10;
+    double coverUntil_ = -10, nextCover_ = -10;
+    float healthWas_ = 100;
+    double hurtAt_ = -10;
+    float hurtBy_ = 0;
 };
 
 bool Player::Clicked(engine::Button& b) {
@@ -207,8 +243,14 @@ void Player::StartAttempt() {
     pathAt_ = -10;
     lastMoved_ = Now();
     zonesDone_.clear();
+    openingsDone_.clear();
     grenadesThrown_ = 0;
     grenadeUntil_ = -10;
+    noticed_ = nullptr;
+    haveSafeSpot_ = false;
+    coverUntil_ = nextCover_ = -10;
+    healthWas_ = 100;
+    hurtBy_ = 0;
     TouchInput::Write({});
 }
 
@@ -363,11 +405,13 @@ kit::NpcController* Player::PickTarget(kit::PlayerContract& player) {
         if (!npc->enabled() || !npc->HostileToPlayer() || !npc->gameObject().activeInHierarchy()) continue;
         if (!npc->npcHealth || npc->npcHealth->hitPoints <= 0) continue;
         const Vec3 at = npc->transform().position();
-        // The one in sight first, then the nearest.
+        // The one in sight first, then the nearest. A person goes by the enemies it has noticed; the
+        // others it only knows of by their markers, which lead it on through the level.
         float score = glm::length(at - me);
-        if (!CanSee(player, npc->gameObject(), at + Vec3(0, kChestHeight, 0)) &&
-            !CanSee(player, npc->gameObject(), at + Vec3(0, kHeadHeight, 0)))
-            score += 1000;
+        const bool inSight = opt_.human ? Noticed(player, *npc)
+                                        : CanSee(player, npc->gameObject(), at + Vec3(0, kChestHeight, 0)) ||
+                                              CanSee(player, npc->gameObject(), at + Vec3(0, kHeadHeight, 0));
+        if (!inSight) score += 1000;
         if (score < bestScore) {
             bestScore = score;
             best = npc;
@@ -431,9 +475,13 @@ void Player::Aim(kit::PlayerContract& player, const Vec3& point, float& errorDeg
     const float pitchErr = glm::degrees(std::atan2(d.y, flat)) -
                            glm::degrees(std::asin(std::clamp(fwd.y, -1.0f, 1.0f)));
     errorDegrees = std::sqrt(yawErr * yawErr + pitchErr * pitchErr);
-    // A quick hand on the mouse: most of the way each frame, at most a sixth of a turn.
-    const float yawStep = std::clamp(yawErr * 0.6f, -60.0f, 60.0f);
-    const float pitchStep = std::clamp(pitchErr * 0.6f, -30.0f, 30.0f);
+    // A quick hand on the mouse closes most of the gap in a fiftieth of a second, a person's in a
+    // tenth and no faster than a turn a second; both by the clock, not by the frame.
+    const float dt = FrameSeconds();
+    const float follow = 1.0f - std::exp(-dt / (opt_.human ? 0.1f : 0.018f));
+    const float maxTurn = (opt_.human ? 240.0f : 3600.0f) * dt;
+    const float yawStep = std::clamp(yawErr * follow, -maxTurn, maxTurn);
+    const float pitchStep = std::clamp(pitchErr * follow, -maxTurn * 0.5f, maxTurn * 0.5f);
     TouchInput::SetAxis("Mouse X", look->sensitivityX != 0 ? yawStep / look->sensitivityX : 0);
     TouchInput::SetAxis("Mouse Y", look->sensitivityY != 0 ? pitchStep / look->sensitivityY : 0);
 }
@@ -444,6 +492,7 @@ void Player::Fire(kit::PlayerContract& player, bool on) {
     if (!on || !gun) {
         TouchInput::SetButton("Fire", false);
         fireFrames_ = 0;
+        triggerDown_ = false;
         // Between fights the clip is topped up.
         if (gun && !gun->reloading() && gun->ammo > 0 && gun->bulletsLeft < gun->bulletsPerClip / 2)
             TouchInput::Press("Reload");
@@ -454,9 +503,13 @@ void Player::Fire(kit::PlayerContract& player, bool on) {
         TouchInput::Press("Select Next Weapon");
         return;
     }
-    // A semi-automatic weapon fires once a press; an automatic one while the trigger is held.
+    // A semi-automatic weapon fires once a press, fifteen presses a second (a person: four); an
+    // automatic one while the trigger is held.
     if (gun->semiAuto) {
-        TouchInput::SetButton("Fire", (fireFrames_++ % 4) == 0);
+        const bool press = !triggerDown_ && Now() >= nextTrigger_;
+        if (press) nextTrigger_ = Now() + (opt_.human ? 0.25 : 1.0 / 15);
+        triggerDown_ = press;
+        TouchInput::SetButton("Fire", press);
     } else {
         TouchInput::SetButton("Fire", true);
     }
@@ -564,6 +617,18 @@ void Player::Fight(kit::PlayerContract& player) {
     // A health kit when low.
     if (player.hitPoints < 40 && Now() - lastHeal_ > 2 && ClickCalling("HealthAdd")) lastHeal_ = Now();
 
+    if (opt_.human) {
+        // How hard it has been hit lately: a couple of hits in quick succession send a person to cover.
+        const float hp = player.hitPoints;
+        if (hp < healthWas_) {
+            if (Now() - hurtAt_ > 2.0) hurtBy_ = 0;
+            hurtBy_ += healthWas_ - hp;
+            hurtAt_ = Now();
+        }
+        healthWas_ = hp;
+        if (TakeCover(player)) return;
+    }
+
     if (kit::NpcController* target = PickTarget(player)) {
         const Vec3 at = target->transform().position();
         const float dist = glm::length(at - player.transform().position());
@@ -572,8 +637,37 @@ void Player::Fight(kit::PlayerContract& player) {
         const Vec3 head = at + Vec3(0, kHeadHeight, 0), chest = at + Vec3(0, kChestHeight, 0);
         const bool headSeen = CanSee(player, target->gameObject(), head);
         const bool chestSeen = !close || !headSeen ? CanSee(player, target->gameObject(), chest) : false;
-        const bool seen = headSeen || chestSeen;
-        const Vec3 aimPoint = (close && headSeen) || !chestSeen ? head : chest;
+        bool seen = headSeen || chestSeen;
+        Vec3 aimPoint = (close && headSeen) || !chestSeen ? head : chest;
+        if (opt_.human) {
+            // A person reacts a moment after an enemy catches its eye, then aims with a hand that
+            // drifts, less once it has held on the enemy for a second.
+            const bool noticed = seen && Noticed(player, *target);
+            if (noticed) {
+                if (noticed_ != &target->gameObject() || Now() - lastNoticed_ > 1.0) {
+                    reactAt_ = Now() + Roll(0.4f, 0.7f);
+                    steadySince_ = reactAt_;
+                }
+                noticed_ = &target->gameObject();
+                lastNoticed_ = Now();
+            }
+            seen = noticed && Now() >= reactAt_;
+            if (Now() >= noiseAt_) {
+                noiseAt_ = Now() + 0.3;
+                const float spread = Now() - steadySince_ > 1.0 ? 1.2f : 3.5f;
+                noiseYaw_ = Roll(-spread, spread);
+                noisePitch_ = Roll(-spread, spread) * 0.6f;
+            }
+            const Vec3 eye = engine::Camera::main() ? engine::Camera::main()->transform().position() : player.transform().position();
+            const Vec3 to = aimPoint - eye;
+            const float range = glm::length(to);
+            if (range > 0.1f) {
+                Vec3 side = glm::cross(Vec3(0, 1, 0), to / range);
+                side = glm::length(side) > 1e-3f ? glm::normalize(side) : Vec3(1, 0, 0);
+                aimPoint += side * (std::tan(glm::radians(noiseYaw_)) * range) +
+                            Vec3(0, std::tan(glm::radians(noisePitch_)) * range, 0);
+            }
+        }
         // A grenade for a lone enemy at middle range, lobbed over it (never into a group: two kills
         // in one frame can step over a count the level waits for).
         if (Now() < grenadeUntil_) {
@@ -610,7 +704,7 @@ void Player::Fight(kit::PlayerContract& player) {
             // the way: its zones come first then.
             const Vec3 spot = Vantage(player, target->gameObject());
             Vec3 zone;
-            if (!vantageFound_ && NextZone(player, zone)) {
+            if (!vantageFound_ && (NextZone(player, zone) || NextOpening(player, zone))) {
                 Walk(player, zone);
                 float error = 0;
                 Aim(player, zone + Vec3(0, 1.5f, 0), error);
@@ -655,6 +749,56 @@ void Player::Fight(kit::PlayerContract& player) {
     Aim(player, goal + Vec3(0, 1.5f, 0), error);
 }
 
+bool Player::Noticed(kit::PlayerContract& player, const kit::NpcController& npc) {
+    const Vec3 at = npc.transform().position();
+    const bool visible = CanSee(player, npc.gameObject(), at + Vec3(0, kChestHeight, 0)) ||
+                         CanSee(player, npc.gameObject(), at + Vec3(0, kHeadHeight, 0));
+    if (!visible) return false;
+    // The one that just hit it: a person turns to where the shot came from.
+    if (player.lastAttacker() == &npc.gameObject() && E().time().time - player.lastHitTime() < 1.5) return true;
+    const engine::Camera* cam = engine::Camera::main();
+    if (!cam) return true;
+    const Vec3 to = at + Vec3(0, kChestHeight, 0) - cam->transform().position();
+    const float len = glm::length(to);
+    return len < 1e-3f || glm::dot(cam->transform().forward(), to / len) > std::cos(glm::radians(55.0f));
+}
+
+bool Player::TakeCover(kit::PlayerContract& player) {
+    const Vec3 feet = Feet(player);
+    // Four times a second: a place where no enemy shows is remembered as cover.
+    if (Now() >= safeCheckAt_) {
+        safeCheckAt_ = Now() + 0.25;
+        bool exposed = false;
+        for (kit::NpcController* npc : kit::NpcController::Active()) {
+            if (!npc->enabled() || !npc->HostileToPlayer() || !npc->npcHealth || npc->npcHealth->hitPoints <= 0) continue;
+            if (glm::length(npc->transform().position() - player.transform().position()) > 30) continue;
+            if (CanSee(player, npc->gameObject(), npc->transform().position() + Vec3(0, kChestHeight, 0))) {
+                exposed = true;
+                break;
+            }
+        }
+        if (!exposed) {
+            safeSpot_ = feet;
+            haveSafeSpot_ = true;
+        }
+    }
+    const bool underFire = Now() - hurtAt_ < 2.0 && hurtBy_ >= 20;
+    if (Now() >= coverUntil_ && Now() >= nextCover_ && underFire && haveSafeSpot_ &&
+        glm::length(Vec3(safeSpot_.x - feet.x, 0, safeSpot_.z - feet.z)) > 1.0f) {
+        coverUntil_ = Now() + 3.0;
+        nextCover_ = coverUntil_ + 3.0;  // out again, it fights a while before it ducks back
+        hurtBy_ = 0;
+    }
+    if (Now() >= coverUntil_) return false;
+    // Back to cover, topping up the clip on the way, looking where it goes.
+    Fire(player, false);
+    TouchInput::SetButton("Throw Grenade", false);
+    Walk(player, safeSpot_);
+    float error = 0;
+    Aim(player, safeSpot_ + Vec3(0, 1.5f, 0), error);
+    return true;
+}
+
 bool Player::NextZone(kit::PlayerContract& player, Vec3& goal) {
     std::vector<engine::Collider*> zones;
     E().FindAll(zones);
@@ -677,6 +821,33 @@ bool Player::NextZone(kit::PlayerContract& player, Vec3& goal) {
     // A zone stood in has done its work; the next one is due.
     if (bestDist < 0.8f) zonesDone_.insert(best);
     goal = best->transform().position();
+    return true;
+}
+
+bool Player::NextOpening(kit::PlayerContract& player, Vec3& goal) {
+    std::vector<engine::Collider*> zones;
+    E().FindAll(zones);
+    const Vec3 me = player.transform().position();
+    const engine::Collider* best = nullptr;
+    float bestDist = std::numeric_limits<float>::max();
+    for (engine::Collider* z : zones) {
+        if (!z->isTrigger || !z->enabled() || openingsDone_.count(z)) continue;
+        const GameObject& g = z->gameObject();
+        if (g.tag != "Untagged" || IsWithin(&g, player.gameObject()) || g.GetComponentInParent<kit::DamageZone>() ||
+            g.GetComponentInParent<kit::PickupItem>() || g.GetComponentInParent<kit::NpcController>())
+            continue;
+        const engine::Bounds b = z->bounds();
+        const float d = glm::length(Vec3(b.center.x - me.x, 0, b.center.z - me.z));
+        if (d < bestDist) {
+            bestDist = d;
+            best = z;
+        }
+    }
+    if (!best) return false;
+    const engine::Bounds b = best->bounds();
+    if (std::abs(me.x - b.center.x) < b.extents.x - 0.3f && std::abs(me.z - b.center.z) < b.extents.z - 0.3f)
+        openingsDone_.insert(best);
+    goal = Vec3(b.center.x, Feet(player).y, b.center.z);
     return true;
 }
 
@@ -765,6 +936,51 @@ int RunAutoplay(const AutoplayOptions& options, std::ostream& out, std::vector<L
         fs::remove_all(ownSave, ec);
     }
     return code;
+}
+
+}  // namespace harness
+
+namespace harness {
+
+int RunAutoplayTable(const AutoplayOptions& options, int seeds, std::ostream& out) {
+    struct Tally {
+        int attempts = 0, wins = 0;
+        double health = 0, seconds = 0;
+    };
+    const char* const names[] = {"easy", "normal", "hard"};
+    out << (options.human ? "bot: human-like" : "bot: all-seeing") << ", " << seeds << " seed" << (seeds == 1 ? "" : "s")
+        << " a difficulty (retries " << options.retries << ")\n";
+    out << "difficulty  level  attempts  wins  win rate  health left  game s\n";
+    for (int difficulty = 0; difficulty < 3; ++difficulty) {
+        std::map<int, Tally> levels;
+        for (int seed = 1; seed <= seeds; ++seed) {
+            AutoplayOptions opt = options;
+            opt.game.seed = static_cast<uint64_t>(seed);
+            opt.game.difficulty = difficulty;
+            opt.game.saveDir.clear();
+            std::ostringstream quiet;
+            std::vector<LevelResult> results;
+            RunAutoplay(opt, quiet, &results);
+            for (const LevelResult& r : results) {
+                Tally& t = levels[r.level];
+                // Every try before the last was lost; the last one won or lost.
+                t.attempts += r.attempts;
+                if (r.won) {
+                    ++t.wins;
+                    t.health += r.health;
+                    t.seconds += r.gameSeconds;
+                }
+            }
+        }
+        for (const auto& [level, t] : levels) {
+            out << std::setw(10) << names[difficulty] << "  " << std::setw(5) << level + 1 << "  " << std::setw(8)
+                << t.attempts << "  " << std::setw(4) << t.wins << "  " << std::setw(6) << std::fixed << std::setprecision(0)
+                << (t.attempts ? 100.0 * t.wins / t.attempts : 0.0) << " %  " << std::setw(11)
+                << (t.wins ? t.health / t.wins : 0.0) << "  " << std::setw(6) << std::setprecision(1)
+                << (t.wins ? t.seconds / t.wins : 0.0) << "\n";
+        }
+    }
+    return 0;
 }
 
 }  // namespace harness

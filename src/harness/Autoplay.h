@@ -26,6 +26,10 @@ struct AutoplayOptions {
     int retries = 2;             // a lost level is played again at most this often
     double levelTimeLimit = 300; // game seconds before a level counts as lost
     double frameSeconds = 1.0 / 60.0;
+    // Plays as a person would: it only knows of the enemies it sees (or that hit it), reacts to one a
+    // moment after it comes into view, turns at a hand's pace with a shaky aim, and ducks back into
+    // cover when the shots come thick. Without it the bot sees through walls and aims at once.
+    bool human = false;
 };
 
 struct LevelResult {
@@ -72,5 +76,9 @@ private:
 // Plays the run headless, as fast as the machine allows, and prints the table; 0 when every level
 // played was won, 1 otherwise. The application's save folder: options.game.saveDir, or a fresh one.
 int RunAutoplay(const AutoplayOptions& options, std::ostream& out, std::vector<LevelResult>* results = nullptr);
+
+// The bot's runs over `seeds` seeds at each difficulty, as one table: per level its attempts, wins,
+// win rate, health left and game seconds of the won attempts. 0 when it played at all.
+int RunAutoplayTable(const AutoplayOptions& options, int seeds, std::ostream& out);
 
 }  // namespace harness

@@ -119,6 +119,14 @@ int main(int argc, char** argv) {
     std::string levels = "0-9";
     app.add_flag("--autoplay", autoplay, "A bot plays the levels from the start scene and prints a summary");
     app.add_option("--levels", levels, "Autoplay: the levels to play, A-B within 0-9");
+    bool human = false;
+    app.add_flag("--human", human, "Autoplay: the bot plays like a person (reaction time, a shaky aim, no sight through walls)");
+    int seeds = 0;
+    app.add_option("--seeds", seeds, "Autoplay: play every difficulty over seeds 1..N and print each level's win rate")
+        ->check(CLI::Range(1, 1000));
+    double botFrame = 1.0 / 60.0;
+    app.add_option("--frame-seconds", botFrame, "Headless autoplay: the game seconds of a frame (1/60 unless set)")
+        ->check(CLI::Range(0.001, 0.25));
     std::string difficulty = "normal";
     app.add_option("--difficulty", difficulty, "How hard the enemies fight: easy, normal or hard (a window takes its settings page's)")
         ->check(CLI::IsMember({"easy", "normal", "hard"}));
@@ -176,6 +184,9 @@ int main(int argc, char** argv) {
                 return BadCommandLine("--levels: expected A-B within 0-9, got " + levels);
             engine::Log::SetConsole(false);
             ao.game = options;
+            ao.human = human;
+            ao.frameSeconds = botFrame;
+            if (seeds > 0) return harness::RunAutoplayTable(ao, seeds, std::cout);
 #ifdef MS_DESKTOP
             // Without --headless, a demo in a window when there is a display.
             if (!headless && desktop::CanOpenWindow()) {
