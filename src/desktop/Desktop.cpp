@@ -11,6 +11,7 @@
 #include <iostream>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "desktop/Assets.h"
 #include "art/ArtSet.h"
@@ -109,6 +110,7 @@ public:
         ApplySettings(false);
     }
     ~Frontend() {
+        if (cacheWriter_.joinable()) cacheWriter_.join();
         engine::SetUiPlacer({});
         for (auto* pad : pads_) SDL_GameControllerClose(pad);
         engine::Screen::Reset();
@@ -178,12 +180,34 @@ private:
     }
     static std::string FingerName(SDL_FingerID id) { return "finger:" + std::to_string(static_cast<long long>(id)); }
     void Draw();
-    // The generated textures and models, made into the cache on the first run.
+    // The generated textures and models. A set whose files are damaged is mended at once (a file or
+    // two). With no set at all (a first start) or one that cannot be written, this run makes its
+    // art in memory, so the soldiers are drawn all the same, and the cache is written on a thread of
+    // its own: a first start is not held up by writing the files.
     void UseArtSet() {
+        const std::filesystem::path root = art::DefaultCacheRoot();
         std::string error;
-        const std::filesystem::path dir = art::EnsureArtSet(art::DefaultCacheRoot(), art::kDefaultSeed, &error);
-        if (dir.empty()) engine::Log::Error("desktop: no generated art: " + error);
-        else assets_.UseArt(dir);
+        std::vector<std::string> remade;
+        const std::filesystem::path dir = art::CheckedArtSet(root, art::kDefaultSeed, &error, &remade);
+        if (!remade.empty()) {
+            std::string names;
+            for (const auto& n : remade) names += (names.empty() ? "" : ", ") + n;
+            engine::Log::Info("desktop: the art cache did not hold what its marker says; made again: " + names);
+        }
+        if (!dir.empty()) {
+            assets_.UseArt(dir);
+            return;
+        }
+        assets_.MakeArtInMemory(art::kDefaultSeed);
+        if (!error.empty()) {
+            engine::Log::Error("desktop: cannot keep the generated art (" + error + "); made it in memory for this run");
+            return;
+        }
+        cacheWriter_ = std::thread([root] {
+            std::string why;
+            if (art::EnsureArtSet(root, art::kDefaultSeed, &why).empty())
+                engine::Log::Error("desktop: cannot keep the generated art (" + why + "); made it in memory for this run");
+        });
     }
     void Escape();
     void ToggleFullscreen();
@@ -257,6 +281,7 @@ private:
     std::vector<SDL_GameController*> pads_;
     int width_ = 1, height_ = 1;
     bool running_ = true;
+    std::thread cacheWriter_;  // a first start's art cache, written beside the game
     bool drawn_ = false;  // a picture is drawn and waits to be shown
     double fps_ = 0;
 };

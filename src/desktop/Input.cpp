@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "platform/engine/FileRead.h"
 #include "platform/touch/Actions.h"
 #include "platform/touch/TouchInput.h"
 
@@ -118,8 +119,9 @@ Keymap Keymap::Parse(const nlohmann::json& doc, std::vector<std::string>* errors
             if (TextAt(mouse, "y", s, "mouse", errors) && CheckAxis(s, "mouse.y", errors)) m.mouseY = s;
             if (TextAt(mouse, "wheel", s, "mouse", errors) && CheckAxis(s, "mouse.wheel", errors)) m.wheel = s;
             if (mouse.contains("sensitivity")) {
-                if (mouse["sensitivity"].is_number() && std::isfinite(mouse["sensitivity"].get<float>()))
-                    m.mouseSensitivity = mouse["sensitivity"].get<float>();
+                // Read as a double: a value beyond a float's range would not convert.
+                if (mouse["sensitivity"].is_number() && std::isfinite(mouse["sensitivity"].get<double>()))
+                    m.mouseSensitivity = static_cast<float>(std::clamp(mouse["sensitivity"].get<double>(), -1e3, 1e3));
                 else Error(errors, "mouse.sensitivity: expected a number");
             }
             if (mouse.contains("invertY")) {
@@ -433,10 +435,13 @@ bool Keymap::Save(const std::filesystem::path& file, std::string* error) const {
 }
 
 Keymap Keymap::Load(const std::filesystem::path& file, std::vector<std::string>* errors) {
-    std::ifstream in(file);
-    if (!in) return Defaults();
+    // A key map lists a few dozen keys; one of a megabyte is not the game's.
+    const engine::FileBytes text = engine::ReadWholeFile(file, size_t{1} << 20);
+    if (text.status == engine::FileBytes::Refused && errors)
+        errors->push_back(file.string() + ": " + text.reason + "; playing with the default keys");
+    if (!text) return Defaults();
     try {
-        const auto doc = nlohmann::json::parse(in, nullptr, true, /*ignore_comments=*/true);
+        const auto doc = nlohmann::json::parse(text.bytes, nullptr, true, /*ignore_comments=*/true);
         std::vector<std::string> local;
         Keymap m = Parse(doc, &local);
         if (!errors) return m;

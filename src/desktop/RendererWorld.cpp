@@ -331,8 +331,9 @@ void Renderer::PrepareWorld(int width, int height) {
     }
     w.background = cam ? cam->backgroundColor : Color{0.08f, 0.08f, 0.1f, 1};
     if (!cam || !ready_) return;
-    if (!assets_.artDir().empty() && !modelsFolderSet_) {
-        models_.SetFolder(assets_.artDir() / "models");
+    if (!modelsFolderSet_ && (!assets_.artDir().empty() || assets_.artInMemory())) {
+        if (assets_.artInMemory()) models_.MakeInMemory(assets_.artSeed());
+        else models_.SetFolder(assets_.artDir() / "models");
         modelsFolderSet_ = true;
     }
     const GraphicsLevel q = GraphicsFor(engine::Application::qualityLevel());

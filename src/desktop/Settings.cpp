@@ -1,5 +1,7 @@
 #include "desktop/Settings.h"
 
+#include "platform/engine/FileRead.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -8,6 +10,8 @@
 #include <system_error>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/engine/FileRead.h"
 
 namespace desktop {
 
@@ -29,7 +33,8 @@ void Number(const nlohmann::json& doc, const char* key, float lo, float hi, floa
         if (errors) errors->push_back(std::string(key) + ": expected a number");
         return;
     }
-    out = std::clamp(static_cast<float>(v.get<double>()), lo, hi);
+    // Clamped as a double: a huge value does not fit a float.
+    out = static_cast<float>(std::clamp(v.get<double>(), static_cast<double>(lo), static_cast<double>(hi)));
 }
 
 void Whole(const nlohmann::json& doc, const char* key, int lo, int hi, int& out, std::vector<std::string>* errors) {
@@ -39,7 +44,11 @@ void Whole(const nlohmann::json& doc, const char* key, int lo, int hi, int& out,
         if (errors) errors->push_back(std::string(key) + ": expected a whole number");
         return;
     }
-    out = static_cast<int>(std::clamp<long long>(v.get<long long>(), lo, hi));
+    // A number past the signed range is read as the largest there is, not wrapped round.
+    const long long n = v.is_number_unsigned() && v.get<unsigned long long>() > static_cast<unsigned long long>(hi)
+                            ? hi
+                            : v.get<long long>();
+    out = static_cast<int>(std::clamp<long long>(n, lo, hi));
 }
 
 void Flag(const nlohmann::json& doc, const char* key, bool& out, std::vector<std::string>* errors) {
@@ -141,12 +150,13 @@ std::filesystem::path Settings::DefaultFile() {
 
 Settings Settings::Load(const std::filesystem::path& file, std::vector<std::string>* errors) {
     if (file.empty()) return {};
-    std::ifstream in(file);
-    if (!in) return {};
-    std::stringstream text;
-    text << in.rdbuf();
+    // A settings file is a few hundred bytes; one of 64 KiB is not the game's.
+    const engine::FileBytes text = engine::ReadWholeFile(file, size_t{64} << 10);
+    if (text.status == engine::FileBytes::Refused && errors)
+        errors->push_back(file.string() + ": " + text.reason + "; playing with the default settings");
+    if (!text) return {};
     std::vector<std::string> local;
-    Settings s = Parse(text.str(), &local);
+    Settings s = Parse(text.bytes, &local);
     if (errors)
         for (auto& e : local) errors->push_back(file.string() + ": " + e);
     return s;

@@ -10,6 +10,7 @@
 
 #include "harness/Commands.h"
 #include "harness/ScriptProbe.h"
+#include "platform/engine/FileRead.h"
 #include "platform/adsdk/Simulator.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
@@ -286,14 +287,15 @@ void Runner::Advance(int frames) {
 }
 
 int Runner::RunFile(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) {
-        std::cerr << file.string() << ": cannot read the script\n";
+    // A script is a few hundred lines; a megabyte is already far beyond any.
+    const engine::FileBytes text = engine::ReadWholeFile(file, size_t{1} << 20);
+    if (!text) {
+        std::cerr << file.string() << ": "
+                  << (text.status == engine::FileBytes::Missing ? "cannot read the script" : "the script " + text.reason)
+                  << "\n";
         return 2;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return RunText(ss.str(), file.string());
+    return RunText(text.bytes, file.string());
 }
 
 int Runner::RunText(const std::string& text, const std::string& label) {
@@ -468,7 +470,8 @@ void RegisterCoreCommands() {
     RegisterCommand("store", [](CommandContext& c) {
         c.runner.game();  // the store opens with the application
         if (c.Arg(0) == "set") {
-            store::Prefs::SetInt(c.Arg(1), c.Integer(2));
+            if (!store::Prefs::SetInt(c.Arg(1), c.Integer(2)))
+                throw ScriptFailure("expected store set " + c.Arg(1) + " to reach the save, got a refused write (see the log)");
         } else if (c.Arg(0) == "get") {
             std::cout << c.Arg(1) << " = " << store::Prefs::GetInt(c.Arg(1)) << "\n";
         } else {

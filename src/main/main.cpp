@@ -67,9 +67,7 @@ CLI::Validator WholeNumber(long long lo, long long hi, const std::string& what) 
         "N");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     CLI::App app{"mission-shooter: a first-person mission shooter"};
     bool headless = false;
     std::vector<std::string> scripts;
@@ -252,4 +250,12 @@ int main(int argc, char** argv) {
         std::cerr << e.what() << "\n";
         return 2;
     }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int code = Run(argc, argv);
+    // A recording that did not reach its file fails the run, whatever the session did.
+    return code == 0 && app::RecordingFailed() ? 1 : code;
 }

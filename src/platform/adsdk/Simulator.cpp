@@ -10,9 +10,11 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 #include "platform/engine/Application.h"
+#include "platform/engine/FileRead.h"
 #include "platform/engine/Log.h"
 
 namespace adsdk {
@@ -509,7 +511,12 @@ namespace {
 // The remembered answer: one line, "agreed" or "declined". Anything else is no answer.
 std::optional<bool> ReadConsentMemory(const std::filesystem::path& file) {
     if (file.empty()) return std::nullopt;
-    std::ifstream in(file);
+    // One word and a newline; anything that is not a small regular file is no answer.
+    const engine::FileBytes text = engine::ReadWholeFile(file, 64);
+    if (text.status == engine::FileBytes::Refused)
+        engine::Log::Warning("consent: " + engine::Log::Printable(file.string()) + " " + text.reason +
+                             "; asking for consent anew");
+    std::istringstream in(text.bytes);
     std::string word;
     if (!(in >> word)) return std::nullopt;
     if (word == "agreed") return true;
