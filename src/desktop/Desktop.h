@@ -22,6 +22,8 @@ struct FrameView {
     bool touchControlsShown = true;      // the on-screen controls are drawn and take touches
     std::string page;                    // the desktop page open ("settings", "controls"), or ""
     std::vector<std::string> notices;    // messages on screen now
+    std::vector<std::string> captions;   // sound captions on screen now, oldest first
+    std::string subtitle;                // the mission text shown as a subtitle, "" when none
 };
 
 struct Options {

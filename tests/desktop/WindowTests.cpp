@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 
 #include "main/Window.h"
+#include "desktop/Accessibility.h"
 #include "desktop/Image.h"
 #include "desktop/Overlays.h"
 #include "desktop/Pages.h"
@@ -29,6 +30,7 @@
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/UiEvents.h"
+#include "platform/kit/LookController.h"
 #include "platform/kit/PlayerContract.h"
 #include "platform/kit/WeaponInventory.h"
 #include "platform/kit/WeaponUnit.h"
@@ -1134,6 +1136,90 @@ TEST(DesktopWindow, AFireButtonDraggedAndResizedInTheEditorFiresFromItsNewPlaceO
     ASSERT_TRUE(written["touchLayout"]["16:9"].contains("FireButton"));
     EXPECT_EQ(written["touchLayout"]["16:9"]["FireButton"]["anchor"], nlohmann::json::array({0, 0}));
     EXPECT_TRUE(written["touchLayout"]["wide"].empty()) << "the phone-wide layout is its own";
+}
+
+// Sound captions: the first level's soldiers stand ahead of a player who is turned to face along
+// their line, so that all of them are on the player's left; when they shoot, the caption names the
+// fire and that side.
+TEST(DesktopWindow, ACaptionTellsOfEnemyFireFromTheLeft) {
+    testsupport::TempDir save, config;
+    const auto file = config.path() / "settings.json";
+    testsupport::WriteFile(file, R"({"captions": true})");
+    testsupport::WriteFile(save.path() / "fight.script",
+                           "store set Level 0\nstart\nwait 4\nclick //Policyone_Close\nload GamePlay\nwait 5.5\n"
+                           "place //Player -2.5 1.1 -5\n");
+    entry::WindowOptions o;
+    o.game.dataDir = testsupport::DataDir();
+    o.game.saveDir = save.path();
+    o.game.adsSettings = "consent=1";
+    o.scripts = {save.path() / "fight.script"};
+    o.frames = 240;
+    o.settingsFile = file;
+    std::set<std::string> seen;
+    o.beforeFrame = [&](int frame) {
+        if (frame != 0) return;
+        engine::Camera* cam = engine::Camera::main();
+        ASSERT_NE(cam, nullptr);
+        auto* look = cam->gameObject().GetComponentInParent<kit::LookController>();
+        ASSERT_NE(look, nullptr);
+        look->LookAt(cam->transform().position() + Vec3(10, 0, 0));  // along +x: the soldiers at +z are left
+    };
+    size_t shots = 0;
+    o.afterFrame = [&](int, const desktop::FrameView& v) {
+        for (const auto& c : v.captions) seen.insert(c);
+        shots = engine::AudioJournal::PlaysOf("clip:kit_npc_shot").size();
+    };
+    EXPECT_EQ(entry::PlayInWindow(o), 0);
+    ASSERT_GT(shots, 0u) << "the soldiers fired";
+    EXPECT_TRUE(seen.count("Enemy fire, left")) << [&] {
+        std::string all;
+        for (const auto& c : seen) all += "'" + c + "' ";
+        return all;
+    }();
+    for (const char* wrong : {"Enemy fire, right", "Enemy fire, ahead", "Enemy fire, behind"}) EXPECT_FALSE(seen.count(wrong)) << wrong;
+}
+
+// A colour-blind mode changes the picture only where the enemy markers, the hit marker and the health
+// bar are drawn (with their outlines), and it does change the health bar's colour there.
+TEST(DesktopWindow, AColourBlindModeRedrawsOnlyTheMarkersAndTheHealthBar) {
+    Rgba plain, deutan;
+    std::vector<engine::UiRect> styled;
+    for (const char* mode : {"off", "deuteranopia"}) {
+        testsupport::TempDir save, config;
+        const auto file = config.path() / "settings.json";
+        testsupport::WriteFile(file, std::string(R"({"colourBlind": ")") + mode + R"("})");
+        entry::WindowOptions o = LevelOptions(save, 6, 3);
+        o.settingsFile = file;
+        EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game&, const Rgba& pic) {
+                      (std::string(mode) == "off" ? plain : deutan) = pic;
+                      if (std::string(mode) == "off") return;
+                      engine::Engine::Current().ForEachActiveObject([&](engine::GameObject& g) {
+                          if (desktop::IsEnemyMarker(g) || g.name() == "hitmarkerUiObj" || g.name() == "Healthbar")
+                              styled.push_back(engine::LayoutRect(g, {1280, 720}));
+                      });
+                  }),
+                  0);
+    }
+    ASSERT_EQ(plain.width, deutan.width);
+    ASSERT_EQ(plain.height, deutan.height);
+    ASSERT_FALSE(styled.empty());
+    int inside = 0, outside = 0;
+    for (int y = 0; y < plain.height; ++y)
+        for (int x = 0; x < plain.width; ++x) {
+            const uint8_t *a = plain.at(x, y), *b = deutan.at(x, y);
+            if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) <= 6) continue;
+            const Vec2 p{static_cast<float>(x) + 0.5f, static_cast<float>(plain.height - 1 - y) + 0.5f};
+            bool near = false;
+            for (const auto& r : styled) {
+                // The outline reaches a tenth of the shorter side (at least 2 pixels) beyond the element.
+                const float t = std::max(2.0f, std::min(r.width, r.height) * 0.1f) + 2;
+                near |= engine::UiRect{r.x - t, r.y - t, r.width + 2 * t, r.height + 2 * t}.Contains(p);
+            }
+            (near ? inside : outside)++;
+        }
+    EXPECT_GT(styled.size(), 3u) << "the health bar and the soldiers' markers";
+    EXPECT_GT(inside, 200) << "the health bar is drawn in the mode's colour";
+    EXPECT_EQ(outside, 0) << "nothing else in the picture changed";
 }
 
 void PushKey(SDL_Keycode key) {
