@@ -1720,3 +1720,53 @@ TEST(DesktopWindow, TheWinPanelsRowsSayWhatTheyCountAndAddUp) {
     EXPECT_GT(words.size(), 15u);
     EXPECT_EQ(sceneAfter, "MainMenu") << "the mouse's click on NEXT LEVEL";
 }
+
+// Level 2's hacking cutscene is seen through its own camera, with the HUD off: the guard at the
+// terminal is where that camera puts him, and the health bar is not drawn. Level 1's opening keeps
+// the HUD off too, until it ends.
+TEST(DesktopWindow, ACutsceneShowsItsOwnViewWithTheHudOff) {
+    struct Case {
+        const char* what;
+        std::string script;
+        bool cutscene;
+    } cases[] = {
+        {"level 2's hacking", "store set Level 1\nstart\nwait 4\nclick //Policyone_Close\nload GamePlay\nwait 6\n"
+                              "set /GameController#GameController DeadNumber 4\nframes 1\nenter //SecurityRoomDoor\nwait 2\n", true},
+        {"level 1's opening", "store set Level 0\nstart\nwait 4\nclick //Policyone_Close\nload GamePlay\nwait 2\n", false},
+        {"level 1 after its opening", "store set Level 0\nstart\nwait 4\nclick //Policyone_Close\nload GamePlay\nwait 6\n", false},
+    };
+    for (const Case& c : cases) {
+        testsupport::TempDir save;
+        testsupport::WriteFile(save.path() / "setup.script", c.script);
+        app::WindowOptions o;
+        o.game.dataDir = testsupport::DataDir();
+        o.game.saveDir = save.path();
+        o.game.adsSettings = "consent=1,fill=0";
+        o.scripts = {save.path() / "setup.script"};
+        o.frames = 3;
+        bool healthBarDrawn = false, guardSeen = false, inspected = false;
+        EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) {
+                      inspected = true;
+                      engine::Engine& e = engine::Engine::Current();
+                      const engine::GameObject* bar = e.Find("Healthbar", false);
+                      ASSERT_NE(bar, nullptr);
+                      const Pixel p = At(pic, engine::LayoutRect(*bar, {1280, 720}).center());
+                      healthBarDrawn = Near(p, {0.82f, 0.23f, 0.23f, 1}, 30);
+                      if (!c.cutscene) return;
+                      engine::GameObject* view = e.Find("TerminalView", false);
+                      engine::GameObject* guard = e.Find("TypingPlayer", false);
+                      ASSERT_TRUE(view && guard);
+                      const Vec3 s = view->GetComponent<engine::Camera>()->WorldToScreenPoint(guard->transform().position() + Vec3(0, 1, 0));
+                      ASSERT_GT(s.z, 0) << "the guard is in front of the cutscene's camera";
+                      const Pixel g = At(pic, {s.x, s.y});
+                      guardSeen = g.b > g.r + 30 && g.b > g.g + 10;  // his blue, not the sand or the wall
+                  }),
+                  0);
+        ASSERT_TRUE(inspected) << c.what;
+        const bool hudExpected = std::string(c.what) == "level 1 after its opening";
+        EXPECT_EQ(healthBarDrawn, hudExpected) << c.what;
+        if (c.cutscene) {
+            EXPECT_TRUE(guardSeen) << "the picture is the cutscene camera's";
+        }
+    }
+}
