@@ -1738,14 +1738,14 @@ TEST(DesktopWindow, ACutsceneShowsItsOwnViewWithTheHudOff) {
     for (const Case& c : cases) {
         testsupport::TempDir save;
         testsupport::WriteFile(save.path() / "setup.script", c.script);
-        app::WindowOptions o;
+        entry::WindowOptions o;
         o.game.dataDir = testsupport::DataDir();
         o.game.saveDir = save.path();
         o.game.adsSettings = "consent=1,fill=0";
         o.scripts = {save.path() / "setup.script"};
         o.frames = 3;
         bool healthBarDrawn = false, guardSeen = false, inspected = false;
-        EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) {
+        EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game&, const Rgba& pic) {
                       inspected = true;
                       engine::Engine& e = engine::Engine::Current();
                       const engine::GameObject* bar = e.Find("Healthbar", false);
