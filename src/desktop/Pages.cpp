@@ -262,9 +262,10 @@ Pages::Layout Pages::ControlsLayout(Vec2 screen) {
         r.kind = Kind::Choice;
         const float x = l.card.x + 32 * k + static_cast<float>(col) * (colW + 8 * k);
         const float y = top - static_cast<float>(at + 1) * rowH * k;
-        r.label = {x, y, colW * 0.38f, rowH * k};
-        r.control = {x + colW * 0.38f, y + 1 * k, colW * 0.34f, (rowH - 2) * k};
-        r.pad = {x + colW * 0.73f, y + 1 * k, colW * 0.25f, (rowH - 2) * k};
+        // The longest names ("Select Previous Weapon") keep a gap before their keys.
+        r.label = {x, y, colW * 0.42f, rowH * k};
+        r.control = {x + colW * 0.445f, y + 1 * k, colW * 0.3f, (rowH - 2) * k};
+        r.pad = {x + colW * 0.755f, y + 1 * k, colW * 0.235f, (rowH - 2) * k};
         l.rows.push_back(r);
     }
     return l;
@@ -629,7 +630,8 @@ void Pages::Draw(Renderer& r, Vec2 screen) {
     if (settings_.frameCounter) {
         char buf[32];
         std::snprintf(buf, sizeof buf, "%.0f fps", fps_);
-        const UiRect box{screen.x - 130 * k, screen.y - 36 * k, 120 * k, 30 * k};
+        // Top middle: the corners hold the menus' exit and back buttons and the HUD's readouts.
+        const UiRect box{screen.x * 0.5f - 60 * k, screen.y - 36 * k, 120 * k, 30 * k};
         r.Rect(box, {0, 0, 0, 0.6f});
         r.Label(buf, Px(18, k), box, kInk, 4);
     }
