@@ -697,7 +697,8 @@ void Player::Fight(kit::PlayerContract& player) {
             // The body covers a couple of degrees at fighting range; fire once on it.
             const float tolerance = glm::degrees(std::atan2(close ? 0.12f : 0.25f, std::max(dist, 0.5f)));
             Fire(player, error < tolerance);
-            if (dist > 20) Walk(player, at);
+            // A person with a shaky hand closes in on a far enemy, firing as it goes.
+            if (dist > (opt_.human ? 12 : 20)) Walk(player, at);
         } else {
             Fire(player, false);
             // An enemy no place in reach looks at (behind a shut door) waits for the mission to open
@@ -713,12 +714,16 @@ void Player::Fight(kit::PlayerContract& player) {
             Walk(player, spot);
             float error = 0;
             // Look where the walk goes (a little above the floor), ready for what is round the corner.
+            // Once there, or with the enemy in plain sight beside it, it looks at the enemy.
             Vec3 lookAt = at + Vec3(0, kChestHeight, 0);
-            for (const Vec3& c : path_)
-                if (glm::length(Vec3(c.x, 0, c.z) - Vec3(Feet(player).x, 0, Feet(player).z)) > 0.6f) {
-                    lookAt = c + Vec3(0, 1.5f, 0);
-                    break;
-                }
+            const Vec3 feet = Feet(player);
+            const bool arrived = glm::length(Vec3(spot.x - feet.x, 0, spot.z - feet.z)) < 1.0f;
+            if (!arrived && !(opt_.human && (headSeen || chestSeen)))
+                for (const Vec3& c : path_)
+                    if (glm::length(Vec3(c.x, 0, c.z) - Vec3(feet.x, 0, feet.z)) > 0.6f) {
+                        lookAt = c + Vec3(0, 1.5f, 0);
+                        break;
+                    }
             Aim(player, lookAt, error);
         }
         return;
