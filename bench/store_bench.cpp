@@ -50,6 +50,42 @@ void BM_SetInt(benchmark::State& state) {
 }
 BENCHMARK(BM_SetInt);
 
+// A frame in which the player buys a weapon: the balance, the weapon's flag and the selection are
+// written in the frame and committed (and synced) as one when it ends.
+void BM_FrameWithAPurchase(benchmark::State& state) {
+    SaveFolder folder;
+    auto s = OpenOrSkip(state, folder);
+    if (!s) return;
+    int value = 0;
+    for (auto _ : state) {
+        s->BeginFrame();
+        ++value;
+        const bool ok = s->SetInt("TotalReward", value) && s->SetInt("WeaponBuyDone3", value & 1) &&
+                        s->SetInt("Weapon", value % 10);
+        if (!s->EndFrame() || !ok) {
+            state.SkipWithError("write failed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_FrameWithAPurchase);
+
+// The frames in between, which write nothing: what the frame transaction costs when it is empty.
+void BM_FrameWithoutWrites(benchmark::State& state) {
+    SaveFolder folder;
+    auto s = OpenOrSkip(state, folder);
+    if (!s) return;
+    s->SetInt("TotalReward", 5);
+    int sum = 0;
+    for (auto _ : state) {
+        s->BeginFrame();
+        sum += s->GetInt("TotalReward");
+        s->EndFrame();
+    }
+    benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_FrameWithoutWrites);
+
 // A save the size the game makes: every key of a long-played game (about fifty).
 void BM_GetInt(benchmark::State& state) {
     SaveFolder folder;

@@ -1,7 +1,12 @@
 #include "app/Replay.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
+#include <cerrno>
+#include <cstring>
+#include <cmath>
+#include <limits>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -9,7 +14,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/Application.h"
+#include "app/Game.h"
+#include "game/KeyRanges.h"
+#include "platform/engine/FileRead.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/StrictJson.h"
 #include "platform/adsdk/Simulator.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
@@ -148,7 +157,13 @@ uint64_t SessionStateHash(const engine::Engine& engine) {
 
 // ---- recording --------------------------------------------------------------------------------
 
-Recorder::Recorder(Application& app, const fs::path& file) : app_(app), out_(file, std::ios::trunc) {
+namespace {
+std::atomic<bool> recordingFailed{false};
+}  // namespace
+
+bool RecordingFailed() { return recordingFailed.load(); }
+
+Recorder::Recorder(Game& app, const fs::path& file) : app_(app), file_(file), out_(file, std::ios::trunc) {
     if (!out_) throw std::runtime_error("--record: cannot write " + file.string());
     std::vector<store::Store::Entry> entries;
     std::string error;
@@ -162,6 +177,9 @@ Recorder::Recorder(Application& app, const fs::path& file) : app_(app), out_(fil
     // The consent answer remembered beside the save is part of where the session started.
     if (const std::optional<bool> consent = adsdk::RememberedConsent()) header["consent"] = *consent;
     out_ << header.dump() << "\n";
+    // The header goes to the disk at once: a file that takes nothing is told before the run, not after.
+    out_.flush();
+    CheckWritten();
     lastWrites_ = touch::TouchInput::CurrentWrites();
     engine::Button::ObserveClicks([this](engine::Button& b) { Note("click", b.gameObject().Path()); });
     adsdk::ObserveAnswers([this](const std::string& answer) { Note("ads", answer); });
@@ -171,6 +189,20 @@ Recorder::~Recorder() {
     engine::Button::ObserveClicks(nullptr);
     adsdk::ObserveAnswers(nullptr);
     out_ << json{{"end", frame_}}.dump() << "\n";
+    out_.close();
+    CheckWritten();
+}
+
+// A full disk or a file that takes no bytes: said once, and the run ends with a failure (main asks
+// RecordingFailed), so nobody keeps a recording that is not all there.
+void Recorder::CheckWritten() {
+    if (out_.good() && !failed_) return;
+    if (!failed_) {
+        failed_ = true;
+        recordingFailed = true;
+        engine::Log::ErrorToConsole("--record: cannot write " + file_.string() + " (" + std::strerror(errno) +
+                                    "); the recording is not complete");
+    }
 }
 
 void Recorder::Note(const char* kind, const std::string& what) {
@@ -201,44 +233,203 @@ void Recorder::AfterFrame() {
     if (frame_ % kCheckpointFrames == 0) line["hash"] = Hex(SessionStateHash(app_.engine()));
     if (line.empty()) return;
     line["f"] = frame_;
+    if (failed_) return;
     out_ << line.dump() << "\n";
+    if (!out_) CheckWritten();
 }
 
 // ---- playing back -----------------------------------------------------------------------------
 
+namespace {
+
+// One check of a recording's line: false with the sentence that says what is wrong.
+struct LineCheck {
+    std::string& error;
+    bool Fail(std::string what) {
+        error = std::move(what);
+        return false;
+    }
+};
+
+bool IsPair(const json& v, bool (*item)(const json&)) { return v.is_array() && v.size() == 2 && item(v[0]) && item(v[1]); }
+bool IsBool(const json& v) { return v.is_boolean(); }
+bool IsText(const json& v) { return v.is_string(); }
+
+// An axis is a float the front end wrote: finite and within a float's range.
+bool IsAxis(const json& v) {
+    if (!v.is_number()) return false;
+    const double d = v.get<double>();
+    return std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max();
+}
+
+bool IsAnswer(const std::string& a) {
+    if (a == "close" || a == "earn" || a == "click" || a == "dismiss") return true;
+    // "answer N agreed|declined", N a consent status.
+    if (a.size() < 9 || a.rfind("answer ", 0) != 0 || a[7] < '0' || a[7] > '3' || a[8] != ' ') return false;
+    const std::string tail = a.substr(9);
+    return tail == "agreed" || tail == "declined";
+}
+
+bool CheckInputs(const json& list, const char* field, LineCheck c) {
+    if (!list.is_array()) return c.Fail(std::string("'") + field + "' is not a list");
+    for (const json& input : list) {
+        if (!IsPair(input, IsText)) return c.Fail(std::string("an entry of '") + field + "' is not [KIND, TEXT]");
+        const std::string kind = input[0].get<std::string>();
+        if (kind != "click" && kind != "ads") return c.Fail("an input of the unknown kind '" + kind + "'");
+        if (kind == "ads" && !IsAnswer(input[1].get<std::string>()))
+            return c.Fail("an advert answer '" + engine::Log::Printable(input[1].get<std::string>(), 40) +
+                          "' the game never gives");
+    }
+    return true;
+}
+
+bool CheckWrites(const json& in, LineCheck c) {
+    if (!in.is_object()) return c.Fail("'in' is not an object");
+    for (const auto& [field, value] : in.items()) {
+        if (field == "full") {
+            if (!value.is_boolean()) return c.Fail("'in.full' is not true or false");
+        } else if (field == "buttons") {
+            if (!value.is_object()) return c.Fail("'in.buttons' is not an object");
+            for (const auto& [name, flags] : value.items())
+                if (!IsPair(flags, IsBool)) return c.Fail("the button '" + name + "' is not [HELD, PRESSED]");
+        } else if (field == "axes") {
+            if (!value.is_object()) return c.Fail("'in.axes' is not an object");
+            for (const auto& [name, v] : value.items())
+                if (!IsAxis(v)) return c.Fail("the axis '" + name + "' is not a finite number");
+        } else {
+            return c.Fail("'in' has an unknown field '" + field + "'");
+        }
+    }
+    return true;
+}
+
+bool CheckHeader(const json& h, Recording& out, LineCheck c) {
+    if (!h.is_object()) return c.Fail("its first line is not a recording's header");
+    for (const auto& [field, value] : h.items())
+        if (field != "recording" && field != "seed" && field != "data" && field != "ads" && field != "save" &&
+            field != "consent" && field != "difficulty")
+            return c.Fail("its header has an unknown field '" + field + "'");
+    if (!h.contains("recording") || !h["recording"].is_number_integer() ||
+        h["recording"].get<long long>() != kRecordingVersion)
+        return c.Fail("it is not a recording of version " + std::to_string(kRecordingVersion));
+    if (h.contains("seed") && !h["seed"].is_number_unsigned()) return c.Fail("its seed is not a whole number 0 or more");
+    if (!h.contains("data") || !h["data"].is_string()) return c.Fail("its header does not name the game data");
+    if (h.contains("ads") && !h["ads"].is_string()) return c.Fail("its advert settings are not a text");
+    if (h.contains("consent") && !h["consent"].is_boolean()) return c.Fail("its consent answer is not true or false");
+    if (h.contains("difficulty") && (!h["difficulty"].is_number_integer() || h["difficulty"].get<long long>() < 0 ||
+                                     h["difficulty"].get<long long>() > 2))
+        return c.Fail("its difficulty is not 0, 1 or 2");
+    out.difficulty = static_cast<int>(h.value("difficulty", 1LL));
+    out.seed = h.value("seed", uint64_t{1});
+    out.data = h["data"].get<std::string>();
+    out.ads = h.value("ads", std::string());
+    if (h.contains("consent")) out.consent = h["consent"].get<bool>();
+    // The save it starts from is checked as an imported save is: every key of the schema, every
+    // value in its key's range.
+    const json save = h.value("save", json::object());
+    if (!save.is_object()) return c.Fail("its save is not an object");
+    for (const auto& [key, value] : save.items()) {
+        int v = 0;
+        std::string why = keys::CheckEntry(key, value, &v);
+        if (!why.empty()) return c.Fail("its save: " + why);
+        out.save.emplace_back(key, v);
+    }
+    return true;
+}
+
+bool CheckFrame(const json& line, long long last, LineCheck c) {
+    for (const auto& [field, value] : line.items())
+        if (field != "f" && field != "dt" && field != "in" && field != "pre" && field != "queued" && field != "hash")
+            return c.Fail("an unknown field '" + field + "'");
+    if (!line.contains("f") || !line["f"].is_number_integer()) return c.Fail("no frame number 'f'");
+    const long long f = line["f"].get<long long>();
+    if (f <= last || f > kMaxRecordingFrames)
+        return c.Fail("frame " + line["f"].dump() + " is not after frame " + std::to_string(last) + " and within " +
+                      std::to_string(kMaxRecordingFrames));
+    if (line.contains("dt")) {
+        const json& dt = line["dt"];
+        if (!dt.is_number() || !(dt.get<double>() >= 0) || dt.get<double>() > kMaxFrameSeconds)
+            return c.Fail("'dt' is not a frame's length in seconds (0 to " + std::to_string(int(kMaxFrameSeconds)) + ")");
+    }
+    if (line.contains("in") && !CheckWrites(line["in"], c)) return false;
+    if (line.contains("pre") && !CheckInputs(line["pre"], "pre", c)) return false;
+    if (line.contains("queued") && !CheckInputs(line["queued"], "queued", c)) return false;
+    if (line.contains("hash") && !line["hash"].is_string()) return c.Fail("'hash' is not a text");
+    return true;
+}
+
+}  // namespace
+
+bool ParseRecording(const std::string& text, Recording& out, std::string& error) {
+    out = {};
+    size_t at = 0;
+    long long lineNo = 0;
+    long long last = 0;
+    bool sawHeader = false;
+    while (at < text.size()) {
+        const size_t stop = std::min(text.find('\n', at), text.size());
+        const std::string line = text.substr(at, stop - at);
+        at = stop + 1;
+        ++lineNo;
+        if (line.empty() && sawHeader) continue;
+        json doc;
+        std::string why;
+        if (!engine::ParseStrictJson(line, doc, why)) {
+            error = "line " + std::to_string(lineNo) + ": " + why;
+            return false;
+        }
+        LineCheck c{why};
+        if (!sawHeader) {
+            sawHeader = true;
+            if (!CheckHeader(doc, out, c)) {
+                error = why;
+                return false;
+            }
+            continue;
+        }
+        if (!doc.is_object()) {
+            error = "line " + std::to_string(lineNo) + " is not an object";
+            return false;
+        }
+        if (doc.contains("end")) {
+            const json& end = doc["end"];
+            if (doc.size() != 1 || !end.is_number_integer() || end.get<long long>() < last ||
+                end.get<long long>() > kMaxRecordingFrames) {
+                error = "line " + std::to_string(lineNo) + ": the end line's frame count " + end.dump(-1, ' ', true) +
+                        " is not from " + std::to_string(last) + " to " + std::to_string(kMaxRecordingFrames);
+                return false;
+            }
+            out.end = end.get<long long>();
+            return true;
+        }
+        if (!CheckFrame(doc, last, c)) {
+            error = "line " + std::to_string(lineNo) + ": " + why;
+            return false;
+        }
+        last = doc["f"].get<long long>();
+        out.frames.emplace(last, std::move(doc));
+    }
+    error = sawHeader ? "it has no end line (the recording was cut short)" : "it is empty";
+    return false;
+}
+
 int Replay(const fs::path& file, const Options& base, std::ostream& out, std::ostream& err) {
-    std::ifstream in(file);
-    if (!in) {
+    const engine::FileBytes bytes = engine::ReadWholeFile(file, kRecordingLimit);
+    if (bytes.status == engine::FileBytes::Missing) {
         err << "replay: cannot read " << file.string() << "\n";
         return 2;
     }
-    json header;
-    std::map<long long, json> frames;
-    long long end = -1;
-    try {
-        std::string text;
-        if (!std::getline(in, text)) throw std::runtime_error("it is empty");
-        header = json::parse(text);
-        if (header.value("recording", 0) != kRecordingVersion)
-            throw std::runtime_error("it is not a recording of version " + std::to_string(kRecordingVersion));
-        while (std::getline(in, text)) {
-            if (text.empty()) continue;
-            json line = json::parse(text);
-            if (line.contains("end")) {
-                end = line["end"].get<long long>();
-                break;
-            }
-            const long long f = line.at("f").get<long long>();
-            frames[f] = std::move(line);
-        }
-        if (end < 0) throw std::runtime_error("it has no end line (the recording was cut short)");
-    } catch (const std::exception& e) {
-        err << "replay: " << file.string() << " is not a usable recording: " << e.what() << "\n";
+    Recording rec;
+    std::string why = bytes ? std::string() : "it " + bytes.reason;
+    if (!bytes || !ParseRecording(bytes.bytes, rec, why)) {
+        err << "replay: " << file.string() << " is not a usable recording: " << why << "\n";
         return 2;
     }
+    const std::map<long long, json>& frames = rec.frames;
+    const long long end = rec.end;
     const std::string data = Hex(DataHash(base.dataDir));
-    if (header.value("data", std::string()) != data) {
-        err << "replay: " << file.string() << " was recorded on other game data (" << header.value("data", std::string())
+    if (rec.data != data) {
+        err << "replay: " << file.string() << " was recorded on other game data (" << engine::Log::Printable(rec.data, 40)
             << ", this data is " << data << ")\n";
         return 2;
     }
@@ -258,29 +449,26 @@ int Replay(const fs::path& file, const Options& base, std::ostream& out, std::os
         }
     } cleanup{saveDir};
     {
-        std::vector<store::Store::Entry> entries;
-        const json save = header.value("save", json::object());
-        for (const auto& [k, v] : save.items()) entries.emplace_back(k, v.get<int>());
         std::string error;
         auto s = store::Store::Open(saveDir, &error);
-        if (!s || !s->ReplaceAll(entries, &error)) {
+        if (!s || !s->ReplaceAll(rec.save, &error)) {
             err << "replay: cannot set up the save: " << error << "\n";
             return 2;
         }
-        if (header.contains("consent")) {
+        if (rec.consent) {
             std::ofstream consent(saveDir / "consent.txt");
-            consent << (header["consent"].get<bool>() ? "agreed" : "declined") << "\n";
+            consent << (*rec.consent ? "agreed" : "declined") << "\n";
         }
     }
 
     Options options = base;
     options.saveDir = saveDir;
-    options.seed = header.value("seed", uint64_t{1});
-    options.adsSettings = header.value("ads", std::string());
-    options.difficulty = header.value("difficulty", 1);
+    options.seed = rec.seed;
+    options.adsSettings = rec.ads;
+    options.difficulty = rec.difficulty;
     options.deterministicAds = true;
     options.recordFile.clear();
-    Application game(options);
+    Game game(options);
     game.Start();
     touch::TouchInput::Written writes = touch::TouchInput::CurrentWrites();
     double dt = 1.0 / 60.0;

@@ -19,8 +19,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -32,22 +36,47 @@ class Engine;
 
 namespace app {
 
-class Application;
+class Game;
 struct Options;
 
 inline constexpr int kRecordingVersion = 1;
 // A state hash every this many frames.
 inline constexpr int kCheckpointFrames = 10;
+// The longest recording played back: a day at 60 frames a second, as long as the longest headless
+// run (--seconds takes at most a day). A longer end line is a damaged or made-up file, and would
+// keep the replay running for days.
+inline constexpr long long kMaxRecordingFrames = 24LL * 60 * 60 * 60;
+// A frame's recorded length: a window held still for a while gives long frames, never an hour.
+inline constexpr double kMaxFrameSeconds = 3600;
+// A day of play with a line every frame is some 200 MB; anything larger is not one of ours.
+inline constexpr size_t kRecordingLimit = size_t{256} << 20;
+
+// A recording read and checked in full, before any frame is played.
+struct Recording {
+    uint64_t seed = 1;
+    std::string data, ads;
+    std::vector<std::pair<std::string, int>> save;  // checked as an imported save is
+    std::optional<bool> consent;
+    int difficulty = 1;
+    std::map<long long, nlohmann::json> frames;  // by frame number, each line's fields checked
+    long long end = 0;
+};
+// False with one sentence in error (naming the line) when text is not a whole recording of this
+// version whose every line has the fields and kinds the recorder writes.
+bool ParseRecording(const std::string& text, Recording& out, std::string& error);
 
 // Every file of the data folder, names and bytes: a recording made on other data cannot replay.
 uint64_t DataHash(const std::filesystem::path& dataDir);
 // The scenes, the random generator's state and the clock.
 uint64_t SessionStateHash(const engine::Engine& engine);
 
+// True once a recorder of this process failed to write its file (it said so in one line).
+bool RecordingFailed();
+
 class Recorder {
 public:
     // Opens the file and writes the header. Throws std::runtime_error when it cannot be written.
-    Recorder(Application& app, const std::filesystem::path& file);
+    Recorder(Game& app, const std::filesystem::path& file);
     ~Recorder();  // writes the end line
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
@@ -57,9 +86,12 @@ public:
 
 private:
     void Note(const char* kind, const std::string& what);
+    void CheckWritten();
 
-    Application& app_;
+    Game& app_;
+    std::filesystem::path file_;
     std::ofstream out_;
+    bool failed_ = false;
     long long frame_ = 0;
     bool inFrame_ = false;
     double lastDt_ = -1;

@@ -39,7 +39,9 @@ std::string EncodePng(const Picture& picture) {
     png_set_write_fn(png, &out, Append, NoFlush);
     png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height), 8,
                  PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, 9);
+    // Fast compression: the cache is written on a first start, where every millisecond shows, and
+    // the best level took nine tenths of the time for a few kilobytes less.
+    png_set_compression_level(png, 1);
     png_write_info(png, info);
     for (int y = 0; y < picture.height; ++y) png_write_row(png, const_cast<png_bytep>(picture.at(0, y)));
     png_write_end(png, nullptr);

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "art/Textures.h"
 #include "desktop/Synth.h"
 #include "platform/engine/Log.h"
 #include "platform/scene/SceneLoader.h"
@@ -34,8 +35,18 @@ const Rgba* AssetStore::Picture(const std::string& name) {
         if (const nlohmann::json* entry = loader_ ? loader_->AssetEntry(name) : nullptr;
             entry && entry->contains("picture") && (*entry)["picture"].is_string())
             file = (*entry)["picture"].get<std::string>();
-        if (!artDir_.empty()) *picture = ReadPng(artDir_ / "textures" / (file + ".png"), &error);
-        if (picture->empty()) engine::Log::Warning("desktop: " + name + ": " + (artDir_.empty() ? "no art set" : error));
+        if (artInMemory_) {
+            art::Picture made = art::MakeTexture(file, artSeed_);
+            picture->width = made.width;
+            picture->height = made.height;
+            picture->pixels = std::move(made.pixels);  // rows top to bottom, as a PNG's
+            if (picture->empty()) error = "the generator has no texture '" + file + "'";
+        } else if (!artDir_.empty()) {
+            *picture = ReadPng(artDir_ / "textures" / (file + ".png"), &error);
+        } else {
+            error = "no art set";
+        }
+        if (picture->empty()) engine::Log::Warning("desktop: " + name + ": " + error);
     } else if (source.rfind("builtin:", 0) == 0) {
         *picture = GenerateShape(source.substr(8), 128);
         if (picture->empty()) engine::Log::Warning("desktop: " + name + ": no built-in shape '" + source.substr(8) + "'");

@@ -40,12 +40,21 @@ public:
     // The generated art set's folder: "builtin": "art" textures are read from its textures/.
     void UseArt(const std::filesystem::path& artDir) { artDir_ = artDir; }
     const std::filesystem::path& artDir() const { return artDir_; }
+    // No art set could be written: the generator makes the pictures (and models) in memory instead.
+    void MakeArtInMemory(uint32_t seed) {
+        artInMemory_ = true;
+        artSeed_ = seed;
+    }
+    bool artInMemory() const { return artInMemory_; }
+    uint32_t artSeed() const { return artSeed_; }
 
 private:
     std::string Source(const std::string& name) const;
     const scene::SceneLoader* loader_;
     std::filesystem::path dataDir_;
     std::filesystem::path artDir_;
+    bool artInMemory_ = false;
+    uint32_t artSeed_ = 0;
     int audioRate_;
     uint32_t soundSeed_ = 2026;  // the generated sound set's seed
     std::map<std::string, std::unique_ptr<Rgba>> pictures_;

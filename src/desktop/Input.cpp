@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "platform/engine/FileRead.h"
 #include "platform/touch/Actions.h"
 #include "platform/touch/TouchInput.h"
 
@@ -118,8 +119,9 @@ Keymap Keymap::Parse(const nlohmann::json& doc, std::vector<std::string>* errors
             if (TextAt(mouse, "y", s, "mouse", errors) && CheckAxis(s, "mouse.y", errors)) m.mouseY = s;
             if (TextAt(mouse, "wheel", s, "mouse", errors) && CheckAxis(s, "mouse.wheel", errors)) m.wheel = s;
             if (mouse.contains("sensitivity")) {
-                if (mouse["sensitivity"].is_number() && std::isfinite(mouse["sensitivity"].get<float>()))
-                    m.mouseSensitivity = mouse["sensitivity"].get<float>();
+                // Read as a double: a value beyond a float's range would not convert.
+                if (mouse["sensitivity"].is_number() && std::isfinite(mouse["sensitivity"].get<double>()))
+                    m.mouseSensitivity = static_cast<float>(std::clamp(mouse["sensitivity"].get<double>(), -1e3, 1e3));
                 else Error(errors, "mouse.sensitivity: expected a number");
             }
             if (mouse.contains("invertY")) {
@@ -433,10 +435,13 @@ bool Keymap::Save(const std::filesystem::path& file, std::string* error) const {
 }
 
 Keymap Keymap::Load(const std::filesystem::path& file, std::vector<std::string>* errors) {
-    std::ifstream in(file);
-    if (!in) return Defaults();
+    // A key map lists a few dozen keys; one of a megabyte is not the game's.
+    const engine::FileBytes text = engine::ReadWholeFile(file, size_t{1} << 20);
+    if (text.status == engine::FileBytes::Refused && errors)
+        errors->push_back(file.string() + ": " + text.reason + "; playing with the default keys");
+    if (!text) return Defaults();
     try {
-        const auto doc = nlohmann::json::parse(in, nullptr, true, /*ignore_comments=*/true);
+        const auto doc = nlohmann::json::parse(text.bytes, nullptr, true, /*ignore_comments=*/true);
         std::vector<std::string> local;
         Keymap m = Parse(doc, &local);
         if (!errors) return m;
@@ -468,13 +473,30 @@ void InputRouter::Down(const std::string& action, const std::string& source) {
     auto& who = holders_[action];
     const bool was = !who.empty();
     who.insert(source);
-    if (!was) touch::TouchInput::SetButton(action, true);
+    if (was) return;
+    // A switched action flips at each new press and ignores the letting go.
+    if (toggled_.count(action)) {
+        const bool on = latched_.insert(action).second;
+        if (!on) latched_.erase(action);
+        touch::TouchInput::SetButton(action, on);
+        return;
+    }
+    touch::TouchInput::SetButton(action, true);
+}
+
+void InputRouter::SetToggled(std::set<std::string> actions) {
+    // An action that stops being switched lets go of its latch.
+    for (const auto& a : latched_)
+        if (!actions.count(a) && (holders_[a].empty())) touch::TouchInput::SetButton(a, false);
+    std::erase_if(latched_, [&](const std::string& a) { return !actions.count(a); });
+    toggled_ = std::move(actions);
 }
 
 void InputRouter::Up(const std::string& action, const std::string& source) {
     if (action.empty()) return;
     auto it = holders_.find(action);
     if (it == holders_.end() || !it->second.erase(source) || !it->second.empty()) return;
+    if (toggled_.count(action)) return;
     // Down and up before the game saw it is still one press: the touch layer keeps it as a tap.
     touch::TouchInput::SetButton(action, false);
 }
@@ -582,9 +604,10 @@ void InputRouter::BeforeFrame() {
 
 void InputRouter::ReleaseAll() {
     for (auto& [action, who] : holders_) {
-        if (!who.empty()) touch::TouchInput::SetButton(action, false);
+        if (!who.empty() || latched_.count(action)) touch::TouchInput::SetButton(action, false);
         who.clear();
     }
+    latched_.clear();
     for (auto& d : dpad_) d = 0;
     axisButtonsDown_.clear();
     touch::TouchInput::SetAxis(map_.dpadX, 0);

@@ -1,135 +1,20 @@
 #include "desktop/Models.h"
 
-#include <tiny_gltf.h>
-
-#include <cstring>
-
+#include "art/Models.h"
 #include "desktop/Assets.h"
+#include "platform/engine/FileRead.h"
 #include "platform/engine/Log.h"
 
 namespace desktop {
 
-namespace {
-
-// The textures are the art set's own PNG files, read by the asset store: the glTF reader leaves them.
-bool SkipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int, void*) {
-    return true;
-}
-
-// The floats of an accessor of `comps` float components, or empty when it is not one.
-std::vector<float> Floats(const tinygltf::Model& g, int index, int comps) {
-    if (index < 0 || static_cast<size_t>(index) >= g.accessors.size()) return {};
-    const auto& a = g.accessors[static_cast<size_t>(index)];
-    if (a.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT || a.bufferView < 0 ||
-        static_cast<size_t>(a.bufferView) >= g.bufferViews.size())
-        return {};
-    const auto& v = g.bufferViews[static_cast<size_t>(a.bufferView)];
-    if (v.buffer < 0 || static_cast<size_t>(v.buffer) >= g.buffers.size()) return {};
-    const auto& buf = g.buffers[static_cast<size_t>(v.buffer)].data;
-    const size_t stride = v.byteStride ? v.byteStride : sizeof(float) * static_cast<size_t>(comps);
-    const size_t start = v.byteOffset + a.byteOffset;
-    if (a.count == 0 || start + stride * (a.count - 1) + sizeof(float) * static_cast<size_t>(comps) > buf.size()) return {};
-    std::vector<float> out(a.count * static_cast<size_t>(comps));
-    for (size_t i = 0; i < a.count; ++i) std::memcpy(&out[i * comps], &buf[start + i * stride], sizeof(float) * comps);
-    return out;
-}
-
-std::vector<uint32_t> Indices(const tinygltf::Model& g, int index, size_t vertexCount) {
-    std::vector<uint32_t> out;
-    if (index < 0) {
-        for (uint32_t i = 0; i < vertexCount; ++i) out.push_back(i);
-        return out;
-    }
-    if (static_cast<size_t>(index) >= g.accessors.size()) return {};
-    const auto& a = g.accessors[static_cast<size_t>(index)];
-    if (a.bufferView < 0 || static_cast<size_t>(a.bufferView) >= g.bufferViews.size()) return {};
-    const auto& v = g.bufferViews[static_cast<size_t>(a.bufferView)];
-    if (v.buffer < 0 || static_cast<size_t>(v.buffer) >= g.buffers.size()) return {};
-    const auto& buf = g.buffers[static_cast<size_t>(v.buffer)].data;
-    const size_t size = a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT ? 2
-                        : a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT ? 4
-                        : a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE ? 1 : 0;
-    const size_t start = v.byteOffset + a.byteOffset;
-    if (!size || start + size * a.count > buf.size()) return {};
-    for (size_t i = 0; i < a.count; ++i) {
-        uint32_t x = 0;
-        std::memcpy(&x, &buf[start + i * size], size);  // little-endian, as glTF is
-        if (x >= vertexCount) return {};
-        out.push_back(x);
-    }
-    return out;
-}
-
-}  // namespace
-
-const ModelNode* Model::Node(const std::string& name) const {
-    for (const auto& n : nodes)
-        if (n.name == name) return &n;
-    return nullptr;
-}
-
 bool ReadModel(const std::filesystem::path& file, Model& out, std::string* error) {
-    tinygltf::TinyGLTF loader;
-    loader.SetImageLoader(SkipImage, nullptr);
-    tinygltf::Model g;
-    std::string err, warn;
-    if (!loader.LoadBinaryFromFile(&g, &err, &warn, file.string())) {
-        if (error) *error = file.string() + ": " + (err.empty() ? "not a binary glTF file" : err);
+    // The largest model of the set is some 100 KB.
+    const engine::FileBytes bytes = engine::ReadWholeFile(file, size_t{16} << 20);
+    if (!bytes) {
+        if (error) *error = file.string() + ": " + (bytes.status == engine::FileBytes::Missing ? "missing" : bytes.reason);
         return false;
     }
-    out = {};
-    bool first = true;
-    for (const auto& n : g.nodes) {
-        if (n.mesh < 0 || static_cast<size_t>(n.mesh) >= g.meshes.size()) continue;
-        ModelNode node;
-        node.name = n.name;
-        if (n.translation.size() == 3)
-            node.at = {static_cast<float>(n.translation[0]), static_cast<float>(n.translation[1]), static_cast<float>(n.translation[2])};
-        for (const auto& p : g.meshes[static_cast<size_t>(n.mesh)].primitives) {
-            if (p.mode != TINYGLTF_MODE_TRIANGLES) continue;
-            auto attr = [&](const char* name) { auto it = p.attributes.find(name); return it == p.attributes.end() ? -1 : it->second; };
-            const std::vector<float> pos = Floats(g, attr("POSITION"), 3), nrm = Floats(g, attr("NORMAL"), 3);
-            std::vector<float> uv = Floats(g, attr("TEXCOORD_0"), 2);
-            const size_t count = pos.size() / 3;
-            if (count == 0 || nrm.size() != pos.size()) continue;
-            if (uv.size() != count * 2) uv.assign(count * 2, 0.0f);
-            const std::vector<uint32_t> idx = Indices(g, p.indices, count);
-            ModelPart part;
-            if (p.material >= 0 && static_cast<size_t>(p.material) < g.materials.size()) {
-                const auto& m = g.materials[static_cast<size_t>(p.material)];
-                const auto& f = m.pbrMetallicRoughness.baseColorFactor;
-                if (f.size() == 4) part.colour = {f[0], f[1], f[2], f[3]};
-                const int t = m.pbrMetallicRoughness.baseColorTexture.index;
-                if (t >= 0 && static_cast<size_t>(t) < g.textures.size()) {
-                    const int src = g.textures[static_cast<size_t>(t)].source;
-                    if (src >= 0 && static_cast<size_t>(src) < g.images.size()) {
-                        std::string uri = g.images[static_cast<size_t>(src)].uri;
-                        const auto slash = uri.find_last_of('/');
-                        if (slash != std::string::npos) uri = uri.substr(slash + 1);
-                        if (uri.size() > 4 && uri.substr(uri.size() - 4) == ".png") uri.resize(uri.size() - 4);
-                        part.texture = "texture:" + uri;
-                    }
-                }
-            }
-            for (uint32_t i : idx) {
-                part.vertices.insert(part.vertices.end(), {pos[i * 3], pos[i * 3 + 1], pos[i * 3 + 2], nrm[i * 3], nrm[i * 3 + 1],
-                                                           nrm[i * 3 + 2], uv[i * 2], uv[i * 2 + 1]});
-                const glm::vec3 p3(pos[i * 3], pos[i * 3 + 1], pos[i * 3 + 2]);
-                node.radius = std::max(node.radius, glm::length(p3));
-                out.radius = std::max(out.radius, glm::length(p3 + node.at));
-                out.lo = first ? p3 + node.at : glm::min(out.lo, p3 + node.at);
-                out.hi = first ? p3 + node.at : glm::max(out.hi, p3 + node.at);
-                first = false;
-            }
-            if (!part.vertices.empty()) node.parts.push_back(std::move(part));
-        }
-        out.nodes.push_back(std::move(node));
-    }
-    if (out.nodes.empty()) {
-        if (error) *error = file.string() + ": no meshes";
-        return false;
-    }
-    return true;
+    return art::ReadModel(bytes.bytes, file.string(), out, error);
 }
 
 const Model* ModelStore::Coarse(const std::string& assetName) {
@@ -137,7 +22,9 @@ const Model* ModelStore::Coarse(const std::string& assetName) {
     if (it != coarse_.end()) return it->second;
     const std::string low = assetName + "_low";
     std::error_code ec;
-    const Model* m = !dir_.empty() && std::filesystem::exists(dir_ / (BareName(low) + ".glb"), ec) ? Get(low) : nullptr;
+    const Model* m = inMemory_ ? (art::MakeModel(BareName(low), seed_).empty() ? nullptr : Get(low))
+                     : !dir_.empty() && std::filesystem::exists(dir_ / (BareName(low) + ".glb"), ec) ? Get(low)
+                                                                                                    : nullptr;
     coarse_.emplace(assetName, m);
     return m;
 }
@@ -148,8 +35,17 @@ const Model* ModelStore::Get(const std::string& assetName) {
     if (it != models_.end()) return it->second.get();
     auto model = std::make_unique<Model>();
     std::string error;
-    if (dir_.empty() || !ReadModel(dir_ / (BareName(assetName) + ".glb"), *model, &error)) {
-        engine::Log::Warning("desktop: " + assetName + ": " + (dir_.empty() ? "no art set to read models from" : error));
+    bool read = false;
+    if (inMemory_) {
+        const std::string name = BareName(assetName);
+        read = art::ReadModel(art::MakeModel(name, seed_), name + " (made in memory)", *model, &error);
+    } else if (!dir_.empty()) {
+        read = ReadModel(dir_ / (BareName(assetName) + ".glb"), *model, &error);
+    } else {
+        error = "no art set to read models from";
+    }
+    if (!read) {
+        engine::Log::Warning("desktop: " + assetName + ": " + error);
         model.reset();
     }
     const Model* result = model.get();

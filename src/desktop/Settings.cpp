@@ -1,5 +1,7 @@
 #include "desktop/Settings.h"
 
+#include "platform/engine/FileRead.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -8,6 +10,8 @@
 #include <system_error>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/engine/FileRead.h"
 
 namespace desktop {
 
@@ -20,6 +24,16 @@ const char* OnScreenControlsName(OnScreenControls mode) {
     return "automatic";
 }
 
+const char* ColourBlindName(ColourBlind mode) {
+    switch (mode) {
+        case ColourBlind::Protanopia: return "protanopia";
+        case ColourBlind::Deuteranopia: return "deuteranopia";
+        case ColourBlind::Tritanopia: return "tritanopia";
+        case ColourBlind::Off: break;
+    }
+    return "off";
+}
+
 namespace {
 
 void Number(const nlohmann::json& doc, const char* key, float lo, float hi, float& out, std::vector<std::string>* errors) {
@@ -29,7 +43,8 @@ void Number(const nlohmann::json& doc, const char* key, float lo, float hi, floa
         if (errors) errors->push_back(std::string(key) + ": expected a number");
         return;
     }
-    out = std::clamp(static_cast<float>(v.get<double>()), lo, hi);
+    // Clamped as a double: a huge value does not fit a float.
+    out = static_cast<float>(std::clamp(v.get<double>(), static_cast<double>(lo), static_cast<double>(hi)));
 }
 
 void Whole(const nlohmann::json& doc, const char* key, int lo, int hi, int& out, std::vector<std::string>* errors) {
@@ -39,7 +54,11 @@ void Whole(const nlohmann::json& doc, const char* key, int lo, int hi, int& out,
         if (errors) errors->push_back(std::string(key) + ": expected a whole number");
         return;
     }
-    out = static_cast<int>(std::clamp<long long>(v.get<long long>(), lo, hi));
+    // A number past the signed range is read as the largest there is, not wrapped round.
+    const long long n = v.is_number_unsigned() && v.get<unsigned long long>() > static_cast<unsigned long long>(hi)
+                            ? hi
+                            : v.get<long long>();
+    out = static_cast<int>(std::clamp<long long>(n, lo, hi));
 }
 
 void Flag(const nlohmann::json& doc, const char* key, bool& out, std::vector<std::string>* errors) {
@@ -80,6 +99,25 @@ Settings Settings::Parse(const std::string& json, std::vector<std::string>* erro
     Number(doc, "aimSensitivity", kMinSensitivity, kMaxSensitivity, s.aimSensitivity, errors);
     Flag(doc, "lookAcceleration", s.lookAcceleration, errors);
     Number(doc, "aimAssist", 0, 1, s.aimAssist, errors);
+    if (doc.contains("colourBlind")) {
+        const auto& v = doc["colourBlind"];
+        const std::string t = v.is_string() ? v.get<std::string>() : "";
+        bool known = false;
+        for (ColourBlind m : {ColourBlind::Off, ColourBlind::Protanopia, ColourBlind::Deuteranopia, ColourBlind::Tritanopia})
+            if (t == ColourBlindName(m)) {
+                s.colourBlind = m;
+                known = true;
+            }
+        if (!known && errors) errors->push_back("colourBlind: expected \"off\", \"protanopia\", \"deuteranopia\" or \"tritanopia\"");
+    }
+    Flag(doc, "captions", s.captions, errors);
+    Number(doc, "textSize", 1, 1.6f, s.textSize, errors);
+    Number(doc, "hudScale", 0.75f, 1.5f, s.hudScale, errors);
+    Flag(doc, "toggleAim", s.toggleAim, errors);
+    Flag(doc, "toggleCrouch", s.toggleCrouch, errors);
+    Flag(doc, "toggleSprint", s.toggleSprint, errors);
+    Flag(doc, "reducedFlashes", s.reducedFlashes, errors);
+    Flag(doc, "subtitles", s.subtitles, errors);
     if (doc.contains("touchLayout")) {
         std::vector<std::string> local;
         s.touchLayout = touch::TouchLayout::FromJson(doc["touchLayout"], &local);
@@ -124,6 +162,15 @@ std::string Settings::ToJson() const {
     doc["aimSensitivity"] = two(aimSensitivity);
     doc["lookAcceleration"] = lookAcceleration;
     doc["aimAssist"] = two(aimAssist);
+    doc["colourBlind"] = ColourBlindName(colourBlind);
+    doc["captions"] = captions;
+    doc["textSize"] = two(textSize);
+    doc["hudScale"] = two(hudScale);
+    doc["toggleAim"] = toggleAim;
+    doc["toggleCrouch"] = toggleCrouch;
+    doc["toggleSprint"] = toggleSprint;
+    doc["reducedFlashes"] = reducedFlashes;
+    doc["subtitles"] = subtitles;
     doc["touchLayout"] = nlohmann::ordered_json::parse(touchLayout.ToJson().dump());
     doc["difficulty"] = difficulty == 0 ? "easy" : difficulty == 2 ? "hard" : "normal";
     return doc.dump(2) + "\n";
@@ -141,12 +188,13 @@ std::filesystem::path Settings::DefaultFile() {
 
 Settings Settings::Load(const std::filesystem::path& file, std::vector<std::string>* errors) {
     if (file.empty()) return {};
-    std::ifstream in(file);
-    if (!in) return {};
-    std::stringstream text;
-    text << in.rdbuf();
+    // A settings file is a few hundred bytes; one of 64 KiB is not the game's.
+    const engine::FileBytes text = engine::ReadWholeFile(file, size_t{64} << 10);
+    if (text.status == engine::FileBytes::Refused && errors)
+        errors->push_back(file.string() + ": " + text.reason + "; playing with the default settings");
+    if (!text) return {};
     std::vector<std::string> local;
-    Settings s = Parse(text.str(), &local);
+    Settings s = Parse(text.bytes, &local);
     if (errors)
         for (auto& e : local) errors->push_back(file.string() + ": " + e);
     return s;

@@ -1,7 +1,10 @@
 #include "game/KeyRanges.h"
 
 #include <climits>
+#include <limits>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "game/Keys.h"
 
@@ -58,6 +61,21 @@ std::optional<Range> RangeOf(std::string_view key) {
     if (WeaponIndexIn(key, WeaponBuyDonePrefix)) return kFlag;
     if (WeaponIndexIn(key, ByAdsPrefix)) return kCount;
     return std::nullopt;
+}
+
+std::string CheckEntry(const std::string& key, const nlohmann::json& value, int* out) {
+    const std::optional<Range> range = RangeOf(key);
+    if (!range) return "'" + key + "' is not a key of the save";
+    if (!value.is_number_integer()) return "'" + key + "' holds " + value.dump() + ", not a whole number";
+    // Unsigned numbers beyond the signed range are out of every key's range.
+    const bool huge = value.is_number_unsigned() && value.get<unsigned long long>() >
+                                                        static_cast<unsigned long long>(std::numeric_limits<long long>::max());
+    const long long v = huge ? std::numeric_limits<long long>::max() : value.get<long long>();
+    if (!range->Contains(v))
+        return "'" + key + "' = " + value.dump() + " is outside " + std::to_string(range->min) + ".." +
+               std::to_string(range->max);
+    *out = static_cast<int>(v);
+    return {};
 }
 
 }  // namespace keys

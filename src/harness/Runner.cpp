@@ -10,6 +10,7 @@
 
 #include "harness/Commands.h"
 #include "harness/ScriptProbe.h"
+#include "platform/engine/FileRead.h"
 #include "platform/adsdk/Simulator.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
@@ -245,13 +246,13 @@ void Runner::PrepareSaveDir() {
     ownsSaveDir_ = true;
 }
 
-app::Application& Runner::game() {
+app::Game& Runner::game() {
     if (!game_) {
         PrepareSaveDir();
         app::Options opts = options_.game;
         opts.saveDir = saveDir_;
         opts.deterministicAds = true;
-        game_ = std::make_unique<app::Application>(opts);
+        game_ = std::make_unique<app::Game>(opts);
         RegisterScriptProbe(game_->registry());
         // Scripts record web addresses instead of starting a browser.
         engine::Application::SetUrlOpener([](const std::string&) { return true; });
@@ -259,7 +260,7 @@ app::Application& Runner::game() {
     return *game_;
 }
 
-std::unique_ptr<app::Application> Runner::TakeGame() { return std::move(game_); }
+std::unique_ptr<app::Game> Runner::TakeGame() { return std::move(game_); }
 
 void Runner::DropGame() { game_.reset(); }
 
@@ -275,25 +276,26 @@ void Runner::Restart() {
     const bool had = game_ != nullptr;
     const adsdk::Settings ads = had ? adsdk::CurrentSettings() : adsdk::Settings{};
     DropGame();
-    app::Application& g = game();
+    app::Game& g = game();
     if (had) adsdk::ApplySettings(ads);
     g.Start();
 }
 
 void Runner::Advance(int frames) {
-    app::Application& g = game();
+    app::Game& g = game();
     for (int i = 0; i < frames; ++i) g.Frame(kFrameSeconds);
 }
 
 int Runner::RunFile(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) {
-        std::cerr << file.string() << ": cannot read the script\n";
+    // A script is a few hundred lines; a megabyte is already far beyond any.
+    const engine::FileBytes text = engine::ReadWholeFile(file, size_t{1} << 20);
+    if (!text) {
+        std::cerr << file.string() << ": "
+                  << (text.status == engine::FileBytes::Missing ? "cannot read the script" : "the script " + text.reason)
+                  << "\n";
         return 2;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return RunText(ss.str(), file.string());
+    return RunText(text.bytes, file.string());
 }
 
 int Runner::RunText(const std::string& text, const std::string& label) {
@@ -348,7 +350,7 @@ namespace {
 
 void Expect(CommandContext& c) {
     const std::string& what = c.Arg(0);
-    app::Application& g = c.runner.game();
+    app::Game& g = c.runner.game();
     if (what == "scene") {
         const std::string want = c.Arg(1);
         engine::Scene* s = g.engine().activeScene();
@@ -430,7 +432,7 @@ void Expect(CommandContext& c) {
 void RegisterCoreCommands() {
     RegisterCommand("start", [](CommandContext& c) { c.runner.Restart(); });
     RegisterCommand("load", [](CommandContext& c) {
-        app::Application& g = c.runner.game();
+        app::Game& g = c.runner.game();
         const std::string& which = c.Arg(0);
         std::string name = which;
         if (!which.empty() && std::all_of(which.begin(), which.end(), ::isdigit)) {
@@ -468,7 +470,8 @@ void RegisterCoreCommands() {
     RegisterCommand("store", [](CommandContext& c) {
         c.runner.game();  // the store opens with the application
         if (c.Arg(0) == "set") {
-            store::Prefs::SetInt(c.Arg(1), c.Integer(2));
+            if (!store::Prefs::SetInt(c.Arg(1), c.Integer(2)))
+                throw ScriptFailure("expected store set " + c.Arg(1) + " to reach the save, got a refused write (see the log)");
         } else if (c.Arg(0) == "get") {
             std::cout << c.Arg(1) << " = " << store::Prefs::GetInt(c.Arg(1)) << "\n";
         } else {

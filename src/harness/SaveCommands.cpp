@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <fstream>
-#include <limits>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "game/KeyRanges.h"
+#include "platform/engine/FileRead.h"
+#include "platform/engine/StrictJson.h"
 #include "platform/store/Store.h"
 
 namespace harness {
@@ -19,14 +19,8 @@ namespace {
 
 constexpr const char* kGameName = "mission-shooter";
 
-bool ReadFile(const fs::path& file, std::string& text) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return !in.bad();
-}
+// A save document holds some fifty keys, a few kilobytes; a megabyte is far beyond any real one.
+constexpr size_t kDocumentLimit = size_t{1} << 20;
 
 // Written beside the target and renamed over it, so a failed export never leaves half a file.
 bool WriteFile(const fs::path& file, const std::string& text, std::string& error) {
@@ -92,12 +86,7 @@ std::string SaveDocument(const SaveEntries& entries) {
 bool ParseSaveDocument(const std::string& text, SaveEntries& out, std::string& error) {
     out.clear();
     json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        error = "it is not valid JSON (at byte " + std::to_string(e.byte) + ")";
-        return false;
-    }
+    if (!engine::ParseStrictJson(text, doc, error)) return false;
     if (!doc.is_object()) {
         error = "it is not a save document (no object at the top)";
         return false;
@@ -122,25 +111,10 @@ bool ParseSaveDocument(const std::string& text, SaveEntries& out, std::string& e
         return false;
     }
     for (const auto& [key, value] : doc["keys"].items()) {
-        const std::optional<keys::Range> range = keys::RangeOf(key);
-        if (!range) {
-            error = "'" + key + "' is not a key of the save";
-            return false;
-        }
-        if (!value.is_number_integer()) {
-            error = "'" + key + "' holds " + value.dump() + ", not a whole number";
-            return false;
-        }
-        // Unsigned numbers beyond the signed range are out of every key's range.
-        const bool huge = value.is_number_unsigned() &&
-                          value.get<unsigned long long>() > static_cast<unsigned long long>(std::numeric_limits<long long>::max());
-        const long long v = huge ? std::numeric_limits<long long>::max() : value.get<long long>();
-        if (!range->Contains(v)) {
-            error = "'" + key + "' = " + value.dump() + " is outside " + std::to_string(range->min) + ".." +
-                    std::to_string(range->max);
-            return false;
-        }
-        out.emplace_back(key, static_cast<int>(v));
+        int v = 0;
+        error = keys::CheckEntry(key, value, &v);
+        if (!error.empty()) return false;
+        out.emplace_back(key, v);
     }
     return true;
 }
@@ -159,12 +133,17 @@ int RunSaveCommand(const std::string& action, const std::string& file, const fs:
     // An import checks its file before it touches the save.
     SaveEntries incoming;
     if (action == "import") {
-        std::string text, error;
-        if (!ReadFile(file, text)) {
+        std::string error;
+        const engine::FileBytes text = engine::ReadWholeFile(file, kDocumentLimit);
+        if (text.status == engine::FileBytes::Missing) {
             err << "save import: cannot read " << file << "; the save is unchanged\n";
             return 1;
         }
-        if (!ParseSaveDocument(text, incoming, error)) {
+        if (!text) {
+            err << "save import: refused " << file << ": it " << text.reason << "; the save is unchanged\n";
+            return 1;
+        }
+        if (!ParseSaveDocument(text.bytes, incoming, error)) {
             err << "save import: refused " << file << ": " << error << "; the save is unchanged\n";
             return 1;
         }

@@ -4,7 +4,11 @@
 
 #include <tiny_gltf.h>
 
+#include <sys/stat.h>
+
+#include <fstream>
 #include <set>
+#include <sstream>
 
 #include "art/ArtSet.h"
 #include "art/Models.h"
@@ -113,6 +117,111 @@ TEST(ArtGenerator, TheCacheIsMadeOnceAndReused) {
     EXPECT_EQ(art::EnsureArtSet(root, 3, &error), dir);
     EXPECT_EQ(std::filesystem::last_write_time(dir / "models" / "soldier.glb"), stamp);
     std::filesystem::remove_all(root);
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The cache as another program, a full disk or a careless hand may leave it. Each case damages a
+// fresh set; the next start must hand out a set whose every file is the generator's own bytes.
+TEST(ArtGenerator, TheCacheProvesWhatItHoldsAndMakesAgainWhatIsDamaged) {
+    struct Case {
+        const char* name;
+        void (*damage)(const fs::path& set);
+        const char* remade;  // what the start reports made again
+    };
+    const Case cases[] = {
+        {"a byte flipped in the soldier",
+         [](const fs::path& d) {
+             std::fstream f(d / "models/soldier.glb", std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(900);
+             f.put('\x7f');
+         },
+         "models/soldier.glb"},
+        {"a texture cut short", [](const fs::path& d) { fs::resize_file(d / "textures/concrete.png", 100); },
+         "textures/concrete.png"},
+        {"a model removed", [](const fs::path& d) { fs::remove(d / "models/soldier_low.glb"); }, "models/soldier_low.glb"},
+        {"a folder in a model's place",
+         [](const fs::path& d) {
+             fs::remove(d / "models/soldier.glb");
+             fs::create_directories(d / "models/soldier.glb/x");
+         },
+         "models/soldier.glb"},
+        {"a pipe in a model's place",
+         [](const fs::path& d) {
+             fs::remove(d / "models/soldier.glb");
+             ::mkfifo((d / "models/soldier.glb").c_str(), 0644);
+         },
+         "models/soldier.glb"},
+        {"a link to an endless device in a texture's place",
+         [](const fs::path& d) {
+             fs::remove(d / "textures/concrete.png");
+             fs::create_symlink("/dev/zero", d / "textures/concrete.png");
+         },
+         "textures/concrete.png"},
+        {"the marker removed", [](const fs::path& d) { fs::remove(d / "complete"); }, "the whole set"},
+        {"an older game's marker", [](const fs::path& d) { std::ofstream(d / "complete") << "ok\n"; }, "the whole set"},
+        {"a marker vouching for a file of another name",
+         [](const fs::path& d) {
+             std::ifstream in(d / "complete");
+             std::stringstream s;
+             s << in.rdbuf();
+             std::string text = s.str();
+             text.replace(text.find("models/soldier.glb"), 18, "models/../../x.glb");
+             std::ofstream(d / "complete") << text;
+         },
+         "the whole set"},
+        {"a pipe as the marker",
+         [](const fs::path& d) {
+             fs::remove(d / "complete");
+             ::mkfifo((d / "complete").c_str(), 0644);
+         },
+         "the whole set"},
+        {"the textures folder removed", [](const fs::path& d) { fs::remove_all(d / "textures"); }, "textures/"},
+        {"the set's folder removed", [](const fs::path& d) { fs::remove_all(d); }, "the whole set"},
+        {"a file in the set's place",
+         [](const fs::path& d) {
+             fs::remove_all(d);
+             std::ofstream(d) << "x";
+         },
+         "the whole set"},
+    };
+    const auto root = fs::temp_directory_path() / ("art-cache-damage-" + std::to_string(::getpid()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root);
+        std::string error;
+        const fs::path set = art::EnsureArtSet(root, 3, &error);
+        ASSERT_FALSE(set.empty()) << error;
+        c.damage(set);
+        std::vector<std::string> remade;
+        EXPECT_EQ(art::EnsureArtSet(root, 3, &error, &remade), set) << error;
+        ASSERT_FALSE(remade.empty());
+        EXPECT_EQ(remade.front().rfind(c.remade, 0), 0u) << remade.front();
+        for (const std::string& name : art::ArtFileNames()) {
+            std::ifstream in(set / name, std::ios::binary);
+            std::stringstream bytes;
+            bytes << in.rdbuf();
+            ASSERT_EQ(bytes.str(), art::MakeArtFile(name, 3)) << name;
+        }
+        remade.clear();
+        EXPECT_EQ(art::EnsureArtSet(root, 3, &error, &remade), set);
+        EXPECT_TRUE(remade.empty()) << "a mended set is trusted the next time";
+    }
+    fs::remove_all(root);
+}
+
+TEST(ArtGenerator, ACacheThatCannotBeWrittenIsRefusedWithAReason) {
+    const auto root = fs::temp_directory_path() / ("art-cache-blocked-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    std::ofstream(root) << "a file where the cache's folder would be";
+    std::string error;
+    EXPECT_TRUE(art::EnsureArtSet(root / "art", 3, &error).empty());
+    EXPECT_NE(error, "");
+    fs::remove_all(root);
 }
 
 }  // namespace

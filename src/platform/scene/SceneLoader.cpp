@@ -1,3 +1,4 @@
+#include "platform/engine/FileRead.h"
 #include "platform/scene/SceneLoader.h"
 
 #include <algorithm>
@@ -401,14 +402,8 @@ private:
     std::vector<std::shared_ptr<const Json>> docs_;
 };
 
-std::string ReadText(const std::filesystem::path& p, bool& ok) {
-    std::ifstream in(p, std::ios::binary);
-    ok = static_cast<bool>(in);
-    if (!ok) return {};
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+// The game's largest scene is some 200 KB; a data file of 16 MiB is not one of its scenes.
+engine::FileBytes ReadText(const std::filesystem::path& p) { return engine::ReadWholeFile(p, size_t{16} << 20); }
 
 void BuildScene(const SceneLoader& loader, engine::Scene& scene, const Json& doc, const std::string& file,
                 const std::string* expectedName) {
@@ -449,11 +444,11 @@ SceneLoader::SceneLoader(std::filesystem::path dataDir)
     : dataDir_(std::move(dataDir)),
       assets_(Json::object()),
       prefabs_(std::make_shared<std::map<std::string, std::shared_ptr<const Json>>>()) {
-    bool ok = false;
-    const std::string text = ReadText(dataDir_ / "assets.json", ok);
-    if (!ok) return;
+    const engine::FileBytes text = ReadText(dataDir_ / "assets.json");
+    if (text.status == engine::FileBytes::Missing) return;
     const std::string file = Label("assets.json");
-    const Json doc = ParseSceneJson(text, file);
+    if (!text) Fail(file, "", "the asset list " + text.reason);
+    const Json doc = ParseSceneJson(text.bytes, file);
     const Json* assets = doc.is_object() ? Key(doc, "assets") : nullptr;
     if (!assets || !assets->is_object()) Fail(file, "", "the asset list is { \"assets\": { NAME: { \"file\": ... } } }");
     for (auto& [name, entry] : assets->items()) {
@@ -483,10 +478,10 @@ std::string SceneLoader::Label(const std::filesystem::path& relative) const {
 void SceneLoader::Load(engine::Scene& scene) const {
     const std::string rel = "scenes/" + scene.name() + ".json";
     const std::string file = Label(rel);
-    bool ok = false;
-    const std::string text = ReadText(dataDir_ / rel, ok);
-    if (!ok) Fail(file, "", "cannot read the scene file");
-    const Json doc = ParseSceneJson(text, file);
+    const engine::FileBytes text = ReadText(dataDir_ / rel);
+    if (text.status == engine::FileBytes::Missing) Fail(file, "", "cannot read the scene file");
+    if (!text) Fail(file, "", "the scene file " + text.reason);
+    const Json doc = ParseSceneJson(text.bytes, file);
     BuildScene(*this, scene, doc, file, &scene.name());
 }
 
@@ -502,10 +497,11 @@ std::shared_ptr<const Json> SceneLoader::Prefab(const std::string& name, const s
         if (c == '/' || c == '\\' || c < 0x20) bad = true;
     if (bad) throw LoadError(OneLine(usedFrom + ": bad prefab name " + Quote(name)));
     const std::string rel = "prefabs/" + name + ".json";
-    bool ok = false;
-    const std::string text = ReadText(dataDir_ / rel, ok);
-    if (!ok) throw LoadError(OneLine(usedFrom + ": missing prefab " + Quote(name) + " (no " + Label(rel) + ")"));
-    auto doc = std::make_shared<const Json>(ParseSceneJson(text, Label(rel)));
+    const engine::FileBytes text = ReadText(dataDir_ / rel);
+    if (text.status == engine::FileBytes::Missing)
+        throw LoadError(OneLine(usedFrom + ": missing prefab " + Quote(name) + " (no " + Label(rel) + ")"));
+    if (!text) Fail(Label(rel), "", "the prefab file " + text.reason);
+    auto doc = std::make_shared<const Json>(ParseSceneJson(text.bytes, Label(rel)));
     if (!doc->is_object()) Fail(Label(rel), "", "a prefab file holds one object, the prefab's root");
     prefabs_->emplace(name, doc);
     return doc;

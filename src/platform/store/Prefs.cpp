@@ -18,12 +18,12 @@ Store* Prefs::Current() { return g_current; }
 
 int Prefs::GetInt(std::string_view key) { return g_current ? g_current->GetInt(key) : 0; }
 
-void Prefs::SetInt(std::string_view key, int value) {
+bool Prefs::SetInt(std::string_view key, int value) {
     if (!g_current) {
         engine::Log::Error("save: no save open; dropped '" + std::string(key) + "' = " + std::to_string(value));
-        return;
+        return false;
     }
-    g_current->SetInt(key, value);
+    return g_current->SetInt(key, value);
 }
 
 int Prefs::AddInt(std::string_view key, int delta) {

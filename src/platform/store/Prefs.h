@@ -11,7 +11,8 @@ class Store;
 class Prefs {
 public:
     static int GetInt(std::string_view key);
-    static void SetInt(std::string_view key, int value);
+    // False (with an error line) when the write did not reach the save.
+    static bool SetInt(std::string_view key, int value);
     // Read, add, write back; saturates at the 32-bit limits instead of overflowing.
     static int AddInt(std::string_view key, int delta);
 

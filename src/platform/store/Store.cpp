@@ -27,11 +27,11 @@ namespace fs = std::filesystem;
 constexpr int32_t kApplicationId = 0x4D535356;  // "MSSV"
 constexpr int kSchemaVersion = 1;
 
-// WAL with synchronous=NORMAL: a commit is in the write-ahead log (the operating system's file cache)
-// when SetInt returns, so a crash or kill of the game loses nothing and the log's checksums keep the
-// file consistent. Only a power cut in the moment after a write can roll back the newest writes; it
-// still cannot damage the file. FULL would add a disk flush to every button press that saves.
-constexpr const char* kSynchronous = "PRAGMA synchronous=NORMAL";
+// WAL with synchronous=FULL: a commit's pages are synced to the disk before the commit returns, so
+// what the player was shown survives a power cut, not only a crash or a kill. A frame's writes are
+// one transaction (BeginFrame/EndFrame), so a frame that saves costs one flush however many keys it
+// writes, and a frame that writes nothing (nearly all of them) costs none.
+constexpr const char* kSynchronous = "PRAGMA synchronous=FULL";
 
 #if defined(__EMSCRIPTEN__)
 // In a browser the save folder is copied to the browser's storage file by file, whenever the page
@@ -82,11 +82,13 @@ FileCheck CheckFile(const fs::path& file) {
     std::error_code ec;
     fs::file_status st = fs::symlink_status(file, ec);
     if (ec || st.type() == fs::file_type::not_found) return {FileCheck::Missing, {}};
-    // A link is judged as what it is: never followed, so setting it aside moves the link, not what
-    // it points at (which may be nothing, itself, or another program's file).
+    // A link to a regular file is the player's way of keeping the save elsewhere: the save is what it
+    // points at (Open resolves it). A link to nothing, to itself or to something else is set aside
+    // as the link it is, never what it points at.
     if (st.type() == fs::file_type::symlink) {
         fs::path to = fs::read_symlink(file, ec);
-        return {FileCheck::NotASave, "a symbolic link" + (ec ? std::string() : " to " + Quote(to))};
+        return {FileCheck::NotASave, "a symbolic link" + (ec ? std::string() : " to " + Quote(to)) +
+                                         " that leads to no regular file"};
     }
     if (st.type() != fs::file_type::regular) return {FileCheck::NotASave, "not a regular file"};
     uintmax_t size = fs::file_size(file, ec);
@@ -249,20 +251,37 @@ bool IsMachineFault(int rc) {
     }
 }
 
-enum class Verdict { Good, NotASave, Failed };
+enum class Verdict { Good, ReadOnly, NotASave, Failed };
+
+// The file a save name stands for: a link to a regular file is followed to it (the log files then
+// sit beside the real file, where SQLite looks for them); anything else is judged as it is.
+fs::path Resolve(const fs::path& file) {
+    std::error_code ec;
+    if (fs::symlink_status(file, ec).type() != fs::file_type::symlink) return file;
+    const fs::path target = fs::canonical(file, ec);
+    if (ec || fs::status(target, ec).type() != fs::file_type::regular) return file;
+    return target;
+}
+
+// The player marked the file read-only (root, who may write it anyway, respects that too), or the
+// system will not let us write it.
+bool MarkedReadOnly(const fs::path& file) {
+    std::error_code ec;
+    const fs::perms p = fs::status(file, ec).permissions();
+    if (ec) return false;
+    const fs::perms anyWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    return (p & anyWrite) == fs::perms::none || ::access(file.c_str(), W_OK) != 0;
+}
 
 // A file whose header is ours: is its content a save this game can read and write? Any other
 // answer from SQLite (a schema that does not parse, an unknown collation, a malformed page) says
 // the file is not one.
-Verdict Verify(sqlite3* db, std::string* reason) {
+Verdict Verify(sqlite3* db, std::string* reason, bool readOnly = false) {
     auto sqliteSays = [&](int rc) {
         *reason = Describe(db);
         return IsMachineFault(rc) ? Verdict::Failed : Verdict::NotASave;
     };
-    if (sqlite3_db_readonly(db, "main") == 1) {
-        *reason = "the file is read-only";
-        return Verdict::NotASave;
-    }
+    if (!readOnly && sqlite3_db_readonly(db, "main") == 1) return Verdict::ReadOnly;
     std::string text;
     int rc = QueryText(db, "PRAGMA quick_check", &text);
     if (rc != SQLITE_OK) return sqliteSays(rc);
@@ -286,6 +305,7 @@ Verdict Verify(sqlite3* db, std::string* reason) {
         *reason = schema.empty() ? "no progress table" : "a schema of another shape";
         return Verdict::NotASave;
     }
+    if (readOnly) return Verdict::Good;
     // Proof that the game's write goes through, undone at once: the empty key is one the game never
     // uses (SetInt refuses it).
     rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
@@ -306,6 +326,8 @@ Verdict Verify(sqlite3* db, std::string* reason) {
 Store::Store(sqlite3* db, fs::path file) : db_(db), file_(std::move(file)) {}
 
 Store::~Store() {
+    // A frame cut short (the game ended inside it) keeps what it wrote.
+    if (inFrameTransaction_) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_finalize(get_);
     sqlite3_finalize(set_);
     sqlite3_close_v2(db_);
@@ -328,18 +350,32 @@ std::unique_ptr<Store> Store::Open(const fs::path& saveDir, std::string* error) 
     // A folder we cannot write is the one case the game cannot mend by starting a fresh save.
     if (::access(saveDir.c_str(), W_OK | X_OK) != 0) return fail("it is read-only (" + std::string(std::strerror(errno)) + ")");
 
-    const fs::path file = saveDir / kFileName;
-    RollBackInterruptedCreation(file);
+    // The name in the folder; a link there leads to the file itself.
+    const fs::path name = saveDir / kFileName;
+    RollBackInterruptedCreation(Resolve(name));
+    bool setAside = false;
+    auto moveAside = [&](const fs::path& what, const std::string& reason) {
+        setAside = true;
+        return MoveAside(what, reason, error);
+    };
     for (int attempt = 0; attempt < 3; ++attempt) {
+        const fs::path file = Resolve(name);
         FileCheck check = CheckFile(file);
         if (check.kind == FileCheck::NotASave) {
-            if (!MoveAside(file, check.reason, error)) return nullptr;
+            if (!moveAside(name, check.reason)) return nullptr;
             continue;
         }
         if (check.kind != FileCheck::Candidate && Exists(file.string() + "-wal")) {
             // A log without its database: nothing of ours, and it must not be replayed into a new save.
-            if (!MoveAside(file, "missing but a write-ahead log of another database lies beside it", error))
-                return nullptr;
+            if (!moveAside(file, "missing but a write-ahead log of another database lies beside it")) return nullptr;
+            continue;
+        }
+        if (check.kind == FileCheck::Candidate && MarkedReadOnly(file)) {
+            std::string reason;
+            std::unique_ptr<Store> readOnly = OpenReadOnly(file, &reason);
+            if (readOnly) return readOnly;
+            if (reason.empty()) return fail("cannot read " + Quote(file));
+            if (!moveAside(name, reason)) return nullptr;
             continue;
         }
 
@@ -369,9 +405,17 @@ std::unique_ptr<Store> Store::Open(const fs::path& saveDir, std::string* error) 
                 sqlite3_close_v2(db);
                 return fail("cannot read " + Quote(file) + " (" + reason + ")");
             }
+            if (v == Verdict::ReadOnly) {
+                // Writable by its permissions, yet the system refuses (a read-only file system).
+                CloseUntouched(db);
+                std::unique_ptr<Store> readOnly = OpenReadOnly(file, &reason);
+                if (readOnly) return readOnly;
+                if (reason.empty()) return fail("cannot read " + Quote(file));
+                v = Verdict::NotASave;
+            }
             if (v == Verdict::NotASave) {
                 CloseUntouched(db);
-                if (!MoveAside(file, reason, error)) return nullptr;
+                if (!moveAside(name, reason)) return nullptr;
                 continue;
             }
         } else {
@@ -399,9 +443,65 @@ std::unique_ptr<Store> Store::Open(const fs::path& saveDir, std::string* error) 
 
         std::unique_ptr<Store> store(new Store(db, file));
         if (!store->Prepare(&reason)) return fail("cannot use " + Quote(file) + " (" + reason + ")");
+        if (setAside) store->notice_ = "Your saved progress could not be read; it was set aside and a new game has started.";
         return store;
     }
-    return fail("cannot make a fresh save in " + Quote(file));
+    return fail("cannot make a fresh save in " + Quote(name));
+}
+
+// A good save the player made read-only is played as it stands: every value is read into memory
+// at once, the file is closed and never written. Null with *reason empty when the file could not be
+// read (it stays put), or with the reason it is not a save (the caller sets it aside).
+std::unique_ptr<Store> Store::OpenReadOnly(const fs::path& file, std::string* reason) {
+    reason->clear();
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+                        nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    // Shared locking, unlike the game's usual exclusive hold: a read-only connection cannot keep the
+    // log's index in its own memory, so SQLite makes the index file (and an empty log) beside the
+    // save, in the folder the game may write. The save itself is never written.
+    std::string why;
+    const Verdict v = Verify(db, &why, /*readOnly=*/true);
+    if (v != Verdict::Good) {
+        CloseUntouched(db);
+        if (v == Verdict::NotASave) *reason = why;
+        return nullptr;
+    }
+    std::unique_ptr<Store> store(new Store(db, file));
+    std::vector<Entry> entries;
+    std::string error;
+    const bool read = store->Entries(entries, &error);
+    CloseUntouched(db);
+    store->db_ = nullptr;
+    if (!read) {
+        *reason = "damaged: " + engine::Log::Printable(error);
+        return nullptr;
+    }
+    store->readOnly_ = true;
+    for (auto& [key, value] : entries) store->known_.emplace(std::move(key), value);
+    engine::Log::ErrorToConsole("save file " + Quote(file) +
+                                " is read-only: playing on it, but progress made now will not be kept "
+                                "(make the file writable to keep it)");
+    store->notice_ = "Your save file is read-only: progress made now will not be kept.";
+    return store;
+}
+
+void Store::BeginFrame() { frameOpen_ = true; }
+
+bool Store::EndFrame() {
+    frameOpen_ = false;
+    if (!inFrameTransaction_) return true;
+    inFrameTransaction_ = false;
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    engine::Log::Error("save: the writes of this frame did not reach " + Quote(file_) + ": " +
+                       engine::Log::Printable(sqlite3_errmsg(db_)));
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    // The values the frame wrote are gone from the file; they are read from it again.
+    known_.clear();
+    return false;
 }
 
 bool Store::Prepare(std::string* error) {
@@ -418,6 +518,7 @@ bool Store::Prepare(std::string* error) {
 int Store::GetInt(std::string_view key) {
     if (key.empty()) return 0;
     if (auto it = known_.find(key); it != known_.end()) return it->second;
+    if (!db_) return 0;  // read-only: every value was read at the start
     sqlite3_bind_text(get_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     int rc = sqlite3_step(get_);
     int64_t value = 0;
@@ -443,10 +544,31 @@ bool Store::SetInt(std::string_view key, int value) {
         engine::Log::Error("save: refused to write " + std::to_string(value) + " under an empty key");
         return false;
     }
+    if (readOnly_) {
+        // Kept for this session only; the file is never written (the player was told once).
+        known_[std::string(key)] = value;
+        return false;
+    }
+    // The same value again changes nothing and costs no write (nor, in a frame, a flush).
+    if (auto it = known_.find(key); it != known_.end() && it->second == value) return true;
+    if (frameOpen_ && !inFrameTransaction_) {
+        if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            engine::Log::Error("save: cannot write '" + engine::Log::Printable(key) + "' to " + Quote(file_) + ": " +
+                               engine::Log::Printable(sqlite3_errmsg(db_)));
+            return false;
+        }
+        inFrameTransaction_ = true;
+    }
     sqlite3_bind_text(set_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_int(set_, 2, value);
     int rc = sqlite3_step(set_);
     bool ok = rc == SQLITE_DONE;
+    if (!ok && inFrameTransaction_ && sqlite3_get_autocommit(db_)) {
+        // SQLite rolled the frame's transaction back (a full disk, an input/output error): the
+        // frame's earlier writes are gone too, and are read from the file again.
+        inFrameTransaction_ = false;
+        known_.clear();
+    }
     if (!ok) {
         engine::Log::Error("save: cannot write '" + engine::Log::Printable(key) + "' = " + std::to_string(value) +
                            " to " + Quote(file_) + ": " + engine::Log::Printable(sqlite3_errmsg(db_)));

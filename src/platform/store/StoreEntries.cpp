@@ -1,4 +1,5 @@
 // The whole-save operations of Store: listing every entry and replacing them all in one transaction.
+#include <algorithm>
 #include <limits>
 
 #include <sqlite3.h>
@@ -19,6 +20,12 @@ struct Statement {
 
 bool Store::Entries(std::vector<Entry>& out, std::string* error) {
     out.clear();
+    if (!db_) {
+        // Read-only: the values as the session holds them, in key order.
+        out.assign(known_.begin(), known_.end());
+        std::sort(out.begin(), out.end());
+        return true;
+    }
     Statement q;
     if (sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs ORDER BY key", -1, &q.stmt, nullptr) != SQLITE_OK) {
         *error = sqlite3_errmsg(db_);
@@ -44,6 +51,10 @@ bool Store::Entries(std::vector<Entry>& out, std::string* error) {
 }
 
 bool Store::ReplaceAll(const std::vector<Entry>& entries, std::string* error) {
+    if (readOnly_) {
+        *error = "the save file is read-only";
+        return false;
+    }
     // Whatever comes of it, the values are read from the file again.
     known_.clear();
     auto failed = [&] {

@@ -2,7 +2,7 @@
 // the operating system's file layer keeps, for each file, its contents as of its last sync; at a
 // random moment the power goes (every later write, sync and delete fails, so the game can write
 // nothing more), and the files are put back to those contents. The save must then open as a good
-// save, with at most the writes since the last sync lost.
+// save holding every frame whose commit returned.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -14,6 +14,7 @@
 #include <new>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Log.h"
 #include "platform/store/Store.h"
@@ -56,16 +57,42 @@ public:
     // Puts every file back to what its last sync made durable, and brings the power back.
     void RestoreDurable() {
         for (const auto& [path, bytes] : durable_) testsupport::WriteFile(path, bytes);
+        unsynced_.clear();
         dead_ = false;
         opsLeft_ = -1;
     }
-    void Forget() { durable_.clear(); }
+    void Forget() {
+        durable_.clear();
+        unsynced_.clear();
+    }
 
-    // Called on every sync that reaches the disk: the writes acknowledged so far are durable.
-    std::function<void()> onSync;
-    long syncs = 0;
+    long syncs = 0;          // syncs that reached the disk
+    long mainFileSyncs = 0;  // of them, syncs of the save itself (checkpoints, the first start)
 
 private:
+    // A write (or, with no bytes, a truncation to `at`) that no sync has made durable yet.
+    struct Change {
+        sqlite3_int64 at;
+        std::string bytes;
+        bool truncate;
+    };
+    // A sync makes the file's changes since the last one durable, applied to the durable copy in
+    // the order they were made (copying the whole file on every sync would cost the test minutes
+    // now that every commit syncs).
+    void MakeDurable(const std::string& path) {
+        std::string& d = durable_[path];
+        for (const Change& c : unsynced_[path]) {
+            const size_t at = static_cast<size_t>(c.at);
+            if (c.truncate) {
+                d.resize(at);
+                continue;
+            }
+            if (d.size() < at + c.bytes.size()) d.resize(at + c.bytes.size());
+            d.replace(at, c.bytes.size(), c.bytes);
+        }
+        unsynced_.erase(path);
+    }
+
     struct ShimFile {
         sqlite3_file base;
         sqlite3_file* real;
@@ -105,6 +132,7 @@ private:
         PowerCutVfs& self = Get();
         if (!self.PowerOn()) return SQLITE_IOERR_DELETE;
         self.durable_.erase(name);
+        self.unsynced_.erase(name);
         return self.real_->xDelete(self.real_, name, syncDir);
     }
 
@@ -121,22 +149,27 @@ private:
     }
     static int Write(sqlite3_file* f, const void* buf, int n, sqlite3_int64 at) {
         if (!Get().PowerOn()) return SQLITE_IOERR_WRITE;
-        sqlite3_file* r = Shim(f)->real;
-        return r->pMethods->xWrite(r, buf, n, at);
+        ShimFile* shim = Shim(f);
+        if (shim->path) Get().unsynced_[*shim->path].push_back({at, std::string(static_cast<const char*>(buf), static_cast<size_t>(n)), false});
+        return shim->real->pMethods->xWrite(shim->real, buf, n, at);
     }
     static int Truncate(sqlite3_file* f, sqlite3_int64 size) {
         if (!Get().PowerOn()) return SQLITE_IOERR_TRUNCATE;
-        sqlite3_file* r = Shim(f)->real;
-        return r->pMethods->xTruncate(r, size);
+        ShimFile* shim = Shim(f);
+        if (shim->path) Get().unsynced_[*shim->path].push_back({size, {}, true});
+        return shim->real->pMethods->xTruncate(shim->real, size);
     }
     // No real flush: the test needs to know what a flush would have made durable, not the disk.
     static int Sync(sqlite3_file* f, int) {
         PowerCutVfs& self = Get();
         if (!self.PowerOn()) return SQLITE_IOERR_FSYNC;
         ShimFile* shim = Shim(f);
-        if (shim->path) self.durable_[*shim->path] = testsupport::ReadFile(*shim->path);
+        if (shim->path) self.MakeDurable(*shim->path);
         ++self.syncs;
-        if (self.onSync) self.onSync();
+        // The main file is synced only when a checkpoint has folded the log into it.
+        if (shim->path && shim->path->size() > 4 && shim->path->compare(shim->path->size() - 4, 4, "-wal") != 0 &&
+            shim->path->find("-journal") == std::string::npos)
+            ++self.mainFileSyncs;
         return SQLITE_OK;
     }
     static int FileSize(sqlite3_file* f, sqlite3_int64* size) {
@@ -193,6 +226,7 @@ private:
     sqlite3_vfs* real_ = nullptr;
     sqlite3_vfs vfs_{};
     std::map<std::string, std::string> durable_;
+    std::map<std::string, std::vector<Change>> unsynced_;
     long opsLeft_ = -1;
     bool dead_ = false;
 };
@@ -216,9 +250,11 @@ std::string IntegrityCheckLeavingTheLog(const fs::path& file) {
 }
 
 // Rounds take turns: a first start on a new folder cut while it creates the save, a cut while an
-// existing save opens, and a cut once commits are streaming, which sooner or later falls inside a
-// checkpoint (the log is folded into the file every thousand pages or so).
-TEST(Store, PowerCutAtAnyMomentLeavesAGoodSaveAndLosesOnlyUnsyncedWrites) {
+// existing save opens, and a cut while the game plays frames, some of which save progress (two keys
+// in one frame, as a purchase writes the balance and the weapon), which sooner or later falls inside
+// a checkpoint (the log is folded into the file every thousand pages or so). A frame whose commit
+// returned has been shown to the player: none of those may be lost, and a frame is all or nothing.
+TEST(Store, PowerCutAtAnyMomentLeavesAGoodSaveAndLosesNoProgressShown) {
     PowerCutVfs& vfs = PowerCutVfs::Get();
     vfs.Install();
     engine::Log::SetConsole(false);  // a thousand refused writes after the cuts, expected
@@ -230,10 +266,8 @@ TEST(Store, PowerCutAtAnyMomentLeavesAGoodSaveAndLosesOnlyUnsyncedWrites) {
     std::uniform_int_distribution<long> openingCut(1, 40);
 
     fs::path dir;
-    int lastAck = 0;     // the newest value SetInt acknowledged
-    int lastSynced = 0;  // the newest acknowledged value when the last sync happened
-    vfs.onSync = [&] { lastSynced = lastAck; };
-    long lostTotal = 0, lostMax = 0, roundsWithCheckpoint = 0;
+    int shown = 0;  // the newest balance whose frame committed: the player has seen it
+    long shownLost = 0, inFlightLost = 0, roundsWithCheckpoint = 0, frames = 0;
     std::unique_ptr<Store> s;
     constexpr int kRounds = 1000;
     for (int round = 0; round < kRounds; ++round) {
@@ -243,9 +277,9 @@ TEST(Store, PowerCutAtAnyMomentLeavesAGoodSaveAndLosesOnlyUnsyncedWrites) {
             s.reset();
             vfs.Forget();
             dir = tmp.path() / ("save" + std::to_string(round));
-            lastAck = lastSynced = 0;
+            shown = 0;
         }
-        const long syncsBefore = vfs.syncs;
+        const long checkpointsBefore = vfs.mainFileSyncs;
         if (!s || kind == 1) {
             // Cut while (re)opening: creating the save, recovering its log, checking it.
             s.reset();
@@ -256,12 +290,20 @@ TEST(Store, PowerCutAtAnyMomentLeavesAGoodSaveAndLosesOnlyUnsyncedWrites) {
         } else {
             vfs.ArmCut(streamingCut(rng));
         }
+        bool inFlight = false;
         if (s) {
-            for (int v = s->GetInt("Counter") + 1; s->SetInt("Counter", v); ++v) lastAck = v;
+            for (int v = s->GetInt("TotalReward") + 1;; ++v) {
+                ++frames;
+                s->BeginFrame();
+                // Every other frame saves nothing, as most frames do.
+                inFlight = v % 2 == 0 || (s->SetInt("TotalReward", v) && s->SetInt("WeaponBuyDone3", v));
+                if (!s->EndFrame() || !inFlight) break;
+                if (v % 2 != 0) shown = v;
+            }
             ASSERT_TRUE(vfs.dead());
         }
         s.reset();  // the game dies with the power; its close writes nothing more
-        if (vfs.syncs > syncsBefore + 2) ++roundsWithCheckpoint;
+        if (vfs.mainFileSyncs > checkpointsBefore) ++roundsWithCheckpoint;
         vfs.RestoreDurable();
 
         const fs::path file = dir / Store::kFileName;
@@ -274,25 +316,26 @@ TEST(Store, PowerCutAtAnyMomentLeavesAGoodSaveAndLosesOnlyUnsyncedWrites) {
             if (line.level == engine::LogLevel::Error) ADD_FAILURE() << line.text;
         for (const auto& e : fs::directory_iterator(dir))
             ASSERT_EQ(e.path().filename().string().find(".corrupt-"), std::string::npos) << "a cut save was set aside";
-        const int stored = s->GetInt("Counter");
-        // Everything synced survives; nothing newer than the write in flight appears.
-        ASSERT_GE(stored, lastSynced);
-        ASSERT_LE(stored, lastAck + 1);
-        const long lost = std::max(0, lastAck - stored);
-        lostTotal += lost;
-        lostMax = std::max(lostMax, lost);
-        lastAck = lastSynced = stored;
+        const int stored = s->GetInt("TotalReward");
+        EXPECT_EQ(s->GetInt("WeaponBuyDone3"), stored) << "a frame's writes came back in part";
+        // Everything shown survives; nothing newer than the frame in flight appears.
+        if (stored < shown) shownLost += shown - stored;
+        ASSERT_GE(stored, shown);
+        ASSERT_LE(stored, shown + 2);
+        if (inFlight && stored == shown) ++inFlightLost;
+        shown = stored;
     }
     s.reset();
-    vfs.onSync = nullptr;
     vfs.Forget();
     vfs.Uninstall();
     engine::Log::SetConsole(true);
     EXPECT_GT(roundsWithCheckpoint, 50);
-    RecordProperty("acknowledged_writes_lost_max", std::to_string(lostMax));
-    RecordProperty("acknowledged_writes_lost_mean", std::to_string(lostTotal / kRounds));
-    std::printf("power cuts: %d rounds, %ld with a checkpoint; acknowledged writes lost per cut: max %ld, mean %ld\n",
-                kRounds, roundsWithCheckpoint, lostMax, lostTotal / kRounds);
+    EXPECT_EQ(shownLost, 0);
+    RecordProperty("shown_progress_lost", std::to_string(shownLost));
+    RecordProperty("frames_in_flight_lost", std::to_string(inFlightLost));
+    std::printf("power cuts: %d rounds over %ld frames, %ld with a checkpoint; progress shown and lost: %ld; "
+                "cuts that took the frame in flight: %ld\n",
+                kRounds, frames, roundsWithCheckpoint, shownLost, inFlightLost);
 }
 
 }  // namespace

@@ -404,6 +404,108 @@ TEST(Store, SetAsideLineShowsTheFileEscapedAndShortAndReachesAConsoleThatIsOff) 
     EXPECT_NE(console.find(line), std::string::npos) << console;
 }
 
+// Good saves the player keeps in an unusual way are played, never set aside. Cases: how the save is
+// kept | whether the game may keep progress in it.
+TEST(Store, GoodSaveKeptReadOnlyOrBehindALinkIsPlayedAndNeverSetAside) {
+    struct Case {
+        const char* name;
+        bool link, readOnly, logFrames;
+    };
+    const Case cases[] = {
+        {"read-only", false, true, false},
+        {"read-only with committed pages still in its log", false, true, true},
+        {"a link to it", true, false, false},
+        {"a link to it, read-only", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir tmp;
+        const fs::path elsewhere = tmp.path() / "kept" / "my-save.db";
+        fs::create_directories(elsewhere.parent_path());
+        const fs::path real = c.link ? elsewhere : tmp.path() / "save" / "save.db";
+        fs::create_directories(real.parent_path());
+        {
+            std::string error;
+            auto s = Store::Open(real.parent_path(), &error);
+            ASSERT_TRUE(s) << error;
+            ASSERT_TRUE(s->SetInt("Level", 7));
+            ASSERT_TRUE(s->SetInt("TotalReward", 450));
+        }
+        if (c.link) fs::rename(tmp.path() / "kept" / "save.db", real);
+        if (c.logFrames) {
+            // A game killed after a write leaves the write in the log, not yet in the file.
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(real.c_str(), &db), SQLITE_OK);
+            sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            ASSERT_EQ(sqlite3_exec(db, "UPDATE prefs SET value = 9 WHERE key = 'Level'", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+            ASSERT_TRUE(fs::exists(real.string() + "-wal"));
+        }
+        const fs::path dir = tmp.path() / "save";
+        fs::create_directories(dir);
+        if (c.link) fs::create_symlink(real, dir / "save.db");
+        if (c.readOnly) fs::permissions(real, fs::perms::owner_read | fs::perms::group_read);
+        const std::string before = testsupport::ReadFile(real);
+
+        engine::Log::ClearCapture();
+        {
+            auto s = OpenOk(dir);
+            ASSERT_TRUE(s);
+            EXPECT_EQ(s->GetInt("Level"), c.logFrames ? 9 : 7);
+            EXPECT_EQ(s->GetInt("TotalReward"), 450);
+            EXPECT_EQ(s->readOnly(), c.readOnly);
+            EXPECT_EQ(s->SetInt("TotalReward", 500), !c.readOnly);
+            EXPECT_EQ(s->GetInt("TotalReward"), 500) << "the session keeps what it earns";
+            const auto errors = ErrorLines();
+            if (c.readOnly) {
+                ASSERT_EQ(errors.size(), 1u);
+                EXPECT_NE(errors[0].find("is read-only: playing on it, but progress made now will not be kept"),
+                          std::string::npos) << errors[0];
+                EXPECT_NE(s->PlayerNotice().find("will not be kept"), std::string::npos);
+            } else {
+                EXPECT_TRUE(errors.empty()) << errors[0];
+                EXPECT_EQ(s->PlayerNotice(), "");
+            }
+        }
+        EXPECT_TRUE(CorruptFiles(dir).empty());
+        if (c.readOnly) EXPECT_EQ(testsupport::ReadFile(real), before) << "a read-only save was written";
+        if (c.link) EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "save.db")));
+        fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write);
+        auto again = OpenOk(dir);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->GetInt("TotalReward"), c.readOnly ? 450 : 500);
+    }
+}
+
+// A frame's writes reach the file together when the frame ends, and the same value written again
+// costs nothing.
+TEST(Store, WritesOfAFrameCommitTogetherWhenItEnds) {
+    TempDir tmp;
+    auto s = OpenOk(tmp.path());
+    ASSERT_TRUE(s);
+    s->BeginFrame();
+    ASSERT_TRUE(s->SetInt("TotalReward", 100));
+    ASSERT_TRUE(s->SetInt("WeaponBuyDone3", 1));
+    EXPECT_EQ(s->GetInt("TotalReward"), 100);
+    {
+        // Another reader sees nothing of the frame before it ends (the game holds the file locked,
+        // so the look goes through a copy of the file as it is on the disk).
+        const fs::path copy = tmp.path() / "copy";
+        fs::create_directories(copy);
+        fs::copy_file(tmp.path() / "save.db", copy / "save.db");
+        if (fs::exists(tmp.path() / "save.db-wal")) fs::copy_file(tmp.path() / "save.db-wal", copy / "save.db-wal");
+        auto look = OpenOk(copy);
+        ASSERT_TRUE(look);
+        EXPECT_EQ(look->GetInt("TotalReward"), 0);
+    }
+    ASSERT_TRUE(s->EndFrame());
+    s.reset();
+    s = OpenOk(tmp.path());
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->GetInt("TotalReward"), 100);
+    EXPECT_EQ(s->GetInt("WeaponBuyDone3"), 1);
+}
+
 TEST(Store, EmptyFileBecomesAFreshSaveWithoutComplaint) {
     TempDir tmp;
     testsupport::WriteFile(tmp.path() / "save.db", "");
