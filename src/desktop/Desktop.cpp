@@ -86,7 +86,7 @@ void DrawableSize(SDL_Window* w, int& width, int& height) {
 
 class Frontend {
 public:
-    Frontend(const Options& options, SDL_Window* window, app::Application& game, Settings& settings,
+    Frontend(const Options& options, SDL_Window* window, app::Game& game, Settings& settings,
              std::filesystem::path settingsFile)
         : options_(options), window_(window), game_(game),
           assets_(&game.loader(), game.options().dataDir, 44100),
@@ -283,7 +283,7 @@ private:
 
     const Options& options_;
     SDL_Window* window_;
-    app::Application& game_;
+    app::Game& game_;
     AssetStore assets_;
     Renderer renderer_;
     SoundOutput sound_;
@@ -841,7 +841,7 @@ int OpenWindow(const Options& options, Window& w, Settings& settings, std::files
 
 }  // namespace
 
-int Run(const Options& options, app::Application& game, const Inspector& inspect) {
+int Run(const Options& options, app::Game& game, const Inspector& inspect) {
     if (!CanOpenWindow()) return 2;
     Window w;
     Settings settings;
@@ -858,7 +858,7 @@ struct Session::Parts {
     std::unique_ptr<Frontend> front;
 };
 
-std::unique_ptr<Session> Session::Open(const Options& options, app::Application& game, int* code) {
+std::unique_ptr<Session> Session::Open(const Options& options, app::Game& game, int* code) {
     std::unique_ptr<Session> session(new Session(options));
     Parts& p = *session->parts_;
     *code = OpenWindow(session->options_, p.window, p.settings, p.settingsFile);

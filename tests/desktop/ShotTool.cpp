@@ -10,12 +10,12 @@
 
 #include <SDL.h>
 
-#include "app/Window.h"
+#include "main/Window.h"
 #include "desktop/Pages.h"
 #include "platform/engine/Application.h"
 
 int main(int argc, char** argv) {
-    app::WindowOptions o;
+    entry::WindowOptions o;
     o.game.dataDir = MS_DEFAULT_DATA_DIR;
     o.frames = 60;
     int quality = -1;
@@ -68,5 +68,5 @@ int main(int argc, char** argv) {
             SDL_PushEvent(&e);
         }
     };
-    return app::PlayInWindow(o);
+    return entry::PlayInWindow(o);
 }

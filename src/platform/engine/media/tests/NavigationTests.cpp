@@ -15,6 +15,7 @@
 #include "platform/engine/nav/NavMeshSurface.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/engine/ui/tests/MiniScene.h"
+#include "support/Services.h"
 
 using namespace engine;
 
@@ -23,6 +24,7 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 
 struct NavFixture : ::testing::Test {
+    testsupport::BoundServices services;  // the test's own services, bound first and gone last
     Engine engine;
     void SetUp() override {
         RegisterColliderTypes(Registry::Get());
