@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Application.h"
+#include "app/Game.h"
 #include "game/Keys.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -46,14 +46,14 @@ std::filesystem::path FreshSaveDir() {
 
 struct Fight {
     std::filesystem::path save = FreshSaveDir();
-    std::unique_ptr<app::Application> game;
+    std::unique_ptr<app::Game> game;
 
     Fight(int soldiers, bool settled) {
         app::Options options;
         options.dataDir = MS_DATA_DIR;
         options.saveDir = save;
         options.deterministicAds = true;
-        game = std::make_unique<app::Application>(options);
+        game = std::make_unique<app::Game>(options);
         store::Prefs::SetInt(keys::Level, 0);
         engine::Engine& e = game->engine();
         if (!e.LoadSceneNow("GamePlay")) throw std::runtime_error("GamePlay did not load");

@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Application.h"
+#include "app/Game.h"
 #include "game/Keys.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/media/NavMeshAgent.h"
@@ -63,7 +63,7 @@ constexpr int kSettleFrames = 1800;   // half a minute of fighting before the se
 constexpr int kAmmo = 1000000;        // the firing player's spare rounds
 
 // Soldiers with a target, the player or another.
-int Fighting(app::Application& game) {
+int Fighting(app::Game& game) {
     std::vector<kit::NpcController*> brains;
     game.engine().FindAll<kit::NpcController>(brains);
     int fighting = 0;
@@ -75,7 +75,7 @@ int Fighting(app::Application& game) {
 // Runs the frames of a benchmark and reports their heap allocations per frame beside the time, and
 // at the end how many soldiers fight, the spare rounds the player's guns loaded and how many soldiers
 // moved in the last frame.
-void RunFrames(benchmark::State& state, app::Application& game) {
+void RunFrames(benchmark::State& state, app::Game& game) {
     const long long before = g_allocations.load();
     long long frames = 0;
     for (auto _ : state) {
@@ -123,14 +123,14 @@ const char* NameOf(Layout l) {
 
 struct Crowd {
     std::filesystem::path save = FreshSaveDir();
-    std::unique_ptr<app::Application> game;
+    std::unique_ptr<app::Game> game;
 
     Crowd(int enemies, Layout layout, Phase phase) {
         app::Options options;
         options.dataDir = MS_DATA_DIR;
         options.saveDir = save;
         options.deterministicAds = true;
-        game = std::make_unique<app::Application>(options);
+        game = std::make_unique<app::Game>(options);
         store::Prefs::SetInt(keys::Level, 9);
         if (!game->engine().LoadSceneNow("GamePlay")) throw std::runtime_error("GamePlay did not load");
         for (int i = 0; i < 120; ++i) game->Frame(kFrame);

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Application.h"
+#include "app/Game.h"
 #include "game/Keys.h"
 #include "platform/engine/Log.h"
 #include "platform/store/Prefs.h"
@@ -29,14 +29,14 @@ std::filesystem::path FreshSaveDir() {
 // the fade, the first weapon and the opening routines are under way.
 struct Level {
     std::filesystem::path save = FreshSaveDir();
-    std::unique_ptr<app::Application> game;
+    std::unique_ptr<app::Game> game;
 
     explicit Level(int level) {
         app::Options options;
         options.dataDir = MS_DATA_DIR;
         options.saveDir = save;
         options.deterministicAds = true;
-        game = std::make_unique<app::Application>(options);
+        game = std::make_unique<app::Game>(options);
         store::Prefs::SetInt(keys::Level, level);
         if (!game->engine().LoadSceneNow("GamePlay")) throw std::runtime_error("GamePlay did not load");
         for (int i = 0; i < 120; ++i) game->Frame(kFrame);

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Application.h"
+#include "app/Game.h"
 #include "game/Keys.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/nav/NavMeshSurface.h"
@@ -22,7 +22,7 @@ constexpr double kFrame = 1.0 / 60.0;
 
 struct Session {
     std::filesystem::path save;
-    std::unique_ptr<app::Application> game;
+    std::unique_ptr<app::Game> game;
     Session() {
         std::string pattern = (std::filesystem::temp_directory_path() / "ms-nav-bench-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a save folder for the benchmark");
@@ -31,7 +31,7 @@ struct Session {
         options.dataDir = MS_DATA_DIR;
         options.saveDir = save;
         options.deterministicAds = true;
-        game = std::make_unique<app::Application>(options);
+        game = std::make_unique<app::Game>(options);
     }
     ~Session() {
         touch::TouchInput::Reset();

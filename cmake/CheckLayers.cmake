@@ -11,16 +11,17 @@ endif()
 set(game_dirs "(menu|level|player|world|armory|ads|game)")
 set(rules
   "^src/platform/" "^${game_dirs}/" "platform code includes no game code"
-  "^src/platform/" "^(desktop|harness|app)/" "platform code includes no front end and no application"
+  "^src/platform/" "^(desktop|harness|web|app|main)/" "platform code includes no front end and no application"
   "^src/platform/" "^(SDL|GL/|SDL2/)" "platform code links neither SDL nor OpenGL"
   "^src/platform/engine/" "^platform/(kit|scene|store|touch|adsdk)/" "the engine includes no other platform module"
-  "^src/${game_dirs}/" "^(desktop|harness|app)/" "game code includes no front end and no application"
+  "^src/${game_dirs}/" "^(desktop|harness|web|app|main)/" "game code includes no front end and no application"
   "^src/${game_dirs}/" "^(SDL|GL/|SDL2/)" "game code links neither SDL nor OpenGL"
-  "^src/art/" "^(platform|desktop|harness|app|SDL|GL/|SDL2/)" "the art generator stands alone"
+  "^src/art/" "^(platform|desktop|harness|app|main|SDL|GL/|SDL2/)" "the art generator stands alone"
   "^src/${game_dirs}/" "^art/" "game code draws nothing, the desktop draws the art"
   "^src/desktop/" "^harness/" "the desktop drives the application, never the script runner"
   "^src/harness/" "^desktop/" "the script runner drives the application, never the window"
-  "^src/app/(Application|Describe)\\." "^(desktop|harness)/" "the application sits below both front ends"
+  "^src/app/" "^(desktop|harness|web|main)/" "the game's owner sits below both front ends and the program's entry"
+  "^src/(desktop|harness)/" "^(main|web)/" "the front ends sit below the programs' entries"
 )
 
 file(GLOB_RECURSE sources RELATIVE ${ROOT} ${ROOT}/src/*.h ${ROOT}/src/*.hpp ${ROOT}/src/*.cpp ${ROOT}/src/*.cc)

@@ -234,16 +234,12 @@ engine::Routine AdsManager::loading_Screen() {
 }
 
 void RegisterAdsManager(engine::Registry& r) {
-    // The service's class-wide instance goes with the application that ran it.
-    static const bool resetRegistered = [] {
-        engine::ProcessValues::OnReset([] {
+    r.Add<AdsManager>("AdsManager")
+        // The service's class-wide instance goes with the application that ran it.
+        .ClassWide([] {
             AdsManager::instance = nullptr;
             FullScreenAdverts::ForgetAll();
-        });
-        return true;
-    }();
-    (void)resetRegistered;
-    r.Add<AdsManager>("AdsManager")
+        })
         .Field("isTest", &AdsManager::isTest,
                "true: request the network's published test units instead of the four identifiers")
         .Field("Banner_ID", &AdsManager::Banner_ID,

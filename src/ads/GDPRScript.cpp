@@ -106,18 +106,14 @@ void GDPRScript::OnShowForm(Error error) {
 }
 
 void RegisterGDPRScript(engine::Registry& r) {
-    // A form left on screen belongs to the application that showed it.
-    static const bool resetRegistered = [] {
-        engine::ProcessValues::OnReset([] {
+    r.Add<GDPRScript>("GDPRScript")
+        // A form left on screen belongs to the application that showed it.
+        .ClassWide([] {
             FormOnScreen& screen = OnScreen();
             std::lock_guard hold(screen.lock);
             screen.shown = false;
             screen.answerTo.reset();
-        });
-        return true;
-    }();
-    (void)resetRegistered;
-    r.Add<GDPRScript>("GDPRScript")
+        })
         .Field("TestDeviceHashedId", &GDPRScript::TestDeviceHashedId,
                "hashed id of the one test device sent with the consent debug settings (32 upper-case hex digits)");
 }

@@ -124,12 +124,8 @@ void appOpen_AdsManager::ShowAppOpenAd() {
 }
 
 void RegisterappOpen_AdsManager(engine::Registry& r) {
-    static const bool resetRegistered = [] {
-        engine::ProcessValues::OnReset([] { appOpen_AdsManager::instance = nullptr; });
-        return true;
-    }();
-    (void)resetRegistered;
     r.Add<appOpen_AdsManager>("appOpen_AdsManager")
+        .ClassWide([] { appOpen_AdsManager::instance = nullptr; })
         .Field("_adUnitId", &appOpen_AdsManager::_adUnitId,
                "unit identifier of app-open adverts, shown when the game comes back to the foreground")
         .Field("isTest", &appOpen_AdsManager::isTest,

@@ -14,7 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/Application.h"
+#include "app/Game.h"
 #include "game/KeyRanges.h"
 #include "platform/engine/FileRead.h"
 #include "platform/engine/Log.h"
@@ -163,7 +163,7 @@ std::atomic<bool> recordingFailed{false};
 
 bool RecordingFailed() { return recordingFailed.load(); }
 
-Recorder::Recorder(Application& app, const fs::path& file) : app_(app), file_(file), out_(file, std::ios::trunc) {
+Recorder::Recorder(Game& app, const fs::path& file) : app_(app), file_(file), out_(file, std::ios::trunc) {
     if (!out_) throw std::runtime_error("--record: cannot write " + file.string());
     std::vector<store::Store::Entry> entries;
     std::string error;
@@ -469,7 +469,7 @@ int Replay(const fs::path& file, const Options& base, std::ostream& out, std::os
     options.difficulty = rec.difficulty;
     options.deterministicAds = true;
     options.recordFile.clear();
-    Application game(options);
+    Game game(options);
     game.Start();
     touch::TouchInput::Written writes = touch::TouchInput::CurrentWrites();
     double dt = 1.0 / 60.0;

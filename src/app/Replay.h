@@ -36,7 +36,7 @@ class Engine;
 
 namespace app {
 
-class Application;
+class Game;
 struct Options;
 
 inline constexpr int kRecordingVersion = 1;
@@ -76,7 +76,7 @@ bool RecordingFailed();
 class Recorder {
 public:
     // Opens the file and writes the header. Throws std::runtime_error when it cannot be written.
-    Recorder(Application& app, const std::filesystem::path& file);
+    Recorder(Game& app, const std::filesystem::path& file);
     ~Recorder();  // writes the end line
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
@@ -88,7 +88,7 @@ private:
     void Note(const char* kind, const std::string& what);
     void CheckWritten();
 
-    Application& app_;
+    Game& app_;
     std::filesystem::path file_;
     std::ofstream out_;
     bool failed_ = false;

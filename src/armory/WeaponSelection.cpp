@@ -25,11 +25,6 @@ void SetText(const WeaponSelection::TextRef& t, const std::string& s) {
 // Balances are shown with two leading spaces.
 std::string Balance(int value) { return "  " + std::to_string(value); }
 
-const bool kResetRegistered = [] {
-    engine::ProcessValues::OnReset([] { WeaponSelection::Instance = nullptr; });
-    return true;
-}();
-
 }  // namespace
 
 bool WeaponSelection::IsFree(int i) const {
@@ -276,6 +271,7 @@ void WeaponSelection::pistolMainPanel() {
 
 void RegisterWeaponSelection(engine::Registry& r) {
     r.Add<WeaponSelection>("WeaponSelection")
+        .ClassWide([] { WeaponSelection::Instance = nullptr; })
         .Field("TotalCoinTxt", &WeaponSelection::TotalCoinTxt, "readout of the coin balance")
         .Field("Adstimertext", &WeaponSelection::Adstimertext, "readout of the cool-down seconds left")
         .Field("CurrentAdstext", &WeaponSelection::CurrentAdstext,

@@ -16,6 +16,7 @@
 #include <set>
 #include <thread>
 
+#include "desktop/Accessibility.h"
 #include "desktop/Assets.h"
 #include "art/ArtSet.h"
 #include "desktop/CaptureFile.h"
@@ -38,6 +39,8 @@
 #include "platform/kit/PlayerContract.h"
 #include "platform/touch/TouchLayout.h"
 #include "platform/engine/ui/Screen.h"
+#include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/UiEvents.h"
 
@@ -105,7 +108,7 @@ void DrawableSize(SDL_Window* w, int& width, int& height) {
 
 class Frontend {
 public:
-    Frontend(const Options& options, SDL_Window* window, app::Application& game, Settings& settings,
+    Frontend(const Options& options, SDL_Window* window, app::Game& game, Settings& settings,
              std::filesystem::path settingsFile)
         : options_(options), window_(window), game_(game),
           assets_(&game.loader(), game.options().dataDir, 44100),
@@ -129,6 +132,13 @@ public:
         };
         touch_.SetHidden(hidden_);
         UseTouchLayout(game.options().dataDir);
+        renderer_.SetStyler([this](const engine::GameObject& g, Renderer::ElementStyle& style) {
+            // The mission texts' canvas gives the subtitle its words.
+            if (settings_.subtitles)
+                if (const auto* t = g.GetComponent<engine::Text>(); t && t->isActiveAndEnabled() && !t->text.empty())
+                    if (const engine::Canvas* c = engine::CanvasOf(g); c && c->gameObject().name() == "MissionHUD") subtitle_ = t->text;
+            return AccessibilityStyle(g, settings_, style);
+        });
         ApplySettings(false);
     }
     ~Frontend() {
@@ -246,7 +256,7 @@ private:
         for (const auto& c : touch::EditableControls()) placed_.insert(std::string(c.object));
         placed_.insert("grenadebutton2");
         engine::SetUiPlacer([this](const engine::GameObject& g, engine::Vec2 screen, engine::UiPlacement& out) {
-            if (!placed_.count(g.name())) return false;
+            if (!placed_.count(g.name())) return ScaleHud(g, screen, out);
             const auto place = settings_.touchLayout.Find(g.name(), touch::ShapeOf(screen), touchDefaults_);
             if (!place) return false;
             out.rect = place->Rect(screen);
@@ -254,8 +264,23 @@ private:
             return true;
         });
     }
+    // The HUD scale: each of the level HUD's own pieces grows or shrinks about the point of the screen
+    // it keeps to, so corners stay corners; panels that cover the screen stay as they are.
+    bool ScaleHud(const engine::GameObject& g, engine::Vec2 screen, engine::UiPlacement& out) const {
+        if (settings_.hudScale == 1) return false;
+        const engine::GameObject* parent = g.parent();
+        if (!parent || parent->parent() || parent->name() != "HUD") return false;
+        const auto* rt = g.GetComponent<engine::RectTransform>();
+        if (!rt || rt->anchorMin != rt->anchorMax) return false;
+        const engine::UiRect own = engine::SceneLayoutRect(g, screen);
+        const engine::Vec2 at = rt->anchorMin * screen, corner = at + (own.min() - at) * settings_.hudScale;
+        out.rect = {corner.x, corner.y, own.width * settings_.hudScale, own.height * settings_.hudScale};
+        return true;
+    }
     touch::TouchLayout touchDefaults_;
     std::set<std::string, std::less<>> placed_;
+    Captions captions_;
+    std::string subtitle_;
     // Aim, each frame before the input goes to the game: aiming down the sights turns at its own rate
     // and, for a controller or touch, aim assist slows the look over an enemy and, in the first moments
     // of aiming down the sights, pulls the view a little toward the nearest hit zone ahead. It only
@@ -280,7 +305,7 @@ private:
 
     const Options& options_;
     SDL_Window* window_;
-    app::Application& game_;
+    app::Game& game_;
     AssetStore assets_;
     Renderer renderer_;
     SoundOutput sound_;
@@ -351,6 +376,11 @@ void Frontend::ApplySettings(bool save) {
     input_.SetAimSensitivity(settings_.aimSensitivity);
     input_.SetStickLook(settings_.lookAcceleration, 1);
     engine::Screen::SetFieldOfView(settings_.fieldOfView);
+    std::set<std::string> toggled;
+    if (settings_.toggleAim) toggled.insert("Zoom");
+    if (settings_.toggleCrouch) toggled.insert("Crouch");
+    if (settings_.toggleSprint) toggled.insert("Sprint");
+    input_.SetToggled(std::move(toggled));
     sound_.SetVolumes(settings_.masterVolume, settings_.musicVolume, settings_.effectsVolume);
     engine::Application::SetDifficulty(settings_.difficulty);
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -477,6 +507,8 @@ FrameView Frontend::View() const {
     v.touchControlsShown = TouchShown();
     v.page = pages_.page();
     v.notices = pages_.notices();
+    v.captions = captions_.shown();
+    v.subtitle = subtitle_;
     return v;
 }
 
@@ -646,7 +678,10 @@ void Frontend::Draw() {
     renderer_.SetPointer(pointer_.at, pointer_.down, padMenu_.focused());
     renderer_.SetHidden(hidden_);
     renderer_.SetTextFilter([this](const std::string& text) { return NameActions(text); });
+    subtitle_.clear();
     renderer_.DrawScene(width_, height_);
+    if (settings_.subtitles) DrawSubtitle(renderer_, screen(), subtitle_, settings_.textSize);
+    if (settings_.captions) captions_.Draw(renderer_, screen(), settings_.textSize);
     if (TouchShown()) touch_.Draw(renderer_, screen());
     pages_.Draw(renderer_, screen());
     ads_.Draw(renderer_, screen(), pointer_.at);
@@ -675,6 +710,7 @@ bool Frontend::Step(double dt, int frame) {
     input_.BeforeFrame();
     game_.Frame(dt);
     ads_.Update(dt);
+    captions_.Update(dt, settings_.captions);
     for (const auto& n : engine::Application::TakeNotices()) pages_.Notice(n);
     if (const std::string page = engine::Application::TakePageRequest(); !page.empty()) {
         SetCapture(false);
@@ -831,7 +867,7 @@ int OpenWindow(const Options& options, Window& w, Settings& settings, std::files
 
 }  // namespace
 
-int Run(const Options& options, app::Application& game, const Inspector& inspect) {
+int Run(const Options& options, app::Game& game, const Inspector& inspect) {
     if (!CanOpenWindow()) return 2;
     Window w;
     Settings settings;
@@ -848,7 +884,7 @@ struct Session::Parts {
     std::unique_ptr<Frontend> front;
 };
 
-std::unique_ptr<Session> Session::Open(const Options& options, app::Application& game, int* code) {
+std::unique_ptr<Session> Session::Open(const Options& options, app::Game& game, int* code) {
     std::unique_ptr<Session> session(new Session(options));
     Parts& p = *session->parts_;
     *code = OpenWindow(session->options_, p.window, p.settings, p.settingsFile);

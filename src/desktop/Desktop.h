@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Application.h"
+#include "app/Game.h"
 #include "desktop/Image.h"
 
 namespace desktop {
@@ -22,6 +22,8 @@ struct FrameView {
     bool touchControlsShown = true;      // the on-screen controls are drawn and take touches
     std::string page;                    // the desktop page open ("settings", "controls"), or ""
     std::vector<std::string> notices;    // messages on screen now
+    std::vector<std::string> captions;   // sound captions on screen now, oldest first
+    std::string subtitle;                // the mission text shown as a subtitle, "" when none
 };
 
 struct Options {
@@ -42,7 +44,7 @@ struct Options {
 };
 
 // Looks at the game and its picture after the last of Options::frames (tests).
-using Inspector = std::function<void(app::Application& game, const Rgba& picture)>;
+using Inspector = std::function<void(app::Game& game, const Rgba& picture)>;
 
 // Whether a window can be opened at all; when not, says so in one line, with how to run headless.
 bool CanOpenWindow();
@@ -50,7 +52,7 @@ bool CanOpenWindow();
 // Plays the application, set up and started by the caller, in a window. Returns the exit code: 0
 // after a clean close, 2 when there is no display (after one line saying so and how to run
 // headless) or no OpenGL context (desktop 2.1, or ES 2.0 with Options::gles).
-int Run(const Options& options, app::Application& game, const Inspector& inspect = {});
+int Run(const Options& options, app::Game& game, const Inspector& inspect = {});
 
 // The same front end, advanced one frame at a time by its caller: a browser page runs the game from
 // its own frame loop, which must return to the browser after every frame.
@@ -58,7 +60,7 @@ class Session {
 public:
     // Opens the window (in a browser, the page's canvas) on the started application; null with the
     // exit code in *code when there is no window or no OpenGL context.
-    static std::unique_ptr<Session> Open(const Options& options, app::Application& game, int* code);
+    static std::unique_ptr<Session> Open(const Options& options, app::Game& game, int* code);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;

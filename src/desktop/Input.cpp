@@ -473,13 +473,30 @@ void InputRouter::Down(const std::string& action, const std::string& source) {
     auto& who = holders_[action];
     const bool was = !who.empty();
     who.insert(source);
-    if (!was) touch::TouchInput::SetButton(action, true);
+    if (was) return;
+    // A switched action flips at each new press and ignores the letting go.
+    if (toggled_.count(action)) {
+        const bool on = latched_.insert(action).second;
+        if (!on) latched_.erase(action);
+        touch::TouchInput::SetButton(action, on);
+        return;
+    }
+    touch::TouchInput::SetButton(action, true);
+}
+
+void InputRouter::SetToggled(std::set<std::string> actions) {
+    // An action that stops being switched lets go of its latch.
+    for (const auto& a : latched_)
+        if (!actions.count(a) && (holders_[a].empty())) touch::TouchInput::SetButton(a, false);
+    std::erase_if(latched_, [&](const std::string& a) { return !actions.count(a); });
+    toggled_ = std::move(actions);
 }
 
 void InputRouter::Up(const std::string& action, const std::string& source) {
     if (action.empty()) return;
     auto it = holders_.find(action);
     if (it == holders_.end() || !it->second.erase(source) || !it->second.empty()) return;
+    if (toggled_.count(action)) return;
     // Down and up before the game saw it is still one press: the touch layer keeps it as a tap.
     touch::TouchInput::SetButton(action, false);
 }
@@ -587,9 +604,10 @@ void InputRouter::BeforeFrame() {
 
 void InputRouter::ReleaseAll() {
     for (auto& [action, who] : holders_) {
-        if (!who.empty()) touch::TouchInput::SetButton(action, false);
+        if (!who.empty() || latched_.count(action)) touch::TouchInput::SetButton(action, false);
         who.clear();
     }
+    latched_.clear();
     for (auto& d : dpad_) d = 0;
     axisButtonsDown_.clear();
     touch::TouchInput::SetAxis(map_.dpadX, 0);

@@ -117,6 +117,9 @@ public:
         lookAcceleration_ = acceleration;
         lookSlowdown_ = slowdown;
     }
+    // Actions a press switches on and the next press off (hold-or-toggle for aim, crouch, sprint),
+    // from every device alike.
+    void SetToggled(std::set<std::string> actions);
     // Look input added into this frame's look axes, in the game's look units (aim assist's pull).
     void AddLook(float x, float y) {
         pullX_ += x;
@@ -142,7 +145,8 @@ private:
     float sensitivityScale_ = 1, aimScale_ = 1;
     bool aiming_ = false, lookAcceleration_ = true;
     float lookSlowdown_ = 1, pullX_ = 0, pullY_ = 0;
-    std::map<std::string, float> stickLook_;  // look stick axis -> its push as the controller gives it
+    std::map<std::string, float> stickLook_;
+    std::set<std::string> toggled_, latched_;  // look stick axis -> its push as the controller gives it
     bool invertY_ = false;
     int dpad_[4] = {0, 0, 0, 0};  // up, down, left, right
     std::set<int> axisButtonsDown_;

@@ -117,6 +117,34 @@ const std::vector<SettingTab>& Tabs() {
               [](Settings& s, float t) { s.aimAssist = std::round(t * 20) / 20; }, nullptr,
               [](const Settings& s) { return s.aimAssist <= 0 ? std::string("Off") : Percent(s.aimAssist); }},
          }},
+        {"Accessibility",
+         {
+             {"Colour-blind mode", K::Choice, nullptr, nullptr,
+              [](Settings& s) { s.colourBlind = static_cast<ColourBlind>((static_cast<int>(s.colourBlind) + 1) % 4); },
+              [](const Settings& s) {
+                  std::string t = ColourBlindName(s.colourBlind);
+                  t[0] = static_cast<char>(t[0] - 'a' + 'A');
+                  return t;
+              }},
+             {"Sound captions", K::Toggle, nullptr, nullptr, [](Settings& s) { s.captions = !s.captions; },
+              [](const Settings& s) { return OnOff(s.captions); }},
+             {"Mission subtitles", K::Toggle, nullptr, nullptr, [](Settings& s) { s.subtitles = !s.subtitles; },
+              [](const Settings& s) { return OnOff(s.subtitles); }},
+             {"Text size", K::Slider, [](const Settings& s) { return (s.textSize - 1) / 0.6f; },
+              [](Settings& s, float t) { s.textSize = std::round((1 + t * 0.6f) * 20) / 20; }, nullptr,
+              [](const Settings& s) { return Percent(s.textSize); }},
+             {"HUD scale", K::Slider, [](const Settings& s) { return (s.hudScale - 0.75f) / 0.75f; },
+              [](Settings& s, float t) { s.hudScale = std::round((0.75f + t * 0.75f) * 20) / 20; }, nullptr,
+              [](const Settings& s) { return Percent(s.hudScale); }},
+             {"Aim down sights", K::Choice, nullptr, nullptr, [](Settings& s) { s.toggleAim = !s.toggleAim; },
+              [](const Settings& s) { return std::string(s.toggleAim ? "Toggle" : "Hold"); }},
+             {"Crouch", K::Choice, nullptr, nullptr, [](Settings& s) { s.toggleCrouch = !s.toggleCrouch; },
+              [](const Settings& s) { return std::string(s.toggleCrouch ? "Toggle" : "Hold"); }},
+             {"Sprint", K::Choice, nullptr, nullptr, [](Settings& s) { s.toggleSprint = !s.toggleSprint; },
+              [](const Settings& s) { return std::string(s.toggleSprint ? "Toggle" : "Hold"); }},
+             {"Reduced flashes", K::Toggle, nullptr, nullptr, [](Settings& s) { s.reducedFlashes = !s.reducedFlashes; },
+              [](const Settings& s) { return OnOff(s.reducedFlashes); }},
+         }},
         {"Touch",
          {
              {"On-screen controls' places", K::Choice, nullptr, nullptr, nullptr, [](const Settings&) { return std::string("Edit"); },
@@ -234,9 +262,10 @@ Pages::Layout Pages::ControlsLayout(Vec2 screen) {
         r.kind = Kind::Choice;
         const float x = l.card.x + 32 * k + static_cast<float>(col) * (colW + 8 * k);
         const float y = top - static_cast<float>(at + 1) * rowH * k;
-        r.label = {x, y, colW * 0.38f, rowH * k};
-        r.control = {x + colW * 0.38f, y + 1 * k, colW * 0.34f, (rowH - 2) * k};
-        r.pad = {x + colW * 0.73f, y + 1 * k, colW * 0.25f, (rowH - 2) * k};
+        // The longest names ("Select Previous Weapon") keep a gap before their keys.
+        r.label = {x, y, colW * 0.42f, rowH * k};
+        r.control = {x + colW * 0.445f, y + 1 * k, colW * 0.3f, (rowH - 2) * k};
+        r.pad = {x + colW * 0.755f, y + 1 * k, colW * 0.235f, (rowH - 2) * k};
         l.rows.push_back(r);
     }
     return l;
@@ -601,7 +630,8 @@ void Pages::Draw(Renderer& r, Vec2 screen) {
     if (settings_.frameCounter) {
         char buf[32];
         std::snprintf(buf, sizeof buf, "%.0f fps", fps_);
-        const UiRect box{screen.x - 130 * k, screen.y - 36 * k, 120 * k, 30 * k};
+        // Top middle: the corners hold the menus' exit and back buttons and the HUD's readouts.
+        const UiRect box{screen.x * 0.5f - 60 * k, screen.y - 36 * k, 120 * k, 30 * k};
         r.Rect(box, {0, 0, 0, 0.6f});
         r.Label(buf, Px(18, k), box, kInk, 4);
     }

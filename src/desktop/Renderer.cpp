@@ -276,13 +276,16 @@ void Renderer::DrawUi(int width, int height) {
         const Vec3 up = e.object->transform().up();
         if (std::fabs(up.x) + std::fabs(up.y) > 1e-6f) angle = glm::degrees(std::atan2(-up.x, up.y));
         const ButtonState state = StateOf(*e.object, hovered, screen);
+        ElementStyle style;
+        const bool styled = styler_ && styler_(*e.object, style);
         if (e.image) {
             const engine::Image& img = *e.image;
             const UiRect part = img.FilledPart(e.rect);
             if (part.width > 0 && part.height > 0 && img.color.a > 0.001f) {
                 const Texture* tex = PictureTexture(img.activeSprite().name);
                 Color face = ButtonColour(img.color, state);
-                face.a *= e.opacity;
+                if (styled && style.recolour) face = {style.colour.r, style.colour.g, style.colour.b, face.a};
+                face.a = std::min(face.a * e.opacity, style.alphaCap);
                 SetColour(face);
                 if (tex && img.preserveAspect && img.type == engine::Image::Type::Simple) {
                     DrawFitted(*tex, e.rect, img.letterbox, angle, pivot);
@@ -298,6 +301,16 @@ void Renderer::DrawUi(int width, int height) {
                 }
             }
         }
+        if (styled && style.outline && e.image && e.image->color.a > 0.001f) {
+            // A frame round the element in a colour of its own, so that its shape tells what it is.
+            const UiRect b = e.rect;
+            const float t = std::max(2.0f, std::min(b.width, b.height) * 0.1f);
+            SetColour({style.outlineColour.r, style.outlineColour.g, style.outlineColour.b, std::min(style.outlineColour.a, e.opacity)});
+            UseTexture(0);
+            for (const UiRect& edge : {UiRect{b.x - t, b.y - t, b.width + 2 * t, t}, UiRect{b.x - t, b.y + b.height, b.width + 2 * t, t},
+                                       UiRect{b.x - t, b.y, t, b.height}, UiRect{b.x + b.width, b.y, t, b.height}})
+                Quad(edge, 0, 0, 1, 1, angle, pivot);
+        }
         if (const auto* view = e.object->GetComponent<engine::ModelView>(); view && view->enabled()) {
             FlushQuads();
             DrawModelView(*view, e.rect);
@@ -306,9 +319,9 @@ void Renderer::DrawUi(int width, int height) {
             const engine::Text& t = *e.text;
             Color c = Mul(t.color, t.materialColor);
             if (state == ButtonState::Disabled) c.a *= 0.55f;
-            c.a *= e.opacity;
+            c.a = std::min(c.a * e.opacity, style.alphaCap);
             if (c.a <= 0.001f) continue;
-            const int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(t.fontSize) * e.scale)));
+            const int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(t.fontSize) * e.scale * style.textScale)));
             const bool named = textFilter_ && t.text.find('{') != std::string::npos;
             const TextEntry* entry = FittedText(named ? textFilter_(t.text) : t.text, px, e.rect);
             ++stats_.texts;

@@ -68,6 +68,19 @@ public:
     }
     // Texts holding {names} are drawn through this (the front end names the player's keys there).
     void SetTextFilter(std::function<std::string(const std::string&)> filter) { textFilter_ = std::move(filter); }
+    // How the player's accessibility settings draw an interface element differently: another colour
+    // (colour-blind modes), an outline round it (a shape cue beside the colour), a cap on its opacity
+    // (reduced flashes) and a larger text. The styler says so for each element; none draws as the scene says.
+    struct ElementStyle {
+        bool recolour = false;
+        engine::Color colour{1, 1, 1, 1};  // its alpha is left as the scene's
+        bool outline = false;
+        engine::Color outlineColour{0, 0, 0, 1};
+        float alphaCap = 1;
+        float textScale = 1;
+    };
+    using Styler = std::function<bool(const engine::GameObject&, ElementStyle&)>;
+    void SetStyler(Styler styler) { styler_ = std::move(styler); }
     // Subtrees of the scene's canvases left out of the picture (on-screen controls while hidden).
     void SetHidden(engine::UiHidden hidden) { hidden_ = std::move(hidden); }
 
@@ -257,6 +270,7 @@ private:
     const engine::GameObject* focused_ = nullptr;
     engine::UiHidden hidden_;
     std::function<std::string(const std::string&)> textFilter_;
+    Styler styler_;
 };
 
 }  // namespace desktop

@@ -324,11 +324,10 @@ void Renderer::PrepareWorld(int width, int height) {
         b.colours.clear();
     }
     shadowVerts_.clear();
+    // The player's camera, unless a camera drawn above it is on: a cutscene's own view.
     engine::Camera* cam = engine::Camera::main();
-    if (!cam) {
-        auto all = engine::Camera::allCameras();
-        if (!all.empty()) cam = all.front();
-    }
+    for (engine::Camera* c : engine::Camera::allCameras())
+        if (!cam || c->depth > cam->depth) cam = c;
     w.background = cam ? cam->backgroundColor : Color{0.08f, 0.08f, 0.1f, 1};
     if (!cam || !ready_) return;
     if (!modelsFolderSet_ && (!assets_.artDir().empty() || assets_.artInMemory())) {

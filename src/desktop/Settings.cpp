@@ -24,6 +24,16 @@ const char* OnScreenControlsName(OnScreenControls mode) {
     return "automatic";
 }
 
+const char* ColourBlindName(ColourBlind mode) {
+    switch (mode) {
+        case ColourBlind::Protanopia: return "protanopia";
+        case ColourBlind::Deuteranopia: return "deuteranopia";
+        case ColourBlind::Tritanopia: return "tritanopia";
+        case ColourBlind::Off: break;
+    }
+    return "off";
+}
+
 namespace {
 
 void Number(const nlohmann::json& doc, const char* key, float lo, float hi, float& out, std::vector<std::string>* errors) {
@@ -89,6 +99,25 @@ Settings Settings::Parse(const std::string& json, std::vector<std::string>* erro
     Number(doc, "aimSensitivity", kMinSensitivity, kMaxSensitivity, s.aimSensitivity, errors);
     Flag(doc, "lookAcceleration", s.lookAcceleration, errors);
     Number(doc, "aimAssist", 0, 1, s.aimAssist, errors);
+    if (doc.contains("colourBlind")) {
+        const auto& v = doc["colourBlind"];
+        const std::string t = v.is_string() ? v.get<std::string>() : "";
+        bool known = false;
+        for (ColourBlind m : {ColourBlind::Off, ColourBlind::Protanopia, ColourBlind::Deuteranopia, ColourBlind::Tritanopia})
+            if (t == ColourBlindName(m)) {
+                s.colourBlind = m;
+                known = true;
+            }
+        if (!known && errors) errors->push_back("colourBlind: expected \"off\", \"protanopia\", \"deuteranopia\" or \"tritanopia\"");
+    }
+    Flag(doc, "captions", s.captions, errors);
+    Number(doc, "textSize", 1, 1.6f, s.textSize, errors);
+    Number(doc, "hudScale", 0.75f, 1.5f, s.hudScale, errors);
+    Flag(doc, "toggleAim", s.toggleAim, errors);
+    Flag(doc, "toggleCrouch", s.toggleCrouch, errors);
+    Flag(doc, "toggleSprint", s.toggleSprint, errors);
+    Flag(doc, "reducedFlashes", s.reducedFlashes, errors);
+    Flag(doc, "subtitles", s.subtitles, errors);
     if (doc.contains("touchLayout")) {
         std::vector<std::string> local;
         s.touchLayout = touch::TouchLayout::FromJson(doc["touchLayout"], &local);
@@ -133,6 +162,15 @@ std::string Settings::ToJson() const {
     doc["aimSensitivity"] = two(aimSensitivity);
     doc["lookAcceleration"] = lookAcceleration;
     doc["aimAssist"] = two(aimAssist);
+    doc["colourBlind"] = ColourBlindName(colourBlind);
+    doc["captions"] = captions;
+    doc["textSize"] = two(textSize);
+    doc["hudScale"] = two(hudScale);
+    doc["toggleAim"] = toggleAim;
+    doc["toggleCrouch"] = toggleCrouch;
+    doc["toggleSprint"] = toggleSprint;
+    doc["reducedFlashes"] = reducedFlashes;
+    doc["subtitles"] = subtitles;
     doc["touchLayout"] = nlohmann::ordered_json::parse(touchLayout.ToJson().dump());
     doc["difficulty"] = difficulty == 0 ? "easy" : difficulty == 2 ? "hard" : "normal";
     return doc.dump(2) + "\n";

@@ -12,6 +12,9 @@
 namespace desktop {
 
 enum class OnScreenControls { Automatic, Always, Never };
+// Colour-blind modes: the enemy markers, the hit marker and the health colours in colours the player
+// tells apart, with outlines as well.
+enum class ColourBlind { Off, Protanopia, Deuteranopia, Tritanopia };
 
 struct Settings {
     float mouseSensitivity = 1.0f;  // times the key map's turn rate, 0.1 .. 5
@@ -27,6 +30,14 @@ struct Settings {
     float aimSensitivity = 1.0f;  // times the key map's turn rate while aiming down the sights, 0.1 .. 5
     bool lookAcceleration = true;  // a controller stick turns faster the further it is pushed
     float aimAssist = 0.5f;        // 0 (off) .. 1; controllers and touch only, never the mouse
+    // Accessibility.
+    ColourBlind colourBlind = ColourBlind::Off;
+    bool captions = false;       // short texts with a direction for the sounds that matter
+    float textSize = 1.0f;       // the game's texts times this, 1 .. 1.6
+    float hudScale = 1.0f;       // the level's HUD times this, 0.75 .. 1.5
+    bool toggleAim = false, toggleCrouch = false, toggleSprint = false;  // a press switches instead of a hold
+    bool reducedFlashes = false;  // the pain flash and the screen's kick from hits kept small
+    bool subtitles = false;      // the mission texts again at the foot of the screen, large
     // The player's places for the on-screen controls, per screen shape (the game's defaults for the rest).
     touch::TouchLayout touchLayout;
     int difficulty = 1;  // the enemies': 0 easy, 1 normal, 2 hard; "easy", "normal", "hard" in the file
@@ -48,5 +59,6 @@ struct Settings {
 };
 
 const char* OnScreenControlsName(OnScreenControls mode);
+const char* ColourBlindName(ColourBlind mode);  // "off", "protanopia", "deuteranopia", "tritanopia"
 
 }  // namespace desktop

@@ -37,6 +37,7 @@
 #include "world/CharactersMove.h"
 #include "world/Briefing.h"
 #include "world/CheckPoints.h"
+#include "world/CutsceneView.h"
 #include "world/DamageDirection.h"
 #include "world/EdgeClimbTriggerActivate.h"
 #include "world/GameNpcHealth.h"
@@ -104,6 +105,7 @@ void RegisterAllTypes(engine::Registry& r) {
     RegisterPlayerArrow(r);
     RegisterDamageDirection(r);
     RegisterBriefing(r);
+    RegisterCutsceneView(r);
     RegisterSpriteRotator(r);
     RegisterObjectRotator(r);
     RegisterScrollNew(r);

@@ -76,7 +76,7 @@ float WrapDegrees(float d) {
 
 class Player {
 public:
-    Player(const AutoplayOptions& o, app::Application& app)
+    Player(const AutoplayOptions& o, app::Game& app)
         : opt_(o), app_(app), level_(o.firstLevel), hand_(static_cast<std::mt19937::result_type>(o.game.seed * 7919 + 17)) {}
 
     // One frame's decisions; false once the run is over.
@@ -136,7 +136,7 @@ private:
     bool TakeCover(kit::PlayerContract& player);
 
     const AutoplayOptions& opt_;
-    app::Application& app_;
+    app::Game& app_;
     double lastClick_ = -10;
     double lastAdvert_ = -10;
     std::set<int> watched_;  // rewarded adverts already watched to the end
@@ -880,7 +880,7 @@ struct AutoplayRun::Bot : Player {
     using Player::Player;
 };
 
-AutoplayRun::AutoplayRun(const AutoplayOptions& options, app::Application& game)
+AutoplayRun::AutoplayRun(const AutoplayOptions& options, app::Game& game)
     : options_(options), game_(game), bot_(std::make_unique<Bot>(options_, game)) {}
 AutoplayRun::~AutoplayRun() = default;
 
@@ -914,7 +914,7 @@ int RunAutoplay(const AutoplayOptions& options, std::ostream& out, std::vector<L
     opt.game.deterministicAds = true;
     int code = 1;
     {
-        app::Application game(opt.game);
+        app::Game game(opt.game);
         game.Start();
         AutoplayRun run(opt, game);
         // A whole run is far shorter; this only stops a bot that lost its way.

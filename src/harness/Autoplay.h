@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Application.h"
+#include "app/Game.h"
 
 namespace harness {
 
@@ -53,7 +53,7 @@ bool ParseLevelRange(const std::string& text, int& first, int& last);
 // Think before each frame, Report at the end.
 class AutoplayRun {
 public:
-    AutoplayRun(const AutoplayOptions& options, app::Application& game);
+    AutoplayRun(const AutoplayOptions& options, app::Game& game);
     ~AutoplayRun();
     AutoplayRun(const AutoplayRun&) = delete;
     AutoplayRun& operator=(const AutoplayRun&) = delete;
@@ -69,7 +69,7 @@ public:
 private:
     struct Bot;
     const AutoplayOptions options_;
-    app::Application& game_;
+    app::Game& game_;
     std::unique_ptr<Bot> bot_;
 };
 

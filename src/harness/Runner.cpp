@@ -246,13 +246,13 @@ void Runner::PrepareSaveDir() {
     ownsSaveDir_ = true;
 }
 
-app::Application& Runner::game() {
+app::Game& Runner::game() {
     if (!game_) {
         PrepareSaveDir();
         app::Options opts = options_.game;
         opts.saveDir = saveDir_;
         opts.deterministicAds = true;
-        game_ = std::make_unique<app::Application>(opts);
+        game_ = std::make_unique<app::Game>(opts);
         RegisterScriptProbe(game_->registry());
         // Scripts record web addresses instead of starting a browser.
         engine::Application::SetUrlOpener([](const std::string&) { return true; });
@@ -260,7 +260,7 @@ app::Application& Runner::game() {
     return *game_;
 }
 
-std::unique_ptr<app::Application> Runner::TakeGame() { return std::move(game_); }
+std::unique_ptr<app::Game> Runner::TakeGame() { return std::move(game_); }
 
 void Runner::DropGame() { game_.reset(); }
 
@@ -276,13 +276,13 @@ void Runner::Restart() {
     const bool had = game_ != nullptr;
     const adsdk::Settings ads = had ? adsdk::CurrentSettings() : adsdk::Settings{};
     DropGame();
-    app::Application& g = game();
+    app::Game& g = game();
     if (had) adsdk::ApplySettings(ads);
     g.Start();
 }
 
 void Runner::Advance(int frames) {
-    app::Application& g = game();
+    app::Game& g = game();
     for (int i = 0; i < frames; ++i) g.Frame(kFrameSeconds);
 }
 
@@ -350,7 +350,7 @@ namespace {
 
 void Expect(CommandContext& c) {
     const std::string& what = c.Arg(0);
-    app::Application& g = c.runner.game();
+    app::Game& g = c.runner.game();
     if (what == "scene") {
         const std::string want = c.Arg(1);
         engine::Scene* s = g.engine().activeScene();
@@ -432,7 +432,7 @@ void Expect(CommandContext& c) {
 void RegisterCoreCommands() {
     RegisterCommand("start", [](CommandContext& c) { c.runner.Restart(); });
     RegisterCommand("load", [](CommandContext& c) {
-        app::Application& g = c.runner.game();
+        app::Game& g = c.runner.game();
         const std::string& which = c.Arg(0);
         std::string name = which;
         if (!which.empty() && std::all_of(which.begin(), which.end(), ::isdigit)) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Application.h"
+#include "app/Game.h"
 
 namespace harness {
 
@@ -26,10 +26,10 @@ public:
     int RunText(const std::string& text, const std::string& label);
 
     // The application the last script left running (RunnerOptions::keepGame), or null.
-    std::unique_ptr<app::Application> TakeGame();
+    std::unique_ptr<app::Game> TakeGame();
 
     // For commands.
-    app::Application& game();     // creates the application (without booting a scene) on first use
+    app::Game& game();     // creates the application (without booting a scene) on first use
     bool hasGame() const { return game_ != nullptr; }
     void Restart();               // `start`: a fresh application on the same save folder, booted
     void Advance(int frames);     // frames of 1/60 s
@@ -44,7 +44,7 @@ private:
     RunnerOptions options_;
     std::filesystem::path saveDir_;
     bool ownsSaveDir_ = false;
-    std::unique_ptr<app::Application> game_;
+    std::unique_ptr<app::Game> game_;
 };
 
 // Splits a script line into words; double quotes group words, \" inside quotes is a quote.

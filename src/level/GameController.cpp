@@ -123,17 +123,13 @@ int IntValue(const engine::Json& j) {
 void RegisterLevelOutcome(engine::TypeBuilder<GameController>& type);
 
 void RegisterGameController(engine::Registry& r) {
-    static const bool resetRegistered = [] {
-        engine::ProcessValues::OnReset([] {
-            GameController::Instance = nullptr;
-            GameController::DeadNumber = 0;
-            GameController::Headshot = 0;
-        });
-        return true;
-    }();
-    (void)resetRegistered;
     using G = GameController;
     auto type = r.Add<G>("GameController");
+    type.ClassWide([] {
+        G::Instance = nullptr;
+        G::DeadNumber = 0;
+        G::Headshot = 0;
+    });
     type.Field("Grenadeapnel", &G::Grenadeapnel, "the win panel's grenade offer")
         .Field("DoubleRewadbutton", &G::DoubleRewadbutton, "the win panel's double-reward button")
         .Field("Rewardbutton2", &G::Rewardbutton2, "shown in place of the double-reward button once it was used")

@@ -250,13 +250,9 @@ void FPSPlayer::SetUpReadouts() {
 // ---- registration ------------------------------------------------------------------------------
 
 void RegisterFPSPlayer(engine::Registry& r) {
-    static const bool resetRegistered = [] {
-        engine::ProcessValues::OnReset([] { FPSPlayer::StepMemory() = {}; });
-        return true;
-    }();
-    (void)resetRegistered;
     using P = FPSPlayer;
     r.Add<P, kit::PlayerContract>("FPSPlayer")
+        .ClassWide([] { P::StepMemory() = {}; })
         .Field("explosioncamera", &P::explosioncamera, "camera shown when the bomb timer reaches 10 s")
         .Field("explosionlev6", &P::explosionlev6, "explosion shown by the \"explosion\" zone")
         .Field("Lev6Grp2", &P::Lev6Grp2, "enemy group shown by the \"explosion\" zone")

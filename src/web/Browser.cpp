@@ -22,7 +22,7 @@
 #include <system_error>
 #include <vector>
 
-#include "app/Application.h"
+#include "app/Game.h"
 #include "desktop/Desktop.h"
 #include "harness/Runner.h"
 #include "platform/engine/Application.h"
@@ -52,7 +52,7 @@ constexpr const char* kDataDir = "/data";
 struct Page {
     desktop::Options view;
     std::unique_ptr<harness::Runner> runner;  // keeps a script's temporary folders until the end
-    std::unique_ptr<app::Application> game;
+    std::unique_ptr<app::Game> game;
     std::unique_ptr<desktop::Session> session;
     double lastSeconds = 0;
     std::string answer;  // the last text handed to the page
@@ -111,7 +111,7 @@ int Start(int argc, char** argv) {
         if (!keepSave) view.settingsFile.clear();
     } else {
         options.deterministicAds = view.frames > 0;
-        p.game = std::make_unique<app::Application>(options);
+        p.game = std::make_unique<app::Game>(options);
         p.game->Start();
     }
     // Links the player follows open in a new tab.

@@ -35,12 +35,8 @@ void GrenadCounter::OnDestroy() {
 void GrenadCounter::UpdateAmmoUI() { ShowCount(static_cast<long long>(store::Prefs::GetInt(keys::Grenade)) - 1); }
 
 void RegisterGrenadCounter(engine::Registry& r) {
-    static const bool resetRegistered = [] {
-        engine::ProcessValues::OnReset([] { GrenadCounter::instance = nullptr; });
-        return true;
-    }();
-    (void)resetRegistered;
     r.Add<GrenadCounter>("GrenadCounter")
+        .ClassWide([] { GrenadCounter::instance = nullptr; })
         .Field("GrenadeAmmo", &GrenadCounter::GrenadeAmmo, "the text: stock / maximum")
         .Field("WB", &GrenadCounter::WB, "the grenade's weapon unit, whose maxAmmo is the maximum")
         .Field("grenadebutton", &GrenadCounter::grenadebutton, "shown while grenades are left")

@@ -12,7 +12,8 @@
 #include <set>
 #include <sys/wait.h>
 
-#include "app/Window.h"
+#include "main/Window.h"
+#include "desktop/Accessibility.h"
 #include "desktop/Image.h"
 #include "desktop/Overlays.h"
 #include "desktop/Pages.h"
@@ -29,6 +30,7 @@
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/UiEvents.h"
+#include "platform/kit/LookController.h"
 #include "platform/kit/PlayerContract.h"
 #include "platform/kit/WeaponInventory.h"
 #include "platform/kit/WeaponUnit.h"
@@ -86,8 +88,8 @@ struct Run {
     int frames = 3;
 };
 
-app::WindowOptions Options(const testsupport::TempDir& save, const Run& run) {
-    app::WindowOptions o;
+entry::WindowOptions Options(const testsupport::TempDir& save, const Run& run) {
+    entry::WindowOptions o;
     o.game.dataDir = run.data;
     o.game.saveDir = save.path();
     o.game.adsSettings = run.ads;
@@ -100,9 +102,9 @@ app::WindowOptions Options(const testsupport::TempDir& save, const Run& run) {
 }
 
 // The window's picture after the last frame of a run that must end well.
-Rgba LastPicture(const app::WindowOptions& o) {
+Rgba LastPicture(const entry::WindowOptions& o) {
     Rgba out;
-    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) { out = pic; }), 0);
+    EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game&, const Rgba& pic) { out = pic; }), 0);
     return out;
 }
 
@@ -110,13 +112,13 @@ Rgba LastPicture(const app::WindowOptions& o) {
 const std::string kPastPrivacyNote = "start\nwait 4\nclick //Policyone_Close\n";
 
 // The small test scene of tests/desktop/data.
-app::WindowOptions FixtureOptions(const testsupport::TempDir& save) {
+entry::WindowOptions FixtureOptions(const testsupport::TempDir& save) {
     return Options(save, {.data = testsupport::SourceDir() / "tests/desktop/data", .frames = 5});
 }
 
 // The real game in level 0: booted, past the privacy note, the gameplay scene loaded and run for
 // `seconds`, then `frames` frames in the window.
-app::WindowOptions LevelOptions(const testsupport::TempDir& save, int seconds, int frames) {
+entry::WindowOptions LevelOptions(const testsupport::TempDir& save, int seconds, int frames) {
     return Options(save, {.ads = "consent=1",
                           .script = "store set Level 0\n" + kPastPrivacyNote + "load GamePlay\nwait " +
                                     std::to_string(seconds) + "\n",
@@ -130,14 +132,14 @@ TEST(DesktopWindow, AfterItsSetUpScriptTheWindowOpensLinksInTheBrowser) {
     const auto opener = bin.path() / "xdg-open";
     testsupport::WriteFile(opener, "#!/bin/sh\necho \"$1\" >> \"$(dirname \"$0\")/opened\"\n");
     std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
-    app::WindowOptions o = Options(
+    entry::WindowOptions o = Options(
         save, {.data = testsupport::SourceDir() / "tests/desktop/data", .script = "store set Level 0\n", .frames = 5});
     const std::string keep = std::getenv("PATH") ? std::getenv("PATH") : "";
     ::setenv("PATH", (bin.str() + ":" + keep).c_str(), 1);
     o.beforeFrame = [](int frame) {
         if (frame == 1) engine::Application::OpenURL("https://example.org/privacy");
     };
-    EXPECT_EQ(app::PlayInWindow(o, [](app::Application&, const Rgba&) {}), 0);
+    EXPECT_EQ(entry::PlayInWindow(o, [](app::Game&, const Rgba&) {}), 0);
     ::setenv("PATH", keep.c_str(), 1);
     // Generous: this waits for the opener script to finish, it does not time it.
     for (int i = 0; i < 500 && testsupport::ReadFile(bin.path() / "opened").empty(); ++i)
@@ -147,9 +149,9 @@ TEST(DesktopWindow, AfterItsSetUpScriptTheWindowOpensLinksInTheBrowser) {
 
 TEST(DesktopWindow, WorldAndCanvasAreDrawnWhereTheSceneSaysSo) {
     testsupport::TempDir save;
-    app::WindowOptions o = FixtureOptions(save);
+    entry::WindowOptions o = FixtureOptions(save);
     bool inspected = false;
-    const int code = app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) {
+    const int code = entry::PlayInWindow(o, [&](app::Game&, const Rgba& pic) {
         inspected = true;
         ASSERT_EQ(pic.width, 1280);
         ASSERT_EQ(pic.height, 720);
@@ -219,7 +221,7 @@ void PushFocus(Uint8 event) {
 
 TEST(DesktopWindow, ClicksKeysAndFocusReachTheGame) {
     testsupport::TempDir save;
-    app::WindowOptions o = FixtureOptions(save);
+    entry::WindowOptions o = FixtureOptions(save);
     o.frames = 12;
     bool jumpPressed = false, forwardHeld = false, backgroundSeen = false, stillForeground = false;
     o.beforeFrame = [&](int frame) {
@@ -249,7 +251,7 @@ TEST(DesktopWindow, ClicksKeysAndFocusReachTheGame) {
         }
     };
     bool inspected = false;
-    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba&) {
+    EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game&, const Rgba&) {
                   inspected = true;
                   EXPECT_EQ(engine::AudioJournal::PlaysOf("clip:beep").size(), 1u) << "one click on the button";
                   EXPECT_FALSE(touch::TouchInput::GetButton("Forward")) << "keys held when focus went are let go";
@@ -300,12 +302,12 @@ TEST(DesktopWindow, ARewardedAdvertIsACardThatCountsDownPaysAndThenCloses) {
     const Vec2 close = card.close.center();
     {
         testsupport::TempDir save;
-        app::WindowOptions o = FixtureOptions(save);
+        entry::WindowOptions o = FixtureOptions(save);
         o.frames = 50;  // the 0.5 s countdown is over after about 30 frames of showing
         RewardedRun run;
         // A click on the close control during the countdown does nothing.
         o.beforeFrame = [&](int frame) { run.Frame(frame, {{10, close}}); };
-        EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) {
+        EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game&, const Rgba& pic) {
                       EXPECT_TRUE(run.paid);
                       EXPECT_EQ(adsdk::ShownAds().size(), 1u) << "still open: the player has not closed it";
                       EXPECT_TRUE(Near(At(pic, {card.card.x + 30, card.card.y + card.card.height / 2}), {0.2f, 0.45f, 0.75f, 1}))
@@ -316,12 +318,12 @@ TEST(DesktopWindow, ARewardedAdvertIsACardThatCountsDownPaysAndThenCloses) {
     }
     {
         testsupport::TempDir save;
-        app::WindowOptions o = FixtureOptions(save);
+        entry::WindowOptions o = FixtureOptions(save);
         o.frames = 60;
         RewardedRun run;
         // A click on the HUD's button beside the card, then one on the close control.
         o.beforeFrame = [&](int frame) { run.Frame(frame, {{5, {100, 670}}, {50, close}}); };
-        EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) {
+        EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game&, const Rgba& pic) {
                       EXPECT_TRUE(run.paid);
                       EXPECT_TRUE(adsdk::ShownAds().empty()) << "closed after the reward";
                       EXPECT_TRUE(Near(At(pic, {1280 - 100, 720 - 50}), {1, 0.5f, 0, 1})) << "the game shows again";
@@ -351,10 +353,10 @@ Cover CoverAt(const std::vector<engine::UiElement>& list, size_t index, Vec2 p, 
 TEST(DesktopWindow, TheGameBootsIntoTheMenuAndShowsItsPanelsInTheirColours) {
     testsupport::TempDir save;
     // The start scene hands over to the menu after 3 s; consent is not required: no form over the menu.
-    app::WindowOptions o = Options(save, {.ads = "consent=1", .frames = 360});
+    entry::WindowOptions o = Options(save, {.ads = "consent=1", .frames = 360});
     o.screenshot = (save.path() / "menu.png").string();
     bool inspected = false;
-    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application& game, const Rgba& pic) {
+    EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game& game, const Rgba& pic) {
                   inspected = true;
                   ASSERT_NE(game.engine().activeScene(), nullptr);
                   EXPECT_EQ(game.engine().activeScene()->name(), "MainMenu");
@@ -413,9 +415,9 @@ bool LitColour(Pixel p, Color c) {
 
 TEST(DesktopWindow, ALevelDrawsItsWorldThroughThePlayersCamera) {
     testsupport::TempDir save;
-    app::WindowOptions o = LevelOptions(save, 3, 2);
+    entry::WindowOptions o = LevelOptions(save, 3, 2);
     bool inspected = false;
-    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application& game, const Rgba& pic) {
+    EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game& game, const Rgba& pic) {
                   inspected = true;
                   ASSERT_NE(game.engine().activeScene(), nullptr);
                   ASSERT_EQ(game.engine().activeScene()->name(), "GamePlay");
@@ -477,7 +479,7 @@ void PushFinger(Uint32 type, Vec2 screenPoint) {
 // hides them again, and then the mouse cannot press what is not there.
 TEST(DesktopWindow, TouchShowsTheOnScreenControlsAndAKeyHidesThem) {
     testsupport::TempDir save;
-    app::WindowOptions o = LevelOptions(save, 6, 50);
+    entry::WindowOptions o = LevelOptions(save, 6, 50);
     size_t shotsBefore = 0;
     bool heldWhilePressed = false, shownAtStart = true, shownAfterTouch = false, shownAfterKey = true, mouseFired = false;
     Vec2 fireAt{};
@@ -502,7 +504,7 @@ TEST(DesktopWindow, TouchShowsTheOnScreenControlsAndAKeyHidesThem) {
         if (frame == 10) shownAfterTouch = v.touchControlsShown;
         if (frame == 34) shownAfterKey = v.touchControlsShown;
     };
-    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) {
+    EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game&, const Rgba& pic) {
                   EXPECT_GT(engine::AudioJournal::PlaysOf("clip:kit_shot").size(), shotsBefore) << "the pistol fired";
                   EXPECT_FALSE(touch::TouchInput::GetButton("Fire")) << "let go with the finger";
                   // The hidden fire button leaves the world showing where it sat: its grey disc is gone.
@@ -521,7 +523,7 @@ TEST(DesktopWindow, TouchShowsTheOnScreenControlsAndAKeyHidesThem) {
 // grenade and gives the pistol back, and a finger tapping the fire button fires it.
 TEST(DesktopWindow, AKeyOrFingerTapInsideOneFrameIsNotLost) {
     testsupport::TempDir save;
-    app::WindowOptions o = LevelOptions(save, 6, 130);
+    entry::WindowOptions o = LevelOptions(save, 6, 130);
     int grenadesBefore = -1, grenadesAfter = -1;
     size_t shotsBefore = 0;
     bool pistolBack = false;
@@ -543,7 +545,7 @@ TEST(DesktopWindow, AKeyOrFingerTapInsideOneFrameIsNotLost) {
             PushFinger(SDL_FINGERUP, at);
         }
     };
-    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba&) {
+    EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game&, const Rgba&) {
                   EXPECT_GT(engine::AudioJournal::PlaysOf("clip:kit_shot").size(), shotsBefore)
                       << "the finger's tap fired the pistol";
               }),
@@ -557,7 +559,7 @@ TEST(DesktopWindow, AKeyOrFingerTapInsideOneFrameIsNotLost) {
 // privacy note and any advert or consent form that comes up on the way.
 TEST(DesktopWindow, APlayerClicksFromTheMenuIntoTheFirstLevel) {
     testsupport::TempDir save;
-    app::WindowOptions o = Options(save, {.ads = "consent=2", .frames = 600});  // the form comes up over the start
+    entry::WindowOptions o = Options(save, {.ads = "consent=2", .frames = 600});  // the form comes up over the start
     const std::vector<std::string> steps = {"Policyone_Close", "PlayButton", "Chapter1_Selection", "LevelCounter0"};
     size_t next = 0;
     int pressedAt = -100;
@@ -588,7 +590,7 @@ TEST(DesktopWindow, APlayerClicksFromTheMenuIntoTheFirstLevel) {
         press(frame, engine::LayoutRect(*target, {1280, 720}).center());
         ++next;
     };
-    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application& game, const Rgba&) {
+    EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game& game, const Rgba&) {
                   ASSERT_NE(game.engine().activeScene(), nullptr);
                   sceneAtEnd = game.engine().activeScene()->name();
               }),
@@ -604,13 +606,13 @@ TEST(DesktopWindow, APlayerClicksFromTheMenuIntoTheFirstLevel) {
 TEST(DesktopWindow, TheConsentAnswerSurvivesARestartAndThePrivacyButtonAsksAgain) {
     testsupport::TempDir save;
     auto run = [&](int frames, const std::function<void(int)>& each) {
-        app::WindowOptions o = Options(save, {.frames = frames});
+        entry::WindowOptions o = Options(save, {.frames = frames});
         int formFrames = 0;
         o.beforeFrame = [&](int frame) {
             if (adsdk::ConsentFormShown()) ++formFrames;
             each(frame);
         };
-        EXPECT_EQ(app::PlayInWindow(o), 0);
+        EXPECT_EQ(entry::PlayInWindow(o), 0);
         return formFrames;
     };
     bool escaped = false;
@@ -625,7 +627,7 @@ TEST(DesktopWindow, TheConsentAnswerSurvivesARestartAndThePrivacyButtonAsksAgain
     EXPECT_LT(first, 10) << "Escape answered Not now and the form went for good";
     EXPECT_EQ(testsupport::ReadFile(save.path() / "consent.txt"), "declined\n");
 
-    bool askedAgain = false, formBeforeAsking = false;
+    bool askedAgain = false, formBeforeAsking = false, formAtTheEnd = true;
     auto clickOn = [](int frame, int at, Vec2 c) {
         if (frame == at) Push(SDL_MOUSEBUTTONDOWN, static_cast<int>(c.x), 720 - static_cast<int>(c.y));
         if (frame == at + 1) Push(SDL_MOUSEBUTTONUP, static_cast<int>(c.x), 720 - static_cast<int>(c.y));
@@ -641,16 +643,17 @@ TEST(DesktopWindow, TheConsentAnswerSurvivesARestartAndThePrivacyButtonAsksAgain
         clickOn(frame, 304, centre("Openprivacy"));
         if (frame == 310) askedAgain = adsdk::ConsentFormShown();
         clickOn(frame, 312, desktop::AdOverlay::Layout({1280, 720}).agree.center());
+        if (frame == 359) formAtTheEnd = adsdk::ConsentFormShown();  // while the game still runs
     });
     EXPECT_FALSE(formBeforeAsking) << "the second start remembers the answer";
     EXPECT_TRUE(askedAgain) << "the privacy choices button shows the form again";
-    EXPECT_FALSE(adsdk::ConsentFormShown());
+    EXPECT_FALSE(formAtTheEnd) << "Agree closed the form";
     EXPECT_EQ(testsupport::ReadFile(save.path() / "consent.txt"), "agreed\n");
 }
 
 TEST(DesktopWindow, KeysWalkThePlayerAndTheCapturedMouseTurnsTheView) {
     testsupport::TempDir save;
-    app::WindowOptions o = LevelOptions(save, 6, 80);
+    entry::WindowOptions o = LevelOptions(save, 6, 80);
     Vec3 startPos{}, walkedPos{}, startLook{}, endLook{};
     o.beforeFrame = [&](int frame) {
         engine::Camera* cam = engine::Camera::main();
@@ -674,7 +677,7 @@ TEST(DesktopWindow, KeysWalkThePlayerAndTheCapturedMouseTurnsTheView) {
         }
         if (frame == 79) endLook = cam->transform().forward();
     };
-    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba&) {}), 0);
+    EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game&, const Rgba&) {}), 0);
     const Vec3 walked = walkedPos - startPos;
     EXPECT_GT(glm::length(Vec2(walked.x, walked.z)), 0.5f) << "holding W walks";
     EXPECT_GT(glm::dot(glm::normalize(Vec2(walked.x, walked.z)), glm::normalize(Vec2(startLook.x, startLook.z))), 0.8f)
@@ -687,7 +690,7 @@ TEST(DesktopWindow, KeysWalkThePlayerAndTheCapturedMouseTurnsTheView) {
 TEST(DesktopWindow, TheRunEndsCleanlyWhenTheWindowClosesOrTheMenusExitIsConfirmed) {
     {
         testsupport::TempDir save;
-        app::WindowOptions o = FixtureOptions(save);
+        entry::WindowOptions o = FixtureOptions(save);
         o.frames = 100;
         int lastFrame = 0;
         o.beforeFrame = [&](int frame) {
@@ -698,12 +701,12 @@ TEST(DesktopWindow, TheRunEndsCleanlyWhenTheWindowClosesOrTheMenusExitIsConfirme
                 SDL_PushEvent(&e);
             }
         };
-        EXPECT_EQ(app::PlayInWindow(o), 0);
+        EXPECT_EQ(entry::PlayInWindow(o), 0);
         EXPECT_EQ(lastFrame, 3);
     }
     {
         testsupport::TempDir save;
-        app::WindowOptions o = Options(save, {.ads = "consent=1", .script = kPastPrivacyNote + "frames 2\n", .frames = 200});
+        entry::WindowOptions o = Options(save, {.ads = "consent=1", .script = kPastPrivacyNote + "frames 2\n", .frames = 200});
         int lastFrame = 0;
         bool cardClosed = false;
         auto click = [](int frame, int downAt, Vec2 c) {
@@ -722,7 +725,7 @@ TEST(DesktopWindow, TheRunEndsCleanlyWhenTheWindowClosesOrTheMenusExitIsConfirme
             if (cardClosed) click(frame, 6, desktop::AdOverlay::Layout({1280, 720}).close.center());
             click(frame, 12, centreOf("Exit_YesButt"));
         };
-        EXPECT_EQ(app::PlayInWindow(o), 0);
+        EXPECT_EQ(entry::PlayInWindow(o), 0);
         EXPECT_LT(lastFrame, 20) << "the game quit when the player confirmed the exit";
     }
 }
@@ -731,14 +734,14 @@ TEST(DesktopWindow, TheRunEndsCleanlyWhenTheWindowClosesOrTheMenusExitIsConfirme
 // `seconds` of play: true where a light slat shows.
 std::vector<bool> ConveyorBands(double seconds) {
     testsupport::TempDir save;
-    app::WindowOptions o = LevelOptions(save, 1, 2);
+    entry::WindowOptions o = LevelOptions(save, 1, 2);
     testsupport::WriteFile(save.path() / "belt.script",
                            "place /Player -1 1.1 -19\naim /Levels/Levels0/LevelProps/Conveyor\nwait " +
                                std::to_string(seconds) + "\n");
     o.scripts.push_back(save.path() / "belt.script");
     std::vector<bool> bands;
     int light = 0, dark = 0;
-    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) {
+    EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game&, const Rgba& pic) {
                   engine::Camera* cam = engine::Camera::main();
                   ASSERT_NE(cam, nullptr);
                   for (int i = 0; i <= 60; ++i) {
@@ -797,7 +800,7 @@ TEST(DesktopWindow, TheCommandWritesItsScreenshotAndSaysHowToRunWithoutADisplay)
 // The level's picture after a few seconds at one quality, on a desktop or an ES 2.0 context.
 Rgba LevelPicture(int quality, bool gles = false) {
     testsupport::TempDir save;
-    app::WindowOptions o = LevelOptions(save, 3, 3);
+    entry::WindowOptions o = LevelOptions(save, 3, 3);
     o.gles = gles;
     o.beforeFrame = [quality](int) { engine::Application::SetQualityLevel(quality); };
     return LastPicture(o);
@@ -853,10 +856,10 @@ struct LookPicture {
 // tests/desktop/look: a soldier on sand with the sun from the front left.
 LookPicture LookAt(int quality) {
     testsupport::TempDir save;
-    app::WindowOptions o = Options(save, {.data = testsupport::SourceDir() / "tests/desktop/look"});
+    entry::WindowOptions o = Options(save, {.data = testsupport::SourceDir() / "tests/desktop/look"});
     o.beforeFrame = [quality](int) { engine::Application::SetQualityLevel(quality); };
     LookPicture out;
-    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application& game, const Rgba& pic) {
+    EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game& game, const Rgba& pic) {
                   engine::Camera* cam = engine::Camera::main();
                   ASSERT_NE(cam, nullptr);
                   std::vector<engine::Light*> lights;
@@ -916,7 +919,7 @@ TEST(DesktopWindow, TheArmoryPreviewShowsTheSelectedWeaponsModel) {
 TEST(DesktopWindow, AGlowingShapeGivesLightInsteadOfTakingIt) {
     for (int quality : {0, 2}) {
         testsupport::TempDir save;
-        app::WindowOptions o = Options(save, {.data = testsupport::SourceDir() / "tests/desktop/look"});
+        entry::WindowOptions o = Options(save, {.data = testsupport::SourceDir() / "tests/desktop/look"});
         const Vec3 litAt{-1.0f, 0.5f, -1.5f}, glowAt{1.0f, 0.5f, -1.5f}, sandAt{1.0f, 0, -0.9f};
         o.beforeFrame = [&](int frame) {
             engine::Application::SetQualityLevel(quality);
@@ -933,7 +936,7 @@ TEST(DesktopWindow, AGlowingShapeGivesLightInsteadOfTakingIt) {
         };
         int lit = 0, glow = 0, sand = 0;
         Pixel glowPixel{};
-        EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) {
+        EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game&, const Rgba& pic) {
                       engine::Camera* cam = engine::Camera::main();
                       ASSERT_NE(cam, nullptr);
                       lit = Brightness(pic, *cam, litAt, 2);
@@ -964,14 +967,14 @@ TEST(DesktopWindow, SettingsChangedOnTheirPageSurviveARestartAndTakeEffect) {
     testsupport::TempDir save, config;
     const auto file = config.path() / "mission-shooter" / "settings.json";
     auto options = [&](int frames) {
-        app::WindowOptions o = FixtureOptions(save);
+        entry::WindowOptions o = FixtureOptions(save);
         o.settingsFile = file;
         o.frames = frames;
         return o;
     };
     desktop::FrameView before, after;
     {
-        app::WindowOptions o = options(40);
+        entry::WindowOptions o = options(40);
         const auto layout = desktop::Pages::SettingsLayout({1280, 720});
         auto click = [&](int frame, int at, Vec2 p) {
             if (frame == at) Push(SDL_MOUSEBUTTONDOWN, static_cast<int>(p.x), 720 - static_cast<int>(p.y));
@@ -995,7 +998,7 @@ TEST(DesktopWindow, SettingsChangedOnTheirPageSurviveARestartAndTakeEffect) {
             if (frame == 0) before = v;
             if (frame == 30) after = v;
         };
-        EXPECT_EQ(app::PlayInWindow(o), 0);
+        EXPECT_EQ(entry::PlayInWindow(o), 0);
     }
     EXPECT_FLOAT_EQ(before.turnRate, 0.1f) << "the key map's own rate at 1 x";
     EXPECT_NEAR(after.turnRate, 0.5f, 0.01f) << "five times faster";
@@ -1005,11 +1008,11 @@ TEST(DesktopWindow, SettingsChangedOnTheirPageSurviveARestartAndTakeEffect) {
     ASSERT_TRUE(std::filesystem::exists(file));
     // The next start reads them back.
     desktop::FrameView restarted;
-    app::WindowOptions o = options(3);
+    entry::WindowOptions o = options(3);
     o.afterFrame = [&](int frame, const desktop::FrameView& v) {
         if (frame == 2) restarted = v;
     };
-    EXPECT_EQ(app::PlayInWindow(o), 0);
+    EXPECT_EQ(entry::PlayInWindow(o), 0);
     EXPECT_NEAR(restarted.turnRate, 0.5f, 0.01f);
     EXPECT_NEAR(restarted.masterVolume, 0.25f, 0.02f);
     EXPECT_TRUE(restarted.fullscreen);
@@ -1021,7 +1024,7 @@ void PushKey(SDL_Keycode key);
 // walks the player while W, freed, does nothing; the player's key map file holds the new key.
 TEST(DesktopWindow, AKeyReboundOnTheControlsPageWalksThePlayerInTheLevel) {
     testsupport::TempDir save, config;
-    app::WindowOptions o = LevelOptions(save, 6, 110);
+    entry::WindowOptions o = LevelOptions(save, 6, 110);
     o.keymap = (config.path() / "keymap.json").string();  // not there yet: the game's own keys to start
     const auto layout = desktop::Pages::ControlsLayout({1280, 720});
     const auto& actions = desktop::Pages::ControlActions();
@@ -1055,7 +1058,7 @@ TEST(DesktopWindow, AKeyReboundOnTheControlsPageWalksThePlayerInTheLevel) {
     o.afterFrame = [&](int frame, const desktop::FrameView& v) {
         if (frame == 11) pageAfterEscape = v.page;
     };
-    EXPECT_EQ(app::PlayInWindow(o), 0);
+    EXPECT_EQ(entry::PlayInWindow(o), 0);
     EXPECT_EQ(pageAfterEscape, "");
     const Vec3 byW = afterW - start, byK = afterK - afterW;
     EXPECT_LT(glm::length(Vec2(byW.x, byW.z)), 0.05f) << "W is no longer Forward";
@@ -1080,7 +1083,7 @@ void PushMotion(Vec2 screenPoint) {
 TEST(DesktopWindow, AFireButtonDraggedAndResizedInTheEditorFiresFromItsNewPlaceOnly) {
     testsupport::TempDir save, config;
     const auto file = config.path() / "settings.json";
-    app::WindowOptions o = LevelOptions(save, 6, 60);
+    entry::WindowOptions o = LevelOptions(save, 6, 60);
     o.settingsFile = file;
     const Vec2 to{640, 300};
     Vec2 from{}, handle{};
@@ -1120,7 +1123,7 @@ TEST(DesktopWindow, AFireButtonDraggedAndResizedInTheEditorFiresFromItsNewPlaceO
     o.afterFrame = [&](int frame, const desktop::FrameView& v) {
         if (frame == 18) pageAtEnd = v.page;
     };
-    EXPECT_EQ(app::PlayInWindow(o), 0);
+    EXPECT_EQ(entry::PlayInWindow(o), 0);
     EXPECT_NEAR(moved.center().x, to.x, 1) << "the button followed the drag";
     EXPECT_NEAR(moved.center().y, to.y, 1);
     EXPECT_NEAR(moved.width, 150, 1) << "moving keeps the size";
@@ -1133,6 +1136,90 @@ TEST(DesktopWindow, AFireButtonDraggedAndResizedInTheEditorFiresFromItsNewPlaceO
     ASSERT_TRUE(written["touchLayout"]["16:9"].contains("FireButton"));
     EXPECT_EQ(written["touchLayout"]["16:9"]["FireButton"]["anchor"], nlohmann::json::array({0, 0}));
     EXPECT_TRUE(written["touchLayout"]["wide"].empty()) << "the phone-wide layout is its own";
+}
+
+// Sound captions: the first level's soldiers stand ahead of a player who is turned to face along
+// their line, so that all of them are on the player's left; when they shoot, the caption names the
+// fire and that side.
+TEST(DesktopWindow, ACaptionTellsOfEnemyFireFromTheLeft) {
+    testsupport::TempDir save, config;
+    const auto file = config.path() / "settings.json";
+    testsupport::WriteFile(file, R"({"captions": true})");
+    testsupport::WriteFile(save.path() / "fight.script",
+                           "store set Level 0\nstart\nwait 4\nclick //Policyone_Close\nload GamePlay\nwait 5.5\n"
+                           "place //Player -2.5 1.1 -5\n");
+    entry::WindowOptions o;
+    o.game.dataDir = testsupport::DataDir();
+    o.game.saveDir = save.path();
+    o.game.adsSettings = "consent=1";
+    o.scripts = {save.path() / "fight.script"};
+    o.frames = 240;
+    o.settingsFile = file;
+    std::set<std::string> seen;
+    o.beforeFrame = [&](int frame) {
+        if (frame != 0) return;
+        engine::Camera* cam = engine::Camera::main();
+        ASSERT_NE(cam, nullptr);
+        auto* look = cam->gameObject().GetComponentInParent<kit::LookController>();
+        ASSERT_NE(look, nullptr);
+        look->LookAt(cam->transform().position() + Vec3(10, 0, 0));  // along +x: the soldiers at +z are left
+    };
+    size_t shots = 0;
+    o.afterFrame = [&](int, const desktop::FrameView& v) {
+        for (const auto& c : v.captions) seen.insert(c);
+        shots = engine::AudioJournal::PlaysOf("clip:kit_npc_shot").size();
+    };
+    EXPECT_EQ(entry::PlayInWindow(o), 0);
+    ASSERT_GT(shots, 0u) << "the soldiers fired";
+    EXPECT_TRUE(seen.count("Enemy fire, left")) << [&] {
+        std::string all;
+        for (const auto& c : seen) all += "'" + c + "' ";
+        return all;
+    }();
+    for (const char* wrong : {"Enemy fire, right", "Enemy fire, ahead", "Enemy fire, behind"}) EXPECT_FALSE(seen.count(wrong)) << wrong;
+}
+
+// A colour-blind mode changes the picture only where the enemy markers, the hit marker and the health
+// bar are drawn (with their outlines), and it does change the health bar's colour there.
+TEST(DesktopWindow, AColourBlindModeRedrawsOnlyTheMarkersAndTheHealthBar) {
+    Rgba plain, deutan;
+    std::vector<engine::UiRect> styled;
+    for (const char* mode : {"off", "deuteranopia"}) {
+        testsupport::TempDir save, config;
+        const auto file = config.path() / "settings.json";
+        testsupport::WriteFile(file, std::string(R"({"colourBlind": ")") + mode + R"("})");
+        entry::WindowOptions o = LevelOptions(save, 6, 3);
+        o.settingsFile = file;
+        EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game&, const Rgba& pic) {
+                      (std::string(mode) == "off" ? plain : deutan) = pic;
+                      if (std::string(mode) == "off") return;
+                      engine::Engine::Current().ForEachActiveObject([&](engine::GameObject& g) {
+                          if (desktop::IsEnemyMarker(g) || g.name() == "hitmarkerUiObj" || g.name() == "Healthbar")
+                              styled.push_back(engine::LayoutRect(g, {1280, 720}));
+                      });
+                  }),
+                  0);
+    }
+    ASSERT_EQ(plain.width, deutan.width);
+    ASSERT_EQ(plain.height, deutan.height);
+    ASSERT_FALSE(styled.empty());
+    int inside = 0, outside = 0;
+    for (int y = 0; y < plain.height; ++y)
+        for (int x = 0; x < plain.width; ++x) {
+            const uint8_t *a = plain.at(x, y), *b = deutan.at(x, y);
+            if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) <= 6) continue;
+            const Vec2 p{static_cast<float>(x) + 0.5f, static_cast<float>(plain.height - 1 - y) + 0.5f};
+            bool near = false;
+            for (const auto& r : styled) {
+                // The outline reaches a tenth of the shorter side (at least 2 pixels) beyond the element.
+                const float t = std::max(2.0f, std::min(r.width, r.height) * 0.1f) + 2;
+                near |= engine::UiRect{r.x - t, r.y - t, r.width + 2 * t, r.height + 2 * t}.Contains(p);
+            }
+            (near ? inside : outside)++;
+        }
+    EXPECT_GT(styled.size(), 3u) << "the health bar and the soldiers' markers";
+    EXPECT_GT(inside, 200) << "the health bar is drawn in the mode's colour";
+    EXPECT_EQ(outside, 0) << "nothing else in the picture changed";
 }
 
 void PushKey(SDL_Keycode key) {
@@ -1148,7 +1235,7 @@ bool Shown(const char* name) {
 // Escape walks back one panel at a time in the menus, and on the main panel asks whether to quit.
 TEST(DesktopWindow, EscapeGoesBackOnePanelInTheMenus) {
     testsupport::TempDir save;
-    app::WindowOptions o = Options(save, {.ads = "consent=1,fill=0",  // no interstitial card in the way
+    entry::WindowOptions o = Options(save, {.ads = "consent=1,fill=0",  // no interstitial card in the way
                                           .script = kPastPrivacyNote +
                                                     "click //PlayButton\nclick //Chapter1_Selection\nframes 2\n",
                                           .frames = 16});
@@ -1161,7 +1248,7 @@ TEST(DesktopWindow, EscapeGoesBackOnePanelInTheMenus) {
                                                : "?");
         PushKey(SDLK_ESCAPE);
     };
-    EXPECT_EQ(app::PlayInWindow(o), 0);
+    EXPECT_EQ(entry::PlayInWindow(o), 0);
     EXPECT_EQ(seen, (std::vector<std::string>{"levels", "chapters", "main", "exit"}));
 }
 
@@ -1169,7 +1256,7 @@ TEST(DesktopWindow, EscapeGoesBackOnePanelInTheMenus) {
 // Escape again resumes. Losing the focus pauses the same way and frees the mouse.
 TEST(DesktopWindow, EscapeAndFocusLossPauseALevelThroughItsPausePanel) {
     testsupport::TempDir save;
-    app::WindowOptions o = LevelOptions(save, 6, 40);
+    entry::WindowOptions o = LevelOptions(save, 6, 40);
     o.game.adsSettings = "consent=1,fill=0";
     bool hasPause = true, panelAfterEscape = false, panelAfterResume = true, panelAfterFocus = false, freed = false;
     float scaleAfterEscape = -1, scaleAfterResume = -1, scaleAfterFocus = -1;
@@ -1195,7 +1282,7 @@ TEST(DesktopWindow, EscapeAndFocusLossPauseALevelThroughItsPausePanel) {
             freed = SDL_GetRelativeMouseMode() == SDL_FALSE;
         }
     };
-    EXPECT_EQ(app::PlayInWindow(o), 0);
+    EXPECT_EQ(entry::PlayInWindow(o), 0);
     ASSERT_TRUE(hasPause) << "the level's HUD has its pause button";
     EXPECT_TRUE(panelAfterEscape);
     EXPECT_FLOAT_EQ(scaleAfterEscape, 0);
@@ -1222,11 +1309,11 @@ TEST(DesktopWindow, MenuArmoryAndHudFitInsideSquareAndWideWindows) {
     for (const Vec2 size : {Vec2(800, 600), Vec2(2560, 1080)}) {
         for (const Case& c : cases) {
             testsupport::TempDir save;
-            app::WindowOptions o = Options(save, {.ads = "consent=1,fill=0", .script = c.script});
+            entry::WindowOptions o = Options(save, {.ads = "consent=1,fill=0", .script = c.script});
             o.width = static_cast<int>(size.x);
             o.height = static_cast<int>(size.y);
             int checked = 0;
-            EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) {
+            EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game&, const Rgba& pic) {
                           ASSERT_EQ(pic.width, o.width);
                           const Vec2 screen{static_cast<float>(pic.width), static_cast<float>(pic.height)};
                           // The opening cutscene's bars cover the top and bottom of the screen: the HUD's
@@ -1275,7 +1362,7 @@ TEST(DesktopWindow, LowAndHighGraphicsDrawDifferentPictures) {
 // then walking, looking, firing and pausing with the sticks, the trigger and start.
 TEST(DesktopWindow, AControllerPlaysFromTheMenuIntoALevel) {
     testsupport::TempDir save;
-    app::WindowOptions o = Options(save, {.ads = "consent=1,fill=0", .frames = 900});
+    entry::WindowOptions o = Options(save, {.ads = "consent=1,fill=0", .frames = 900});
     SDL_Joystick* pad = nullptr;
     int device = -1;
     // Each step: the frame it happens on, then the button (or axis) and its value.
@@ -1336,7 +1423,7 @@ TEST(DesktopWindow, AControllerPlaysFromTheMenuIntoALevel) {
         tap(frame, levelFrame + 305, SDL_CONTROLLER_BUTTON_START);
         if (t == 315) resumed = !Shown("PausePanel") && engine::Time::timeScale() == 1;
     };
-    EXPECT_EQ(app::PlayInWindow(o), 0);
+    EXPECT_EQ(entry::PlayInWindow(o), 0);
     if (pad) SDL_JoystickClose(pad);
     if (device >= 0) SDL_JoystickDetachVirtual(device);
     ASSERT_GE(levelFrame, 0) << "the controller reached a level";
@@ -1354,7 +1441,7 @@ TEST(DesktopWindow, AControllerPlaysFromTheMenuIntoALevel) {
 // The scope's view is round on a wide screen: dark outside its lens and beside it, the world inside.
 TEST(DesktopWindow, TheScopeStaysRoundAndHidesTheWorldOutsideItsLens) {
     testsupport::TempDir save;
-    app::WindowOptions o = LevelOptions(save, 6, 40);
+    entry::WindowOptions o = LevelOptions(save, 6, 40);
     bool scoped = false;
     o.beforeFrame = [&](int frame) {
         if (frame == 1) Push(SDL_MOUSEBUTTONDOWN, 640, 250);  // the sky grabs the mouse
@@ -1368,7 +1455,7 @@ TEST(DesktopWindow, TheScopeStaysRoundAndHidesTheWorldOutsideItsLens) {
         }
         if (frame == 39) scoped = Shown("ScopeImage1");
     };
-    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) {
+    EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game&, const Rgba& pic) {
                   auto dark = [&](Vec2 p) {
                       const Pixel q = At(pic, p);
                       return q.r < 20 && q.g < 20 && q.b < 20;
@@ -1391,7 +1478,7 @@ TEST(DesktopWindow, ButtonsLookHoveredPressedAndDisabled) {
         testsupport::TempDir save;
         std::string script = kPastPrivacyNote + "frames 2\n";
         if (mouse == Mouse::Disabled) script += "set //PlayButton#Button interactable false\n";
-        app::WindowOptions o = Options(save, {.ads = "consent=1,fill=0", .script = script, .frames = 4});
+        entry::WindowOptions o = Options(save, {.ads = "consent=1,fill=0", .script = script, .frames = 4});
         Vec2 corner{};
         o.beforeFrame = [&](int frame) {
             engine::GameObject* g = engine::Engine::Current().Find("PlayButton", false);
@@ -1408,7 +1495,7 @@ TEST(DesktopWindow, ButtonsLookHoveredPressedAndDisabled) {
             if (mouse == Mouse::Down) Push(SDL_MOUSEBUTTONDOWN, e.motion.x, e.motion.y);
         };
         Pixel p{};
-        EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) { p = At(pic, corner); }), 0);
+        EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game&, const Rgba& pic) { p = At(pic, corner); }), 0);
         return p;
     };
     const Pixel away = shot(Mouse::Away), over = shot(Mouse::Over), down = shot(Mouse::Down), off = shot(Mouse::Disabled);
@@ -1423,7 +1510,7 @@ TEST(DesktopWindow, ButtonsLookHoveredPressedAndDisabled) {
 // does; the window merely losing and regaining the focus does not.
 TEST(DesktopWindow, RestoringAMinimisedWindowShowsTheAppOpenAdvertAFocusChangeDoesNot) {
     testsupport::TempDir save;
-    app::WindowOptions o = Options(save, {.ads = "consent=1", .frames = 340});
+    entry::WindowOptions o = Options(save, {.ads = "consent=1", .frames = 340});
     auto appOpenShown = [] {
         for (const auto& ad : adsdk::ShownAds())
             if (ad.kind == adsdk::AdKind::AppOpen) return true;
@@ -1438,17 +1525,17 @@ TEST(DesktopWindow, RestoringAMinimisedWindowShowsTheAppOpenAdvertAFocusChangeDo
         if (frame == 300) PushFocus(SDL_WINDOWEVENT_RESTORED);
         if (frame == 339) afterRestore = appOpenShown();
     };
-    EXPECT_EQ(app::PlayInWindow(o), 0);
+    EXPECT_EQ(entry::PlayInWindow(o), 0);
     EXPECT_FALSE(afterFocus) << "a focus change is no trip to the background";
     EXPECT_TRUE(afterRestore) << "restoring the window shows the app-open advert";
 }
 
 // The game's level 0 set up by a script of its own (after `load GamePlay`, the given lines).
-app::WindowOptions LevelWith(const testsupport::TempDir& save, const std::string& lines, int frames,
+entry::WindowOptions LevelWith(const testsupport::TempDir& save, const std::string& lines, int frames,
                              const std::string& ads = "consent=1,fill=0") {
     testsupport::WriteFile(save.path() / "level.script",
                            "store set Level 0\nstart\nwait 4\nclick //Policyone_Close\nload GamePlay\n" + lines);
-    app::WindowOptions o;
+    entry::WindowOptions o;
     o.game.dataDir = testsupport::DataDir();
     o.game.saveDir = save.path();
     o.game.adsSettings = ads;
@@ -1471,7 +1558,7 @@ Vec2 ArcPoint(float bearingDegrees) {
 // toward him with the mouse, and the arc slides round the edge to stay on the shooter.
 TEST(DesktopWindow, TheDamageArcPointsAtTheShooterAndFollowsHimAsThePlayerTurns) {
     testsupport::TempDir save;
-    app::WindowOptions o = LevelWith(save, "wait 6\nset /Player#FPSPlayer invulnerable true\nplace //Enemy0_3 10 0 -16\n", 60);
+    entry::WindowOptions o = LevelWith(save, "wait 6\nset /Player#FPSPlayer invulnerable true\nplace //Enemy0_3 10 0 -16\n", 60);
     auto bearing = [] {
         engine::Engine& e = engine::Engine::Current();
         const engine::Transform& p = e.Find("Player", false)->transform();
@@ -1514,7 +1601,7 @@ TEST(DesktopWindow, TheDamageArcPointsAtTheShooterAndFollowsHimAsThePlayerTurns)
     };
     float lastBearing = 0;
     bool followed = false, leftFirstPlace = false;
-    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) {
+    EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game&, const Rgba& pic) {
                   lastBearing = bearing();
                   followed = ArcRed(At(pic, ArcPoint(lastBearing)));
                   leftFirstPlace = !ArcRed(At(pic, ArcPoint(firstBearing)));
@@ -1532,7 +1619,7 @@ TEST(DesktopWindow, TheDamageArcPointsAtTheShooterAndFollowsHimAsThePlayerTurns)
 // card with the mouse, the briefing comes up on its dark backing and stays for the player to read.
 TEST(DesktopWindow, TheBriefingWaitsForTheAdvertOverTheOpeningAndThenReadsOnItsBacking) {
     testsupport::TempDir save;
-    app::WindowOptions o = LevelWith(save, "call //AdsManager#AdsManager Show_Interstitial\nwait 11.5\n", 40, "consent=1");
+    entry::WindowOptions o = LevelWith(save, "call //AdsManager#AdsManager Show_Interstitial\nwait 11.5\n", 40, "consent=1");
     const Vec2 close = desktop::AdOverlay::Layout({1280, 720}).close.center();
     bool cardShown = false, waitedBehindCard = false, shownAfterClose = false;
     o.beforeFrame = [&](int frame) {
@@ -1546,7 +1633,7 @@ TEST(DesktopWindow, TheBriefingWaitsForTheAdvertOverTheOpeningAndThenReadsOnItsB
     };
     std::string text;
     int dark = 0, light = 0, samples = 0;
-    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba& pic) {
+    EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game&, const Rgba& pic) {
                   engine::GameObject* panel = engine::Engine::Current().Find("BriefingPanel", true);
                   ASSERT_NE(panel, nullptr);
                   if (auto* t = engine::Engine::Current().Find("BriefingText", true)->GetComponent<engine::Text>()) text = t->text;
@@ -1584,7 +1671,7 @@ TEST(DesktopWindow, TheWinPanelsRowsSayWhatTheyCountAndAddUp) {
     testsupport::TempDir save;
     std::string kills;
     for (int i = 1; i <= 5; ++i) kills += "damage //Enemy0_" + std::to_string(i) + " 1000 enemy\n";
-    app::WindowOptions o = LevelWith(save, "wait 6\nset /Player#FPSPlayer invulnerable true\n" + kills + "wait 3\n", 30);
+    entry::WindowOptions o = LevelWith(save, "wait 6\nset /Player#FPSPlayer invulnerable true\n" + kills + "wait 3\n", 30);
     auto text = [](const char* name) {
         engine::GameObject* g = engine::Engine::Current().Find(name, true);
         auto* t = g ? g->GetComponent<engine::Text>() : nullptr;
@@ -1610,7 +1697,7 @@ TEST(DesktopWindow, TheWinPanelsRowsSayWhatTheyCountAndAddUp) {
         if (frame == 3) Push(SDL_MOUSEBUTTONUP, static_cast<int>(next.x), 720 - static_cast<int>(next.y));
     };
     std::string sceneAfter;
-    EXPECT_EQ(app::PlayInWindow(o, [&](app::Application&, const Rgba&) {
+    EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game&, const Rgba&) {
                   sceneAfter = engine::SceneManager::ActiveSceneName();
               }),
               0);
@@ -1632,4 +1719,54 @@ TEST(DesktopWindow, TheWinPanelsRowsSayWhatTheyCountAndAddUp) {
         }
     EXPECT_GT(words.size(), 15u);
     EXPECT_EQ(sceneAfter, "MainMenu") << "the mouse's click on NEXT LEVEL";
+}
+
+// Level 2's hacking cutscene is seen through its own camera, with the HUD off: the guard at the
+// terminal is where that camera puts him, and the health bar is not drawn. Level 1's opening keeps
+// the HUD off too, until it ends.
+TEST(DesktopWindow, ACutsceneShowsItsOwnViewWithTheHudOff) {
+    struct Case {
+        const char* what;
+        std::string script;
+        bool cutscene;
+    } cases[] = {
+        {"level 2's hacking", "store set Level 1\nstart\nwait 4\nclick //Policyone_Close\nload GamePlay\nwait 6\n"
+                              "set /GameController#GameController DeadNumber 4\nframes 1\nenter //SecurityRoomDoor\nwait 2\n", true},
+        {"level 1's opening", "store set Level 0\nstart\nwait 4\nclick //Policyone_Close\nload GamePlay\nwait 2\n", false},
+        {"level 1 after its opening", "store set Level 0\nstart\nwait 4\nclick //Policyone_Close\nload GamePlay\nwait 6\n", false},
+    };
+    for (const Case& c : cases) {
+        testsupport::TempDir save;
+        testsupport::WriteFile(save.path() / "setup.script", c.script);
+        entry::WindowOptions o;
+        o.game.dataDir = testsupport::DataDir();
+        o.game.saveDir = save.path();
+        o.game.adsSettings = "consent=1,fill=0";
+        o.scripts = {save.path() / "setup.script"};
+        o.frames = 3;
+        bool healthBarDrawn = false, guardSeen = false, inspected = false;
+        EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game&, const Rgba& pic) {
+                      inspected = true;
+                      engine::Engine& e = engine::Engine::Current();
+                      const engine::GameObject* bar = e.Find("Healthbar", false);
+                      ASSERT_NE(bar, nullptr);
+                      const Pixel p = At(pic, engine::LayoutRect(*bar, {1280, 720}).center());
+                      healthBarDrawn = Near(p, {0.82f, 0.23f, 0.23f, 1}, 30);
+                      if (!c.cutscene) return;
+                      engine::GameObject* view = e.Find("TerminalView", false);
+                      engine::GameObject* guard = e.Find("TypingPlayer", false);
+                      ASSERT_TRUE(view && guard);
+                      const Vec3 s = view->GetComponent<engine::Camera>()->WorldToScreenPoint(guard->transform().position() + Vec3(0, 1, 0));
+                      ASSERT_GT(s.z, 0) << "the guard is in front of the cutscene's camera";
+                      const Pixel g = At(pic, {s.x, s.y});
+                      guardSeen = g.b > g.r + 30 && g.b > g.g + 10;  // his blue, not the sand or the wall
+                  }),
+                  0);
+        ASSERT_TRUE(inspected) << c.what;
+        const bool hudExpected = std::string(c.what) == "level 1 after its opening";
+        EXPECT_EQ(healthBarDrawn, hudExpected) << c.what;
+        if (c.cutscene) {
+            EXPECT_TRUE(guardSeen) << "the picture is the cutscene camera's";
+        }
+    }
 }

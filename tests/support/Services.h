@@ -1,58 +1,49 @@
 #pragma once
-// What a running application owns, owned by one test instead: a registry, a random generator, the
-// application state and the touch input, bound to the static facades for the test's length. Each
-// test starts from fresh ones and leaves nothing behind, so no test resets a facade by hand.
-// (Tests that boot the whole game use app::Application itself.)
+// What a running application owns, owned by one test instead and bound the same way (the one
+// platform::ServiceBinding): a registry, a random generator, the application state, the touch input,
+// the screen, the media layer's memory, an advert network and, where the test asks, a save and a
+// scene loader. Each test starts from fresh ones and leaves nothing behind, class-wide values
+// included, so no test resets a facade by hand. (Tests that boot the whole game use app::Game.)
 #include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
 
-#include "platform/engine/Application.h"
-#include "platform/engine/Random.h"
-#include "platform/engine/Registry.h"
-#include "platform/engine/media/AudioSource.h"
-#include "platform/engine/media/MeshRenderer.h"
-#include "platform/touch/TouchInput.h"
+#include "platform/Services.h"
 
 namespace testsupport {
 
-struct BoundServices {
-    engine::Registry registry;
-    engine::RandomGenerator random;
-    engine::AppState app;
-    touch::TouchState touch;
-
-    explicit BoundServices(uint64_t seed = 1) {
-        engine::Registry::Use(&registry);
-        engine::Random::Use(&random);
-        engine::Application::Use(&app);
-        touch::TouchInput::Use(&touch);
+class BoundServices {
+public:
+    // saveDir: a save is opened there; dataDir: a scene loader reads that data folder.
+    explicit BoundServices(uint64_t seed = 1, const std::filesystem::path& saveDir = {},
+                           const std::filesystem::path& dataDir = {})
+        : binding_(Prepare(services_, saveDir, dataDir)) {
         engine::Random::Seed(seed);
-    }
-    ~BoundServices() {
-        touch::TouchInput::Use(nullptr);
-        engine::Application::Use(nullptr);
-        engine::Random::Use(nullptr);
-        engine::Registry::Use(nullptr);
     }
     BoundServices(const BoundServices&) = delete;
     BoundServices& operator=(const BoundServices&) = delete;
-};
 
-// What the media layer remembers of a run (the audio journal, clip lengths, shared materials), owned
-// by one test and bound for its length.
-struct BoundMedia {
-    engine::AudioMemory audio;
-    engine::MaterialTable materials;
+    platform::Services& services() { return services_; }
+    engine::Registry& registry() { return services_.registry; }
+    store::Store& save() { return *services_.store; }
+    const scene::SceneLoader& loader() const { return *services_.loader; }
 
-    BoundMedia() {
-        engine::AudioJournal::Use(&audio);
-        engine::Materials::Use(&materials);
+private:
+    static platform::Services& Prepare(platform::Services& s, const std::filesystem::path& saveDir,
+                                       const std::filesystem::path& dataDir) {
+        if (!saveDir.empty()) {
+            std::string error;
+            s.store = store::Store::Open(saveDir, &error);
+            if (!s.store) throw std::runtime_error(error);
+        }
+        if (!dataDir.empty()) s.loader = std::make_unique<scene::SceneLoader>(dataDir);
+        return s;
     }
-    ~BoundMedia() {
-        engine::Materials::Use(nullptr);
-        engine::AudioJournal::Use(nullptr);
-    }
-    BoundMedia(const BoundMedia&) = delete;
-    BoundMedia& operator=(const BoundMedia&) = delete;
+
+    platform::Services services_;
+    platform::ServiceBinding binding_;
 };
 
 }  // namespace testsupport

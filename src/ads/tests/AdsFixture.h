@@ -31,17 +31,12 @@ protected:
     void SetUp() override {
         // Fresh services for every set-up (some tests set up again for each of their cases).
         services_ = std::make_unique<testsupport::BoundServices>();
-        network_ = std::make_unique<adsdk::Network>();
-        adsdk::Use(network_.get());
         adsdk::SetDeterministic(true);
         eng = std::make_unique<::engine::Engine>();
         ::engine::Log::ClearCapture();
     }
     void TearDown() override {
         eng.reset();  // the advert services' instance slots read null once their objects are gone
-        adsdk::Shutdown();
-        adsdk::Use(nullptr);
-        network_.reset();
         services_.reset();
     }
 
@@ -99,7 +94,6 @@ protected:
     }
 
     std::unique_ptr<testsupport::BoundServices> services_;
-    std::unique_ptr<adsdk::Network> network_;
     std::unique_ptr<::engine::Engine> eng;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/engine/Registry.h"
 #include "platform/store/Prefs.h"
 #include "platform/store/Store.h"
+#include "support/Services.h"
 #include "support/TestSupport.h"
 
 using namespace engine;
@@ -22,19 +23,16 @@ constexpr double kFrame = 1.0 / 60.0;
 // A shop of three weapons on a bare object, with the buy button and the select button; no texts.
 struct ShopFixture : ::testing::Test {
     std::unique_ptr<testsupport::TempDir> dir;
-    std::unique_ptr<store::Store> save;
+    std::unique_ptr<testsupport::BoundServices> services;
     std::unique_ptr<Engine> engine;
     WeaponSelection* shop = nullptr;
     GameObject* buy = nullptr;
     GameObject* select = nullptr;
 
     void SetUp() override {
-        game::RegisterAllTypes(engine::Registry::Get());
-        std::string error;
         dir = std::make_unique<testsupport::TempDir>();
-        save = store::Store::Open(dir->path(), &error);
-        ASSERT_TRUE(save) << error;
-        Prefs::Use(save.get());
+        services = std::make_unique<testsupport::BoundServices>(1, dir->path());
+        game::RegisterAllTypes(engine::Registry::Get());
         engine = std::make_unique<Engine>();
         engine->CreateScene("MainMenu");
         GameObject& holder = engine->CreateObject("Main_Menu");
@@ -56,8 +54,7 @@ struct ShopFixture : ::testing::Test {
     }
     void TearDown() override {
         engine.reset();
-        Prefs::Use(nullptr);
-        save.reset();
+        services.reset();
         dir.reset();
     }
     void Run() {

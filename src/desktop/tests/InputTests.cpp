@@ -274,6 +274,34 @@ TEST_F(RouterTest, AimingRateStickCurveAndSlowDownShapeTheLookAxes) {
     EXPECT_FLOAT_EQ(TouchInput::GetAxisRaw("Mouse X"), 0) << "a pull lasts one frame";
 }
 
+// Hold or toggle: a switched action stays on after its key is let go and goes off at the next press,
+// whichever device pressed it; focus loss lets go of it too.
+TEST_F(RouterTest, ASwitchedActionFlipsAtEachPressAndIgnoresTheLettingGo) {
+    router.SetToggled({"Crouch"});
+    router.Key(SDLK_c, true);
+    Frame();
+    EXPECT_TRUE(TouchInput::GetButtonDown("Crouch"));
+    router.Key(SDLK_c, false);
+    Frame();
+    EXPECT_TRUE(TouchInput::GetButton("Crouch")) << "still crouched after letting go";
+    router.PadButton(SDL_CONTROLLER_BUTTON_B, true);  // the controller's crouch switches it off
+    Frame();
+    EXPECT_FALSE(TouchInput::GetButton("Crouch"));
+    router.PadButton(SDL_CONTROLLER_BUTTON_B, false);
+    router.Key(SDLK_LSHIFT, true);  // sprint is not switched: a plain hold
+    Frame();
+    router.Key(SDLK_LSHIFT, false);
+    Frame();
+    EXPECT_FALSE(TouchInput::GetButton("Sprint"));
+    router.Key(SDLK_c, true);
+    router.Key(SDLK_c, false);
+    Frame();
+    EXPECT_TRUE(TouchInput::GetButton("Crouch"));
+    router.ReleaseAll();
+    Frame();
+    EXPECT_FALSE(TouchInput::GetButton("Crouch")) << "focus lost: nothing stays on";
+}
+
 TEST_F(RouterTest, LosingFocusLetsGoOfEverything) {
     router.Key(SDLK_LSHIFT, true);
     router.PadAxis(SDL_CONTROLLER_AXIS_LEFTX, 32767);

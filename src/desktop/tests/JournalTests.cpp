@@ -33,7 +33,7 @@ float Peak(desktop::Mixer& m) {
 
 class JournalTest : public ::testing::Test {
 protected:
-    testsupport::BoundMedia media;  // a journal of the test's own
+    testsupport::BoundServices services;  // a journal of the test's own
     desktop::AssetStore assets{nullptr, {}, 44100};
     desktop::SoundOutput out{assets, /*openDevice=*/false};
 };

@@ -52,6 +52,15 @@ TEST(DesktopSettings, SavedSettingsReadBackTheSame) {
     s.aimSensitivity = 0.4f;
     s.lookAcceleration = false;
     s.aimAssist = 0.75f;
+    s.colourBlind = desktop::ColourBlind::Tritanopia;
+    s.captions = true;
+    s.textSize = 1.4f;
+    s.hudScale = 0.8f;
+    s.toggleCrouch = true;
+    s.reducedFlashes = true;
+    s.subtitles = true;
+    s.touchLayout.standard["FireButton"] = {{0, 1}, {200, -220}, {180, 180}, 0.5f};
+    s.touchLayout.secondFire = true;
     const auto file = dir.path() / "new" / "folder" / "settings.json";
     std::string error;
     ASSERT_TRUE(s.Save(file, &error)) << error;

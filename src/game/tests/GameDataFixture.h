@@ -18,25 +18,16 @@
 namespace game::testing {
 
 struct GameDataFixture : ::testing::Test {
-    testsupport::BoundServices services;
     testsupport::TempDir dir;
-    std::unique_ptr<store::Store> save;
-    std::unique_ptr<scene::SceneLoader> loader;
+    testsupport::BoundServices services{1, dir.path(), testsupport::DataDir()};
+    const scene::SceneLoader* loader = &services.loader();
     std::unique_ptr<engine::Engine> engine;
 
     void SetUp() override {
         game::RegisterAllTypes(engine::Registry::Get());
-        std::string error;
-        save = store::Store::Open(dir.path(), &error);
-        ASSERT_TRUE(save) << error;
-        store::Prefs::Use(save.get());
-        loader = std::make_unique<scene::SceneLoader>(testsupport::DataDir());
-        scene::SceneLoader::SetCurrent(loader.get());
     }
     void TearDown() override {
         engine.reset();
-        scene::SceneLoader::SetCurrent(nullptr);
-        store::Prefs::Use(nullptr);
     }
 
     // A fresh engine with the game's build list, building scenes through `builder` (the loader's by

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/Application.h"
+#include "app/Game.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Registry.h"
 #include "platform/scene/StateHash.h"
@@ -51,7 +51,7 @@ struct DeterminismFixture : ::testing::Test {
         options.dataDir = data.path();
         options.saveDir = saves.path();
         options.seed = seed;
-        app::Application game(options);
+        app::Game game(options);
         RegisterFixtureTypes(game.registry());
         game.Start();
         touch::TouchInput::SetAxis("Horizontal", steering);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Application.h"
+#include "app/Game.h"
 #include "game/TypeList.h"
 #include "platform/engine/Registry.h"
 #include "support/TestSupport.h"
@@ -64,7 +64,7 @@ TEST(Restart, TwoHundredRestartsOfTheApplication) {
     options.deterministicAds = true;
     size_t entries = 0;
     auto round = [&] {
-        app::Application game(options);
+        app::Game game(options);
         game.Start();
         for (int i = 0; i < 5; ++i) game.Frame(1.0 / 60.0);
         if (entries == 0) entries = game.registry().EntryCount();

@@ -6,7 +6,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/store/Prefs.h"
-#include "platform/store/Store.h"
+#include "support/Services.h"
 #include "support/TestSupport.h"
 
 using namespace engine;
@@ -20,20 +20,13 @@ constexpr double kFrame = 1.0 / 60.0;
 // environments and the audio object.
 struct LevelFixture : ::testing::Test {
     testsupport::TempDir dir;
-    std::unique_ptr<store::Store> save;
+    testsupport::BoundServices services{1, dir.path()};
     std::unique_ptr<Engine> engine;
     GameController* gc = nullptr;
     GameObject* player = nullptr;
 
-    void SetUp() override {
-        std::string error;
-        save = store::Store::Open(dir.path(), &error);
-        ASSERT_TRUE(save) << error;
-        store::Prefs::Use(save.get());
-    }
     void TearDown() override {
         engine.reset();
-        store::Prefs::Use(nullptr);
     }
 
     GameObject& Make(const std::string& name, bool active = true) {

@@ -7,7 +7,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/store/Prefs.h"
-#include "platform/store/Store.h"
+#include "support/Services.h"
 #include "support/TestSupport.h"
 
 using namespace engine;
@@ -21,16 +21,12 @@ constexpr double kFrame = 1.0 / 60.0;
 // sums. The win panel's texts, stars and offers stay unassigned, as a scene may leave them.
 struct OutcomeFixture : ::testing::Test {
     testsupport::TempDir dir;
-    std::unique_ptr<store::Store> save;
+    testsupport::BoundServices services{1, dir.path()};
     std::unique_ptr<Engine> engine;
     GameController* gc = nullptr;
     GameObject* panel = nullptr;
 
     void SetUp() override {
-        std::string error;
-        save = store::Store::Open(dir.path(), &error);
-        ASSERT_TRUE(save) << error;
-        store::Prefs::Use(save.get());
         engine = std::make_unique<Engine>();
         engine->CreateScene("GamePlay");
         gc = &engine->CreateObject("GameController").AddComponent<GameController>();
@@ -41,7 +37,6 @@ struct OutcomeFixture : ::testing::Test {
     }
     void TearDown() override {
         engine.reset();
-        store::Prefs::Use(nullptr);
         GameController::DeadNumber = 0;
         GameController::Headshot = 0;
     }

@@ -5,7 +5,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/store/Prefs.h"
-#include "platform/store/Store.h"
+#include "support/Services.h"
 #include "support/TestSupport.h"
 
 using game::GameController;
@@ -19,19 +19,12 @@ constexpr double kFrame = 1.0 / 60.0;
 // The level controller on a given level, with the win panel and the anchors of levels 3 and 4.
 struct ObjectiveLoop : ::testing::Test {
     testsupport::TempDir dir;
-    std::unique_ptr<store::Store> save;
+    testsupport::BoundServices services{1, dir.path()};
     std::unique_ptr<Engine> engine;
     GameController* gc = nullptr;
 
-    void SetUp() override {
-        std::string error;
-        save = store::Store::Open(dir.path(), &error);
-        ASSERT_TRUE(save) << error;
-        store::Prefs::Use(save.get());
-    }
     void TearDown() override {
         engine.reset();
-        store::Prefs::Use(nullptr);
     }
 
     void Build(int level) {

@@ -14,6 +14,7 @@
 #include "platform/store/Prefs.h"
 #include "platform/store/Store.h"
 #include "support/TestSupport.h"
+#include "support/Services.h"
 
 using namespace engine;
 using store::Prefs;
@@ -93,6 +94,7 @@ TEST_F(MenuScene, LevelSelectionTakesAnySavedUnlockCount) {
 }
 
 TEST(SceneRefs, UnassignedReferencesAreNamedOnePerLine) {
+    testsupport::BoundServices services;  // the test's own services, bound for its length
     game::RegisterAllTypes(engine::Registry::Get());
     Engine e;
     e.CreateScene("MainMenu");

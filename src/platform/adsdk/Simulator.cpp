@@ -121,15 +121,19 @@ std::atomic<Network*> g_bound{nullptr};
 }  // namespace
 
 // The SDK thread's callbacks reach the network too, hence the atomic binding.
-NetworkState& BoundState() {
-    if (Network* n = g_bound.load(std::memory_order_acquire)) return *n->state_;
-    static NetworkState fallback;
-    return fallback;
+NetworkState* BoundState() {
+    Network* n = g_bound.load(std::memory_order_acquire);
+    return n ? n->state_.get() : nullptr;
 }
 
 namespace {
 
-Sim& S() { return BoundState().sim; }
+// With no network bound each call logs an error line and does nothing: nothing loads, nothing shows.
+Sim* S() {
+    NetworkState* n = BoundState();
+    if (!n) engine::Log::Error("adverts: no application's services are bound; the advert call does nothing");
+    return n ? &n->sim : nullptr;
+}
 
 Error MakeError(const std::string& text) { return std::make_shared<const AdError>(AdError{text}); }
 
@@ -218,7 +222,9 @@ void Schedule(Sim& s, double latencySeconds, std::function<void()> work) {
 void Fire(int adId, const std::function<void(const FullScreenAdEvents&)>& call) {
     std::vector<FullScreenAdEvents> handlers;
     {
-        Sim& s = S();
+        Sim* bound = S();
+        if (!bound) return;
+        Sim& s = *bound;
         std::lock_guard lock(s.m);
         auto it = s.ads.find(adId);
         if (it == s.ads.end()) return;
@@ -240,7 +246,9 @@ bool FillFor(const Settings& st, AdKind kind) {
 template <class T>
 void LoadFullScreen(AdKind kind, const std::string& unitId, const AdRequest& request,
                     std::function<void(std::shared_ptr<T>, Error)> callback) {
-    Sim& s = S();
+    Sim* bound = S();
+    if (!bound) return;
+    Sim& s = *bound;
     std::lock_guard lock(s.m);
     s.loads.push_back({kind, unitId, {request.keywords.begin(), request.keywords.end()}});
     const Settings& st = s.settings;
@@ -336,26 +344,34 @@ bool IsValidUnitId(const std::string& unitId) {
 // ---- full-screen adverts ------------------------------------------------------------------------
 
 bool FullScreenAd::CanShowAd() const {
-    Sim& s = S();
+    Sim* bound = S();
+    if (!bound) return false;
+    Sim& s = *bound;
     std::lock_guard lock(s.m);
     auto it = s.ads.find(id_);
     return it != s.ads.end() && !it->second.shown && !it->second.destroyed;
 }
 
 void FullScreenAd::Destroy() {
-    Sim& s = S();
+    Sim* bound = S();
+    if (!bound) return;
+    Sim& s = *bound;
     std::lock_guard lock(s.m);
     if (auto it = s.ads.find(id_); it != s.ads.end()) it->second.destroyed = true;
 }
 
 void FullScreenAd::AddEventHandlers(FullScreenAdEvents handlers) {
-    Sim& s = S();
+    Sim* bound = S();
+    if (!bound) return;
+    Sim& s = *bound;
     std::lock_guard lock(s.m);
     if (auto it = s.ads.find(id_); it != s.ads.end()) it->second.handlers.push_back(std::move(handlers));
 }
 
 void FullScreenAd::ShowAd(std::function<void(const Reward&)> onReward) {
-    Sim& s = S();
+    Sim* bound = S();
+    if (!bound) return;
+    Sim& s = *bound;
     std::lock_guard lock(s.m);
     auto it = s.ads.find(id_);
     if (it == s.ads.end()) return;
@@ -401,7 +417,9 @@ void AppOpenAd::Load(const std::string& unitId, ScreenOrientation, const AdReque
 // ---- banners ------------------------------------------------------------------------------------
 
 std::shared_ptr<BannerView> BannerView::Create(const std::string& unitId, AdSize size, AdPosition position) {
-    Sim& s = S();
+    Sim* bound = S();
+    if (!bound) return SimAccess::MakeBanner(0);
+    Sim& s = *bound;
     std::lock_guard lock(s.m);
     const int id = s.nextId++;
     s.banners.emplace(id, BannerRecord{unitId, size, position, false});
@@ -409,21 +427,27 @@ std::shared_ptr<BannerView> BannerView::Create(const std::string& unitId, AdSize
 }
 
 void BannerView::LoadAd(const AdRequest& request) {
-    Sim& s = S();
+    Sim* bound = S();
+    if (!bound) return;
+    Sim& s = *bound;
     std::lock_guard lock(s.m);
     auto it = s.banners.find(id_);
     if (it == s.banners.end()) return;
     s.loads.push_back({AdKind::Banner, it->second.unitId, {request.keywords.begin(), request.keywords.end()}});
     if (!IsValidUnitId(it->second.unitId) || !s.settings.fillBanner) return;
     Schedule(s, s.settings.latency, [id = id_] {
-        Sim& s = S();
+        Sim* bound = S();
+        if (!bound) return;
+        Sim& s = *bound;
         std::lock_guard lock(s.m);
         if (auto b = s.banners.find(id); b != s.banners.end()) b->second.loaded = true;
     });
 }
 
 void BannerView::Destroy() {
-    Sim& s = S();
+    Sim* bound = S();
+    if (!bound) return;
+    Sim& s = *bound;
     std::lock_guard lock(s.m);
     s.banners.erase(id_);
 }
@@ -431,7 +455,9 @@ void BannerView::Destroy() {
 // ---- initialisation and application state -------------------------------------------------------
 
 void MobileAds::Initialize(std::function<void()> onComplete) {
-    Sim& s = S();
+    Sim* bound = S();
+    if (!bound) return;
+    Sim& s = *bound;
     std::lock_guard lock(s.m);
     ++s.initializeCount;
     Schedule(s, s.settings.initLatency, [onComplete = std::move(onComplete)] {
@@ -440,18 +466,24 @@ void MobileAds::Initialize(std::function<void()> onComplete) {
 }
 
 int AppStateEvents::Subscribe(std::function<void(AppState)> handler) {
-    Sim& s = S();
+    Sim* bound = S();
+    if (!bound) return 0;
+    Sim& s = *bound;
     std::lock_guard lock(s.m);
     if (!s.focusListener) {
         // The application's focus changes reach subscribers on the SDK thread, through the queue.
         s.focusListener = engine::Application::AddFocusListener([](bool foreground) {
-            Sim& s = S();
+            Sim* bound = S();
+            if (!bound) return;
+            Sim& s = *bound;
             std::lock_guard lock(s.m);
             const AppState state = foreground ? AppState::Foreground : AppState::Background;
             Schedule(s, 0, [state] {
                 std::vector<std::function<void(AppState)>> handlers;
                 {
-                    Sim& s = S();
+                    Sim* bound = S();
+                    if (!bound) return;
+                    Sim& s = *bound;
                     std::lock_guard lock(s.m);
                     for (auto& [id, h] : s.appStateHandlers) handlers.push_back(h);
                 }
@@ -465,7 +497,9 @@ int AppStateEvents::Subscribe(std::function<void(AppState)> handler) {
 }
 
 void AppStateEvents::Unsubscribe(int id) {
-    Sim& s = S();
+    Sim* bound = S();
+    if (!bound) return;
+    Sim& s = *bound;
     std::lock_guard lock(s.m);
     s.appStateHandlers.erase(id);
 }
@@ -506,7 +540,9 @@ void WriteConsentMemory(const std::filesystem::path& file, bool agreed) {
 }  // namespace
 
 void ConsentInformation::Update(const ConsentRequestParameters& parameters, std::function<void(Error)> callback) {
-    Sim& s = S();
+    Sim* bound = S();
+    if (!bound) return;
+    Sim& s = *bound;
     std::lock_guard lock(s.m);
     s.lastConsent = parameters;
     Error error;
@@ -528,19 +564,25 @@ void ConsentInformation::Update(const ConsentRequestParameters& parameters, std:
 }
 
 bool ConsentInformation::IsConsentFormAvailable() {
-    Sim& s = S();
+    Sim* bound = S();
+    if (!bound) return false;
+    Sim& s = *bound;
     std::lock_guard lock(s.m);
     return s.consentUpdated && s.settings.formAvailable;
 }
 
 ConsentStatus ConsentInformation::GetConsentStatus() {
-    Sim& s = S();
+    Sim* bound = S();
+    if (!bound) return ConsentStatus::Unknown;
+    Sim& s = *bound;
     std::lock_guard lock(s.m);
     return static_cast<ConsentStatus>(s.consentStatus);
 }
 
 void ConsentForm::Load(std::function<void(std::shared_ptr<ConsentForm>, Error)> callback) {
-    Sim& s = S();
+    Sim* bound = S();
+    if (!bound) return;
+    Sim& s = *bound;
     std::lock_guard lock(s.m);
     std::shared_ptr<ConsentForm> form;
     Error error;
@@ -556,7 +598,9 @@ void ConsentForm::Load(std::function<void(std::shared_ptr<ConsentForm>, Error)> 
 }
 
 void ConsentForm::Show(std::function<void(Error)> onDismissed) {
-    Sim& s = S();
+    Sim* bound = S();
+    if (!bound) return;
+    Sim& s = *bound;
     std::lock_guard lock(s.m);
     if (!s.settings.formShowError.empty() || s.shownForm) {
         Error error = MakeError(s.shownForm ? "A consent form is already shown." : s.settings.formShowError);
@@ -580,7 +624,9 @@ bool ConfigureOne(const std::string& keyValue, std::string* error) {
     if (eq == std::string::npos || eq == 0) return fail("expected KEY=VALUE, got '" + keyValue + "'");
     const std::string key = keyValue.substr(0, eq), value = keyValue.substr(eq + 1);
 
-    Sim& s = S();
+    Sim* bound = S();
+    if (!bound) return fail("no advert network is bound");
+    Sim& s = *bound;
     std::lock_guard lock(s.m);
     Settings& st = s.settings;
     bool b = false;
@@ -659,7 +705,9 @@ bool Configure(const std::string& settings, std::string* error) {
 }
 
 Settings CurrentSettings() {
-    Sim& s = S();
+    Sim* bound = S();
+    if (!bound) return Settings{};
+    Sim& s = *bound;
     std::lock_guard lock(s.m);
     return s.settings;
 }
@@ -670,28 +718,36 @@ Network::~Network() = default;  // the state's end stops its thread
 void Use(Network* network) { g_bound.store(network, std::memory_order_release); }
 
 void ApplySettings(const Settings& settings) {
-    Sim& s = S();
+    Sim* bound = S();
+    if (!bound) return;
+    Sim& s = *bound;
     std::lock_guard lock(s.m);
     s.settings = settings;
     ApplyConsentSetting(s);
 }
 
 void ResetSettings() {
-    Sim& s = S();
+    Sim* bound = S();
+    if (!bound) return;
+    Sim& s = *bound;
     std::lock_guard lock(s.m);
     s.settings = Settings{};
     s.consentStatusSet = false;
 }
 
 void SetDeterministic(bool on) {
-    Sim& s = S();
+    Sim* bound = S();
+    if (!bound) return;
+    Sim& s = *bound;
     std::lock_guard lock(s.m);
     s.deterministic = on;
     s.wake.notify_all();
 }
 
 bool Deterministic() {
-    Sim& s = S();
+    Sim* bound = S();
+    if (!bound) return false;
+    Sim& s = *bound;
     std::lock_guard lock(s.m);
     return s.deterministic;
 }
@@ -721,7 +777,9 @@ static void DeliverDue(Sim& s) {
 }
 
 void SetThreadless(bool on) {
-    Sim& s = S();
+    Sim* bound = S();
+    if (!bound) return;
+    Sim& s = *bound;
     {
         std::lock_guard lock(s.m);
         if (s.threadless == on) return;
@@ -733,13 +791,17 @@ void SetThreadless(bool on) {
 }
 
 bool Threadless() {
-    Sim& s = S();
+    Sim* bound = S();
+    if (!bound) return false;
+    Sim& s = *bound;
     std::lock_guard lock(s.m);
     return s.threadless;
 }
 
 void Pump() {
-    Sim& s = S();
+    Sim* bound = S();
+    if (!bound) return;
+    Sim& s = *bound;
     {
         std::lock_guard lock(s.m);
         if (!s.threadless || s.deterministic) return;
@@ -748,7 +810,9 @@ void Pump() {
 }
 
 void Step() {
-    Sim& s = S();
+    Sim* bound = S();
+    if (!bound) return;
+    Sim& s = *bound;
     std::unique_lock lock(s.m);
     if (!s.deterministic) return;
     ++s.frame;
@@ -767,7 +831,9 @@ void Step() {
 }
 
 void Reset() {
-    Sim& s = S();
+    Sim* bound = S();
+    if (!bound) return;
+    Sim& s = *bound;
     std::lock_guard lock(s.m);
     s.queue.clear();
     s.ads.clear();
@@ -786,7 +852,9 @@ void Reset() {
 }
 
 void Shutdown() {
-    Sim& s = S();
+    Sim* bound = S();
+    if (!bound) return;
+    Sim& s = *bound;
     std::thread worker;
     {
         std::lock_guard lock(s.m);
@@ -815,7 +883,9 @@ bool Answered(bool acted, const std::string& answer) {
 void ObserveAnswers(std::function<void(const std::string&)> observer) { AnswerObserver() = std::move(observer); }
 
 static bool CloseShownNow() {
-    Sim& s = S();
+    Sim* bound = S();
+    if (!bound) return false;
+    Sim& s = *bound;
     std::lock_guard lock(s.m);
     if (s.shown.empty()) return false;
     const int id = s.shown.back();
@@ -829,7 +899,9 @@ static bool CloseShownNow() {
 bool CloseShown() { return Answered(CloseShownNow(), "close"); }
 
 static bool EarnRewardNow() {
-    Sim& s = S();
+    Sim* bound = S();
+    if (!bound) return false;
+    Sim& s = *bound;
     std::lock_guard lock(s.m);
     for (auto it = s.shown.rbegin(); it != s.shown.rend(); ++it) {
         AdRecord& rec = s.ads[*it];
@@ -850,7 +922,9 @@ static bool EarnRewardNow() {
 bool EarnReward() { return Answered(EarnRewardNow(), "earn"); }
 
 static bool ClickShownNow() {
-    Sim& s = S();
+    Sim* bound = S();
+    if (!bound) return false;
+    Sim& s = *bound;
     std::lock_guard lock(s.m);
     if (s.shown.empty()) return false;
     Schedule(s, 0, [id = s.shown.back()] {
@@ -862,7 +936,9 @@ static bool ClickShownNow() {
 bool ClickShown() { return Answered(ClickShownNow(), "click"); }
 
 static bool DismissConsentFormNow() {
-    Sim& s = S();
+    Sim* bound = S();
+    if (!bound) return false;
+    Sim& s = *bound;
     std::lock_guard lock(s.m);
     if (!s.shownForm) return false;
     s.shownForm = 0;
@@ -877,7 +953,9 @@ bool DismissConsentForm() { return Answered(DismissConsentFormNow(), "dismiss");
 
 bool AnswerConsentForm(ConsentStatus status, bool agreed) {
     {
-        Sim& s = S();
+        Sim* bound = S();
+        if (!bound) return false;
+        Sim& s = *bound;
         std::lock_guard lock(s.m);
         if (!s.shownForm) return false;
         s.consentStatus = static_cast<int>(status);
@@ -889,7 +967,9 @@ bool AnswerConsentForm(ConsentStatus status, bool agreed) {
 }
 
 bool AskConsentAgain() {
-    Sim& s = S();
+    Sim* bound = S();
+    if (!bound) return false;
+    Sim& s = *bound;
     std::lock_guard lock(s.m);
     if (s.shownForm) return false;
     // The privacy options form: shown at the user's request, whatever the status; its answer
@@ -900,26 +980,34 @@ bool AskConsentAgain() {
 }
 
 void SetConsentMemory(const std::filesystem::path& file) {
-    Sim& s = S();
+    Sim* bound = S();
+    if (!bound) return;
+    Sim& s = *bound;
     std::lock_guard lock(s.m);
     s.memoryFile = file;
 }
 
 std::optional<bool> RememberedConsent() {
-    Sim& s = S();
+    Sim* bound = S();
+    if (!bound) return std::nullopt;
+    Sim& s = *bound;
     std::lock_guard lock(s.m);
     return ReadConsentMemory(s.memoryFile);
 }
 
 void SetConsentStatus(int status) {
-    Sim& s = S();
+    Sim* bound = S();
+    if (!bound) return;
+    Sim& s = *bound;
     std::lock_guard lock(s.m);
     s.consentStatus = std::clamp(status, 0, 3);
     s.consentStatusSet = true;
 }
 
 std::vector<BannerInfo> LiveBanners() {
-    Sim& s = S();
+    Sim* bound = S();
+    if (!bound) return {};
+    Sim& s = *bound;
     std::lock_guard lock(s.m);
     std::vector<BannerInfo> out;
     for (auto& [id, b] : s.banners) out.push_back({id, b.unitId, b.size, b.position, b.loaded});
@@ -927,7 +1015,9 @@ std::vector<BannerInfo> LiveBanners() {
 }
 
 std::vector<ShownAd> ShownAds() {
-    Sim& s = S();
+    Sim* bound = S();
+    if (!bound) return {};
+    Sim& s = *bound;
     std::lock_guard lock(s.m);
     std::vector<ShownAd> out;
     for (int id : s.shown) out.push_back({id, s.ads[id].kind, s.ads[id].unitId});
@@ -935,25 +1025,33 @@ std::vector<ShownAd> ShownAds() {
 }
 
 bool ConsentFormShown() {
-    Sim& s = S();
+    Sim* bound = S();
+    if (!bound) return false;
+    Sim& s = *bound;
     std::lock_guard lock(s.m);
     return s.shownForm != 0;
 }
 
 std::vector<LoadRecord> LoadRequests() {
-    Sim& s = S();
+    Sim* bound = S();
+    if (!bound) return {};
+    Sim& s = *bound;
     std::lock_guard lock(s.m);
     return s.loads;
 }
 
 std::optional<ConsentRequestParameters> LastConsentRequest() {
-    Sim& s = S();
+    Sim* bound = S();
+    if (!bound) return std::nullopt;
+    Sim& s = *bound;
     std::lock_guard lock(s.m);
     return s.lastConsent;
 }
 
 int InitializeCount() {
-    Sim& s = S();
+    Sim* bound = S();
+    if (!bound) return 0;
+    Sim& s = *bound;
     std::lock_guard lock(s.m);
     return s.initializeCount;
 }

@@ -78,10 +78,10 @@ public:
     Network& operator=(const Network&) = delete;
 
 private:
-    friend NetworkState& BoundState();
+    friend NetworkState* BoundState();
     std::unique_ptr<NetworkState> state_;
 };
-void Use(Network* network);  // null: back to the process-wide network
+void Use(Network* network);  // with none bound every call logs an error line and does nothing
 
 // Applies "KEY=VALUE,KEY=VALUE"; on a bad pair nothing after it is applied, *error says why and the
 // result is false.

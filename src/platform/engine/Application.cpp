@@ -24,10 +24,10 @@ namespace {
 
 AppState* g_bound = nullptr;
 
-AppState& State() {
-    if (g_bound) return *g_bound;
-    static AppState s;
-    return s;
+// With nothing bound each call logs an error line and does nothing: reads give the defaults.
+AppState* State() {
+    if (!g_bound) Log::Error("application: no application's services are bound; the call does nothing");
+    return g_bound;
 }
 
 #if defined(__EMSCRIPTEN__)
@@ -85,23 +85,29 @@ bool Application::OpenURL(const std::string& url) {
         Notify("This link cannot be opened.");
         return false;
     }
-    auto& s = State();
+    AppState* bound = State();
+    if (!bound) return false;
+    auto& s = *bound;
     s.opened.push_back(url);
     const bool opened = s.opener ? s.opener(url) : SpawnSystemOpener(url);
     if (!opened) Notify("Could not open the web page: no browser is available.");
     return opened;
 }
 
-void Application::RequestPage(const std::string& page) { State().pageRequest = page; }
+void Application::RequestPage(const std::string& page) {
+    if (AppState* s = State()) s->pageRequest = page;
+}
 
 std::string Application::TakePageRequest() {
     std::string page;
-    std::swap(page, State().pageRequest);
+    if (AppState* s = State()) std::swap(page, s->pageRequest);
     return page;
 }
 
 void Application::Notify(const std::string& text) {
-    auto& s = State();
+    AppState* bound = State();
+    if (!bound) return;
+    auto& s = *bound;
     s.notices.push_back(text);
     // Nobody reading (a headless run): keep only the latest few.
     if (s.notices.size() > 8) s.notices.erase(s.notices.begin());
@@ -109,38 +115,60 @@ void Application::Notify(const std::string& text) {
 
 std::vector<std::string> Application::TakeNotices() {
     std::vector<std::string> out;
-    std::swap(out, State().notices);
+    if (AppState* s = State()) std::swap(out, s->notices);
     return out;
 }
 
-void Application::SetUrlOpener(std::function<bool(const std::string&)> opener) { State().opener = std::move(opener); }
-const std::vector<std::string>& Application::openedUrls() { return State().opened; }
+void Application::SetUrlOpener(std::function<bool(const std::string&)> opener) {
+    if (AppState* s = State()) s->opener = std::move(opener);
+}
+const std::vector<std::string>& Application::openedUrls() {
+    static const std::vector<std::string> none;
+    AppState* s = State();
+    return s ? s->opened : none;
+}
 
 const std::vector<std::string>& Application::qualityNames() {
     static const std::vector<std::string> names{"Low", "Medium", "High"};
     return names;
 }
-int Application::qualityLevel() { return State().quality; }
+int Application::qualityLevel() {
+    AppState* s = State();
+    return s ? s->quality : AppState{}.quality;
+}
 void Application::SetQualityLevel(int level) {
-    State().quality = std::clamp(level, 0, static_cast<int>(qualityNames().size()) - 1);
+    if (AppState* s = State()) s->quality = std::clamp(level, 0, static_cast<int>(qualityNames().size()) - 1);
 }
 
 const std::vector<std::string>& Application::difficultyNames() {
     static const std::vector<std::string> names{"Easy", "Normal", "Hard"};
     return names;
 }
-int Application::difficulty() { return State().difficulty; }
+int Application::difficulty() {
+    AppState* s = State();
+    return s ? s->difficulty : AppState{}.difficulty;
+}
 void Application::SetDifficulty(int level) {
-    State().difficulty = std::clamp(level, 0, static_cast<int>(difficultyNames().size()) - 1);
+    if (AppState* s = State()) s->difficulty = std::clamp(level, 0, static_cast<int>(difficultyNames().size()) - 1);
 }
 
-int Application::sleepTimeout() { return State().sleepTimeout; }
-void Application::SetSleepTimeout(int value) { State().sleepTimeout = value; }
+int Application::sleepTimeout() {
+    AppState* s = State();
+    return s ? s->sleepTimeout : AppState{}.sleepTimeout;
+}
+void Application::SetSleepTimeout(int value) {
+    if (AppState* s = State()) s->sleepTimeout = value;
+}
 
-bool Application::inForeground() { return State().foreground; }
+bool Application::inForeground() {
+    AppState* s = State();
+    return s ? s->foreground : true;
+}
 
 void Application::SetForeground(bool foreground) {
-    auto& s = State();
+    AppState* bound = State();
+    if (!bound) return;
+    auto& s = *bound;
     std::vector<std::function<void(bool)>> listeners;
     {
         std::lock_guard lock(s.listenerMutex);
@@ -152,7 +180,9 @@ void Application::SetForeground(bool foreground) {
 }
 
 int Application::AddFocusListener(std::function<void(bool)> listener) {
-    auto& s = State();
+    AppState* bound = State();
+    if (!bound) return 0;
+    auto& s = *bound;
     std::lock_guard lock(s.listenerMutex);
     const int id = s.nextListener++;
     s.listeners[id] = std::move(listener);
@@ -160,13 +190,17 @@ int Application::AddFocusListener(std::function<void(bool)> listener) {
 }
 
 void Application::RemoveFocusListener(int id) {
-    auto& s = State();
+    AppState* bound = State();
+    if (!bound) return;
+    auto& s = *bound;
     std::lock_guard lock(s.listenerMutex);
     s.listeners.erase(id);
 }
 
 void Application::Reset() {
-    auto& s = State();
+    AppState* bound = State();
+    if (!bound) return;
+    auto& s = *bound;
     s.opened.clear();
     s.quality = 2;
     s.sleepTimeout = -2;

@@ -9,7 +9,8 @@
 namespace engine {
 
 // What the running application knows about itself. The application owns one and binds it with
-// Application::Use; the static calls below read the bound one (a process-wide one when none is).
+// Application::Use; the static calls below read the bound one. With none bound each call logs an
+// error line and does nothing (reads give the defaults).
 struct AppState {
     std::function<bool(const std::string&)> opener;
     std::vector<std::string> opened;
@@ -72,7 +73,7 @@ public:
 
     static void Reset();  // a restarted application
 
-    static void Use(AppState* state);  // null: back to the process-wide state
+    static void Use(AppState* state);
 };
 
 }  // namespace engine

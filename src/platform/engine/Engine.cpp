@@ -631,10 +631,6 @@ namespace {
 std::mutex g_postMutex;
 std::vector<std::function<void()>> g_posted;
 std::thread::id g_mainThread;
-std::vector<std::function<void()>>& Resets() {
-    static std::vector<std::function<void()>> resets;
-    return resets;
-}
 }  // namespace
 
 void MainThread::Post(std::function<void()> work) {
@@ -665,10 +661,5 @@ void MainThread::Clear() {
 
 bool MainThread::IsMainThread() { return std::this_thread::get_id() == g_mainThread; }
 void MainThread::SetMainThread() { g_mainThread = std::this_thread::get_id(); }
-
-void ProcessValues::OnReset(std::function<void()> reset) { Resets().push_back(std::move(reset)); }
-void ProcessValues::ResetAll() {
-    for (auto& r : Resets()) r();
-}
 
 }  // namespace engine

@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/GameObject.h"
@@ -150,6 +152,15 @@ public:
         return nullptr;
     }
 
+    // The live components of one kind (the brains, the cameras, the effect pools ...) that their kind
+    // keeps a list of: each enlists and leaves itself, and the lists end with the engine.
+    template <class T>
+    std::vector<T*>& Live() {
+        std::shared_ptr<void>& list = live_[std::type_index(typeid(T))];
+        if (!list) list = std::make_shared<std::vector<T*>>();
+        return *static_cast<std::vector<T*>*>(list.get());
+    }
+
     bool quitRequested() const { return quitRequested_; }
     void RequestQuit() { quitRequested_ = true; }
 
@@ -206,6 +217,7 @@ private:
     std::vector<Component*> destroyComponents_;
     std::vector<std::function<void()>> inputQueue_;
     std::vector<std::unique_ptr<Subsystem>> subsystems_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> live_;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     std::vector<std::unique_ptr<RoutineEntry>> spareRoutines_;  // finished, kept for reuse
     RoutineId nextRoutineId_ = 1;
@@ -250,14 +262,6 @@ public:
     static void Clear();
     static bool IsMainThread();
     static void SetMainThread();  // the thread that runs the frame loop
-};
-
-// Process-wide values of the game (class-wide counters and instance slots) register a reset so a
-// restarted application starts clean.
-class ProcessValues {
-public:
-    static void OnReset(std::function<void()> reset);
-    static void ResetAll();
 };
 
 }  // namespace engine

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include "platform/engine/Log.h"
+
 namespace engine {
 
 namespace {
@@ -11,19 +13,25 @@ RandomGenerator* g_bound = nullptr;
 
 void Random::Use(RandomGenerator* generator) { g_bound = generator; }
 
-std::mt19937& Random::Gen() {
-    if (g_bound) return g_bound->gen;
-    static RandomGenerator fallback;
-    return fallback.gen;
+std::mt19937* Random::Gen() {
+    if (!g_bound) Log::Error("random: no application's services are bound; the draw gives 0");
+    return g_bound ? &g_bound->gen : nullptr;
 }
 
-void Random::Seed(uint64_t seed) { Gen().seed(static_cast<uint32_t>(seed ^ (seed >> 32))); }
+void Random::Seed(uint64_t seed) {
+    if (std::mt19937* gen = Gen()) gen->seed(static_cast<uint32_t>(seed ^ (seed >> 32)));
+}
 
-uint32_t Random::Next() { return Gen()(); }
+uint32_t Random::Next() {
+    std::mt19937* gen = Gen();
+    return gen ? (*gen)() : 0;
+}
 
 uint64_t Random::Fingerprint() {
+    std::mt19937* gen = Gen();
+    if (!gen) return 0;
     std::ostringstream state;
-    state << Gen();
+    state << *gen;
     uint64_t h = 1469598103934665603ull;  // FNV-1a
     for (unsigned char c : state.str()) h = (h ^ c) * 1099511628211ull;
     return h;

@@ -21,13 +21,14 @@ public:
     static int Range(int first, int secondExclusive);
     static uint32_t Next();
 
-    static void Use(RandomGenerator* generator);  // null: back to the process-wide generator
+    // With none bound each call logs an error line, draws 0 and changes nothing.
+    static void Use(RandomGenerator* generator);
     // A fingerprint of the generator's whole state, for the state hash of replays: two runs that
     // drew the same numbers from the same seed give the same value.
     static uint64_t Fingerprint();
 
 private:
-    static std::mt19937& Gen();
+    static std::mt19937* Gen();  // null (after the error line) when none is bound
 };
 
 }  // namespace engine

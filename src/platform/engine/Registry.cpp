@@ -100,13 +100,27 @@ Registry* g_bound = nullptr;
 
 Registry& Registry::Get() {
     if (g_bound) return *g_bound;
-    static Registry fallback;
-    return fallback;
+    Log::Error("registry: no application's services are bound; no component type is known");
+    static Registry none;
+    none.inert_ = true;
+    return none;
+}
+
+void Registry::ResetClassWideValues() const {
+    for (const auto& [type, info] : byType_)
+        if (info->resetClassWide) info->resetClassWide();
 }
 
 void Registry::Use(Registry* registry) { g_bound = registry; }
 
 TypeInfo& Registry::Insert(const std::string& name, std::type_index type) {
+    if (inert_) {
+        // Nothing is kept where no application is bound: the entry is written and never found.
+        discarded_.push_back(std::make_unique<TypeInfo>());
+        discarded_.back()->name = name;
+        discarded_.back()->type = type;
+        return *discarded_.back();
+    }
     std::unique_ptr<TypeInfo>& entry = byType_[type];
     if (entry) {
         // Registering again (a test or a restart): start the entry afresh, in place, so that base
@@ -115,6 +129,7 @@ TypeInfo& Registry::Insert(const std::string& name, std::type_index type) {
         entry->handlers.clear();
         entry->create = nullptr;
         entry->base = nullptr;
+        entry->resetClassWide = nullptr;
     } else {
         entry = std::make_unique<TypeInfo>();
         entry->type = type;

@@ -102,6 +102,9 @@ struct TypeInfo {
     const TypeInfo* base = nullptr;  // fields and handlers are inherited
     std::vector<FieldInfo> fields;
     std::vector<HandlerInfo> handlers;
+    // Puts the type's class-wide values (an instance slot, a counter) back as a fresh program has
+    // them; run when the services of the application that registered the type are unbound.
+    std::function<void()> resetClassWide;
 
     const FieldInfo* FindField(std::string_view field) const;
     const HandlerInfo* FindHandler(std::string_view handler) const;
@@ -135,6 +138,12 @@ public:
     TypeBuilder& State(std::string name, std::string kind, std::function<void(C&, const Json&)> set,
                        std::function<Json(const C&)> get, std::string help = {}) {
         return AddCustom(std::move(name), std::move(kind), std::move(set), std::move(get), std::move(help), true);
+    }
+
+    // The type's class-wide values and how a fresh program has them: they go with the application.
+    TypeBuilder& ClassWide(std::function<void()> reset) {
+        info_.resetClassWide = std::move(reset);
+        return *this;
     }
 
 private:
@@ -265,7 +274,8 @@ GameObject* TypeBuilder<C>::AsObject(const Value& v) { return ValueAsObject(v); 
 
 class Registry {
 public:
-    // The running application's registry (bound with Use), or a process-wide one when none is bound.
+    // The running application's registry (bound with Use). With none bound it logs an error line
+    // and hands out a registry that stays empty: what is registered there is never found.
     static Registry& Get();
     static void Use(Registry* registry);
 
@@ -308,6 +318,9 @@ public:
     // given program, however often it registers again.
     size_t EntryCount() const { return byType_.size(); }
 
+    // Every registered type's class-wide values back as a fresh program has them.
+    void ResetClassWideValues() const;
+
     // Calls a handler on a component; false when its type has none of that name.
     bool Call(Component& c, std::string_view handler, const Value& arg = {}) const;
 
@@ -321,6 +334,8 @@ private:
     std::map<std::type_index, std::unique_ptr<TypeInfo>> byType_;
     std::map<std::string, TypeInfo*, std::less<>> byName_;
     std::map<std::string, TypeInfo*, std::less<>> standIns_;  // kit name -> the game class's entry
+    bool inert_ = false;  // the stand-in for no registry: it registers nothing
+    std::vector<std::unique_ptr<TypeInfo>> discarded_;
 };
 
 // ---- codecs -------------------------------------------------------------------------------------

@@ -22,10 +22,7 @@ constexpr int kFlashes = 12, kTracers = 16, kCasings = 16, kBlasts = 3, kBloodPu
 constexpr float kFlashLife = 0.05f, kTracerLife = 0.05f, kCasingLife = 1.4f, kBlastLife = 0.35f;
 constexpr float kGravity = 9.8f;
 
-std::vector<ImpactEffects*>& Live() {
-    static std::vector<ImpactEffects*> all;
-    return all;
-}
+std::vector<ImpactEffects*>& Live() { return engine::Engine::Current().Live<ImpactEffects>(); }
 
 // A small spread from a counter, -1..1, the same every run.
 float Wobble(unsigned n) { return static_cast<float>((n * 2654435761u) >> 16 & 0xFF) / 127.5f - 1.0f; }
@@ -33,6 +30,7 @@ float Wobble(unsigned n) { return static_cast<float>((n * 2654435761u) >> 16 & 0
 }  // namespace
 
 ImpactEffects* ImpactEffects::Current() {
+    if (!engine::Engine::HasCurrent()) return nullptr;
     for (auto it = Live().rbegin(); it != Live().rend(); ++it)
         if ((*it)->isActiveAndEnabled()) return *it;
     return Live().empty() ? nullptr : Live().back();
@@ -42,7 +40,7 @@ ImpactEffects* ImpactEffects::Current() {
 void ImpactEffects::Awake() { Live().push_back(this); }
 
 void ImpactEffects::OnDestroy() {
-    std::erase(Live(), this);
+    if (engine::Engine::HasCurrent()) std::erase(Live(), this);
     auto drop = [](auto& pool) {
         for (auto& p : pool)
             if (p.object) engine::Destroy(p.object.get());

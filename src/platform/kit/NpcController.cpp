@@ -39,10 +39,9 @@ float BodyHeight(const GameObject& body) {
     return 2.0f;
 }
 
-std::vector<NpcController*>& ActiveList() {
-    static std::vector<NpcController*> active;
-    return active;
-}
+// How many brains have woken since the application started: each takes the next of six phases, so
+// their sight checks spread over the frames. A class-wide count, it goes with the application.
+unsigned brainsWoken = 0;
 
 // The soldiers whose turn it is to shoot at the player.
 std::vector<NpcController*>& ShooterList() {
@@ -51,7 +50,8 @@ std::vector<NpcController*>& ShooterList() {
 }
 
 void Forget(NpcController* npc) {
-    auto& list = ActiveList();
+    if (!engine::Engine::HasCurrent()) return;
+    auto& list = engine::Engine::Current().Live<NpcController>();
     list.erase(std::remove(list.begin(), list.end(), npc), list.end());
     auto& shooters = ShooterList();
     shooters.erase(std::remove(shooters.begin(), shooters.end(), npc), shooters.end());
@@ -68,17 +68,16 @@ constexpr float kMovingSpeed = 1.0f;
 
 }  // namespace
 
-const std::vector<NpcController*>& NpcController::Active() { return ActiveList(); }
+const std::vector<NpcController*>& NpcController::Active() { return engine::Engine::Current().Live<NpcController>(); }
 
 void NpcController::OnEnable() {
     Forget(this);
-    ActiveList().push_back(this);
+    engine::Engine::Current().Live<NpcController>().push_back(this);
 }
 
 void NpcController::OnDestroy() { Forget(this); }
 
 void NpcController::Awake() {
-    static unsigned brainsWoken = 0;
     phase_ = static_cast<float>(brainsWoken++ % 6) / 6.0f;
     agent_ = gameObject().GetComponent<engine::NavMeshAgent>();
     if (!npcHealth) npcHealth = gameObject().GetComponent<NpcHealth>();
@@ -452,6 +451,7 @@ void NpcController::Die() {
 
 void RegisterNpcController(engine::Registry& r) {
     r.Add<NpcController>("NpcController")
+        .ClassWide([] { brainsWoken = 0; })
         .Field("factionNum", &NpcController::factionNum,
                "its side: 1 the player's friends, 2 the enemy; it fights other sides")
         .Field("followOnUse", &NpcController::followOnUse, "the player's use input makes it follow or stop")

@@ -87,7 +87,7 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
 
-    // Every brain enabled on an active object, in the order they woke.
+    // Every brain enabled on an active object of the current engine, in the order they woke.
     static const std::vector<NpcController*>& Active();
 
     // The use command of faction-1 NPCs: starts or stops following the player.

@@ -175,8 +175,7 @@ void RegisterPlayerMotor(engine::Registry& r) {
         .State("crouched", &PlayerMotor::crouched, "the player is crouched")
         .State("prone", &PlayerMotor::prone, "the player lies prone")
         .State("proneMove", &PlayerMotor::proneMove, "the player crawls")
-        .State("hideWeapon", &PlayerMotor::hideWeapon,
-               "the weapon in hand is lowered out of sight (while sprinting or climbing)")
+        .State("hideWeapon", &PlayerMotor::hideWeapon, "the weapon in hand is holstered (the holster input toggles it)")
         .State("holdingBreath", &PlayerMotor::holdingBreath, "the player holds breath to steady a zoomed shot")
         .State("drowning", &PlayerMotor::drowning, "the player is under water and out of breath")
         .State("holdingObject", &PlayerMotor::holdingObject, "the player carries an object");

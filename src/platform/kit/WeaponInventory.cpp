@@ -217,7 +217,7 @@ void RegisterWeaponInventory(engine::Registry& r) {
                "the weapon slots' objects in slot order; slot 0 is the bare hands or knife")
         .Field("firstWeapon", &WeaponInventory::firstWeapon, "slot the player holds at start")
         .Field("backupWeapon", &WeaponInventory::backupWeapon,
-               "slot the player switches to when the weapon in hand runs dry or is dropped")
+               "slot the player switches to after dropping the weapon in hand")
         .Field("grenadeOrder", &WeaponInventory::grenadeOrder,
                "the grenade slots' objects, in the order the grenade select goes through them")
         .State("currentGrenade", &WeaponInventory::currentGrenade, "index in grenadeOrder of the grenade in hand")

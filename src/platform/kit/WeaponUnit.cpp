@@ -300,10 +300,12 @@ void WeaponUnit::LateUpdate() {
 void RegisterWeaponUnit(engine::Registry& r) {
     r.Add<WeaponUnit>("WeaponUnit")
         .Field("weaponNumber", &WeaponUnit::weaponNumber, "the weapon's slot number in the inventory")
-        .Field("haveWeapon", &WeaponUnit::haveWeapon, "the player owns it from the start")
+        .Field("haveWeapon", &WeaponUnit::haveWeapon,
+               "the player carries it; set in the scene for the weapons owned at start")
         .Field("droppable", &WeaponUnit::droppable, "the drop input can throw it away")
         .Field("addsToTotalWeaps", &WeaponUnit::addsToTotalWeaps, "counts towards the inventory's weapon limit")
-        .Field("dropWillDupe", &WeaponUnit::dropWillDupe, "a drop leaves a pick-up but keeps the weapon")
+        .Field("dropWillDupe", &WeaponUnit::dropWillDupe,
+               "its pick-ups would duplicate it: the crosshair never offers one as a new weapon")
         .Field("unarmed", &WeaponUnit::unarmed, "the bare-hands slot: no model, no ammunition")
         .Field("ammo", &WeaponUnit::ammo, "spare rounds carried at start (grenades: the stock in hand)")
         .Field("maxAmmo", &WeaponUnit::maxAmmo, "most spare rounds carried")

@@ -46,7 +46,8 @@ public:
     static void BeginFrame();
     static void Reset();
 
-    static void Use(TouchState* state);  // null: back to the process-wide state
+    // With none bound, each call logs an error line: queries read nothing held, writes are dropped.
+    static void Use(TouchState* state);
 
     // What the front end has written and the next frame will read, for recording a session and
     // playing it back: each button's held and tap flags, each axis.
@@ -61,9 +62,9 @@ public:
 
 private:
     using Button = TouchState::Button;
-    static TouchState& State();
-    static std::map<std::string, Button, std::less<>>& Buttons() { return State().buttons; }
-    static std::map<std::string, float, std::less<>>& Axes() { return State().axes; }
+    static TouchState* State();  // null (after the error line) when none is bound
+    static const Button* Find(std::string_view action);
+    static Button* Entry(std::string_view action);  // made on first write
 };
 
 }  // namespace touch

@@ -88,17 +88,9 @@ protected:
     void SetUp() override {
         game::RegisterAllTypes(engine::Registry::Get());
         engine::Log::ClearCapture();
-        std::string error;
-        save_ = store::Store::Open(dir_.path(), &error);
-        ASSERT_TRUE(save_) << error;
-        store::Prefs::Use(save_.get());
-        loader_ = std::make_unique<scene::SceneLoader>(testsupport::DataDir());
-        scene::SceneLoader::SetCurrent(loader_.get());
     }
     void TearDown() override {
         engine_.reset();
-        scene::SceneLoader::SetCurrent(nullptr);
-        store::Prefs::Use(nullptr);
     }
 
     // Loads the scene and runs its first frame; the player has started.
@@ -146,11 +138,9 @@ protected:
     std::unique_ptr<engine::Engine> engine_;
 
 private:
-    testsupport::BoundServices services_{3};
-    testsupport::BoundMedia media_;
     testsupport::TempDir dir_;
-    std::unique_ptr<store::Store> save_;
-    std::unique_ptr<scene::SceneLoader> loader_;
+    testsupport::BoundServices services_{3, dir_.path(), testsupport::DataDir()};
+    const scene::SceneLoader* loader_ = &services_.loader();
     std::string text_;
 };
 

@@ -35,17 +35,9 @@ protected:
     void SetUp() override {
         game::RegisterAllTypes(engine::Registry::Get());
         engine::Log::ClearCapture();
-        std::string error;
-        save_ = store::Store::Open(dir_.path(), &error);
-        ASSERT_TRUE(save_) << error;
-        store::Prefs::Use(save_.get());
-        loader_ = std::make_unique<scene::SceneLoader>(testsupport::DataDir());
-        scene::SceneLoader::SetCurrent(loader_.get());
     }
     void TearDown() override {
         engine_.reset();
-        scene::SceneLoader::SetCurrent(nullptr);
-        store::Prefs::Use(nullptr);
     }
 
     // The player's scene with the level controller, its icons and these objects added; runs the first
@@ -111,11 +103,9 @@ protected:
     }
 
 private:
-    testsupport::BoundServices services_{5};
-    testsupport::BoundMedia media_;
     testsupport::TempDir dir_;
-    std::unique_ptr<store::Store> save_;
-    std::unique_ptr<scene::SceneLoader> loader_;
+    testsupport::BoundServices services_{5, dir_.path(), testsupport::DataDir()};
+    const scene::SceneLoader* loader_ = &services_.loader();
     std::string text_;
 };
 

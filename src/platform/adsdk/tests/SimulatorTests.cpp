@@ -7,6 +7,7 @@
 #include "platform/adsdk/Simulator.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
+#include "support/Services.h"
 
 using namespace adsdk;
 
@@ -17,23 +18,13 @@ const std::string kUnit = "app-pub-1234567890123456/1234567890";
 // Each test has a network and an application state of its own, bound for the test's length.
 class SimNetwork : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::Application::Use(&app_);
-        Use(&network_);
-        SetDeterministic(true);
-    }
-    void TearDown() override {
-        Shutdown();
-        Use(nullptr);
-        engine::Application::Use(nullptr);
-    }
+    void SetUp() override { SetDeterministic(true); }
     static void Steps(int n) {
         for (int i = 0; i < n; ++i) Step();
     }
 
 private:
-    engine::AppState app_;
-    adsdk::Network network_;
+    testsupport::BoundServices services_;
 };
 
 struct LoadResult {

@@ -7,6 +7,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 
 namespace engine {
 
@@ -15,17 +16,20 @@ namespace {
 // Read from the desktop's audio thread too, hence atomic.
 std::atomic<AudioMemory*> gBound{nullptr};
 
-AudioMemory& M() {
-    if (AudioMemory* m = gBound.load(std::memory_order_acquire)) return *m;
-    static AudioMemory fallback;
-    return fallback;
+// With nothing bound each call logs an error line: plays go unrecorded, reads find none.
+AudioMemory* M() {
+    AudioMemory* m = gBound.load(std::memory_order_acquire);
+    if (!m) Log::Error("audio: no application's services are bound; the play is not recorded");
+    return m;
 }
 
 long long CurrentFrame() { return Engine::HasCurrent() ? Engine::Current().time().frameCount : 0; }
 
 std::uint64_t NewVoice() {
-    std::lock_guard lock(M().mutex);
-    return ++M().voice;
+    AudioMemory* m = M();
+    if (!m) return 0;
+    std::lock_guard lock(m->mutex);
+    return ++m->voice;
 }
 
 }  // namespace
@@ -49,19 +53,25 @@ void AudioJournal::Use(AudioMemory* memory) {
 // ---- clips --------------------------------------------------------------------------------------
 
 float AudioClips::Length(const AudioClip& clip) {
-    std::lock_guard lock(M().mutex);
-    auto it = M().lengths.find(clip.name);
-    return it == M().lengths.end() ? kDefaultLength : it->second;
+    AudioMemory* m = M();
+    if (!m) return kDefaultLength;
+    std::lock_guard lock(m->mutex);
+    auto it = m->lengths.find(clip.name);
+    return it == m->lengths.end() ? kDefaultLength : it->second;
 }
 
 void AudioClips::SetLength(const std::string& clipName, float seconds) {
-    std::lock_guard lock(M().mutex);
-    M().lengths[clipName] = std::isfinite(seconds) && seconds > 0 ? seconds : kDefaultLength;
+    AudioMemory* m = M();
+    if (!m) return;
+    std::lock_guard lock(m->mutex);
+    m->lengths[clipName] = std::isfinite(seconds) && seconds > 0 ? seconds : kDefaultLength;
 }
 
 void AudioClips::Reset() {
-    std::lock_guard lock(M().mutex);
-    M().lengths.clear();
+    AudioMemory* m = M();
+    if (!m) return;
+    std::lock_guard lock(m->mutex);
+    m->lengths.clear();
 }
 
 // ---- journal ------------------------------------------------------------------------------------
@@ -69,62 +79,66 @@ void AudioClips::Reset() {
 namespace {
 
 template <class Visit>
-void ForEachPlay(Visit&& visit) {
-    for (size_t i = 0; i < M().count; ++i) visit(M().ring[(M().head + i) % M().ring.size()]);
+void ForEachPlay(const AudioMemory& m, Visit&& visit) {
+    for (size_t i = 0; i < m.count; ++i) visit(m.ring[(m.head + i) % m.ring.size()]);
 }
 
 // The slot the next play goes to (the lock is held).
-AudioPlay& NextSlot() {
-    if (M().count == AudioJournal::kCapacity) {
-        AudioPlay& oldest = M().ring[M().head];
-        M().head = (M().head + 1) % M().ring.size();
+AudioPlay& NextSlot(AudioMemory& m) {
+    if (m.count == AudioJournal::kCapacity) {
+        AudioPlay& oldest = m.ring[m.head];
+        m.head = (m.head + 1) % m.ring.size();
         return oldest;
     }
-    if (M().count == M().ring.size()) {
+    if (m.count == m.ring.size()) {
         // Never wrapped since it last grew or was cleared: the ring grows at its end.
-        M().ring.emplace_back();
-        return M().ring[M().count++];
+        m.ring.emplace_back();
+        return m.ring[m.count++];
     }
-    return M().ring[(M().head + M().count++) % M().ring.size()];
+    return m.ring[(m.head + m.count++) % m.ring.size()];
+}
+
+// The plays that pass a filter, oldest first.
+template <class Keep>
+std::vector<AudioPlay> Plays(Keep&& keep) {
+    std::vector<AudioPlay> out;
+    AudioMemory* m = M();
+    if (!m) return out;
+    std::lock_guard lock(m->mutex);
+    ForEachPlay(*m, [&](const AudioPlay& p) {
+        if (keep(p)) out.push_back(p);
+    });
+    return out;
 }
 
 }  // namespace
 
 std::vector<AudioPlay> AudioJournal::All() {
-    std::lock_guard lock(M().mutex);
-    std::vector<AudioPlay> out;
-    ForEachPlay([&](const AudioPlay& p) { out.push_back(p); });
-    return out;
+    return Plays([](const AudioPlay&) { return true; });
 }
 
 std::vector<AudioPlay> AudioJournal::Since(std::uint64_t seq) {
-    std::lock_guard lock(M().mutex);
-    std::vector<AudioPlay> out;
-    ForEachPlay([&](const AudioPlay& p) {
-        if (p.seq > seq) out.push_back(p);
-    });
-    return out;
+    return Plays([seq](const AudioPlay& p) { return p.seq > seq; });
 }
 
 std::uint64_t AudioJournal::lastSeq() {
-    std::lock_guard lock(M().mutex);
-    return M().seq;
+    AudioMemory* m = M();
+    if (!m) return 0;
+    std::lock_guard lock(m->mutex);
+    return m->seq;
 }
 
 std::vector<AudioPlay> AudioJournal::PlaysOf(const std::string& clipName) {
-    std::lock_guard lock(M().mutex);
-    std::vector<AudioPlay> out;
-    ForEachPlay([&](const AudioPlay& p) {
-        if (p.kind != AudioPlay::Kind::Stop && p.clip == clipName) out.push_back(p);
-    });
-    return out;
+    return Plays([&](const AudioPlay& p) { return p.kind != AudioPlay::Kind::Stop && p.clip == clipName; });
 }
 
 void AudioJournal::Clear() {
-    std::lock_guard lock(M().mutex);
+    AudioMemory* m = M();
+    if (!m) return;
+    std::lock_guard lock(m->mutex);
     // The slots stay for reuse; a cleared ring starts again at its first slot.
-    M().head = 0;
-    M().count = 0;
+    m->head = 0;
+    m->count = 0;
 }
 
 void AudioJournal::Record(AudioPlay play) {
@@ -136,11 +150,12 @@ void AudioJournal::Record(AudioPlay play) {
     slot->frame = frame;
 }
 
-AudioJournal::Slot::Slot() {
+AudioJournal::Slot::Slot() : memory_(M()) {
     const long long frame = CurrentFrame();
-    M().mutex.lock();
-    AudioPlay& p = NextSlot();
-    p.seq = ++M().seq;
+    // Unbound: the play is written to a slot of this thread's own and forgotten.
+    thread_local AudioPlay unrecorded;
+    AudioPlay& p = memory_ ? (memory_->mutex.lock(), NextSlot(*memory_)) : unrecorded;
+    p.seq = memory_ ? ++memory_->seq : 0;
     p.kind = AudioPlay::Kind::Play;
     p.clip.clear();
     p.volume = 1;
@@ -157,24 +172,24 @@ AudioJournal::Slot::Slot() {
     play_ = &p;
 }
 
-AudioJournal::Slot::~Slot() { M().mutex.unlock(); }
+AudioJournal::Slot::~Slot() {
+    if (memory_) memory_->mutex.unlock();
+}
 
 // ---- source -------------------------------------------------------------------------------------
 
-namespace {
-std::vector<AudioSource*>& Sources() {
-    static std::vector<AudioSource*> all;
-    return all;
+// The sources of the current engine, so that a voice the desktop hears can be traced to its source.
+AudioSource::AudioSource() {
+    if (Engine::HasCurrent()) Engine::Current().Live<AudioSource>().push_back(this);
 }
-}  // namespace
 
-AudioSource::AudioSource() { Sources().push_back(this); }
-
-AudioSource::~AudioSource() { std::erase(Sources(), this); }
+AudioSource::~AudioSource() {
+    if (Engine::HasCurrent()) std::erase(Engine::Current().Live<AudioSource>(), this);
+}
 
 AudioSource* AudioSource::PlayingVoice(std::uint64_t voice) {
-    if (voice == 0) return nullptr;
-    for (AudioSource* s : Sources())
+    if (voice == 0 || !Engine::HasCurrent()) return nullptr;
+    for (AudioSource* s : Engine::Current().Live<AudioSource>())
         if (s->voice() == voice) return s;
     return nullptr;
 }

@@ -75,7 +75,8 @@ public:
     static std::vector<AudioPlay> PlaysOf(const std::string& clipName);
     static void Clear();
     static void Record(AudioPlay play);  // fills seq and frame
-    static void Use(AudioMemory* memory);  // null: back to the process-wide memory
+    // With none bound each call logs an error line: plays go unrecorded, reads find none.
+    static void Use(AudioMemory* memory);
     static constexpr size_t kClipRoom = 48;   // characters each slot holds without allocating
     static constexpr size_t kPathRoom = 128;
 
@@ -91,6 +92,7 @@ public:
         AudioPlay* operator->() { return play_; }
 
     private:
+        AudioMemory* memory_;  // null when none is bound
         AudioPlay* play_;
     };
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/ui/Screen.h"
@@ -10,10 +11,10 @@
 namespace engine {
 
 namespace {
-// Every camera alive, in creation order; main() and allCameras() filter the live ones.
-std::vector<Camera*>& Cameras() {
-    static std::vector<Camera*> all;
-    return all;
+// Every camera of the current engine, in creation order; main() and allCameras() filter the live ones.
+const std::vector<Camera*>& Cameras() {
+    static const std::vector<Camera*> none;
+    return Engine::HasCurrent() ? Engine::Current().Live<Camera>() : none;
 }
 
 float HalfFovTan(float fieldOfView) {
@@ -22,9 +23,13 @@ float HalfFovTan(float fieldOfView) {
 }
 }  // namespace
 
-Camera::Camera() { Cameras().push_back(this); }
+Camera::Camera() {
+    if (Engine::HasCurrent()) Engine::Current().Live<Camera>().push_back(this);
+}
 
-Camera::~Camera() { std::erase(Cameras(), this); }
+Camera::~Camera() {
+    if (Engine::HasCurrent()) std::erase(Engine::Current().Live<Camera>(), this);
+}
 
 Camera* Camera::main() {
     for (Camera* c : Cameras())

@@ -2,24 +2,36 @@
 
 #include <map>
 
+#include "platform/engine/Log.h"
+
 namespace engine {
 
 namespace {
 MaterialTable* g_bound = nullptr;
-std::map<std::string, MaterialState>& Table() {
-    if (g_bound) return g_bound->table;
-    static MaterialTable fallback;
-    return fallback.table;
+MaterialTable* Table() {
+    if (!g_bound) Log::Error("materials: no application's services are bound; material changes are dropped");
+    return g_bound;
 }
 }  // namespace
 
 void Materials::Use(MaterialTable* table) { g_bound = table; }
 
-MaterialState& Materials::Get(const std::string& materialName) { return Table()[materialName]; }
+MaterialState& Materials::Get(const std::string& materialName) {
+    if (MaterialTable* t = Table()) return t->table[materialName];
+    // Written and forgotten: each such call hands out the default state afresh.
+    static MaterialState scratch;
+    scratch = MaterialState{};
+    return scratch;
+}
 
-bool Materials::Has(const std::string& materialName) { return Table().count(materialName) != 0; }
+bool Materials::Has(const std::string& materialName) {
+    MaterialTable* t = Table();
+    return t && t->table.count(materialName) != 0;
+}
 
-void Materials::Reset() { Table().clear(); }
+void Materials::Reset() {
+    if (MaterialTable* t = Table()) t->table.clear();
+}
 
 void RegisterMeshRenderer(Registry& r) {
     r.Add<MeshRenderer>("MeshRenderer")

@@ -48,7 +48,8 @@ struct MaterialTable {
 
 class Materials {
 public:
-    static void Use(MaterialTable* table);  // null: back to the process-wide table
+    // With none bound each call logs an error line and changes nothing that lasts.
+    static void Use(MaterialTable* table);
     // The state of a material, created on first use. Empty names get a shared scratch entry.
     static MaterialState& Get(const std::string& materialName);
     static MaterialState& Get(const Asset& material) { return Get(material.name); }

@@ -6,6 +6,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
+#include "platform/engine/media/Camera.h"
 #include "platform/engine/nav/NavMeshSurface.h"
 #include "platform/engine/physics/Physics.h"
 
@@ -73,7 +74,7 @@ bool NavMeshAgent::Join() {
         offMeshLayout_ = nav->layoutVersion();
         return false;
     }
-    NavAgentParams p{radius, height, speed, acceleration};
+    NavAgentParams p{radius, height, speed, acceleration, Watched()};
     const int index = s->mesh()->AddAgent(onMesh, p);
     if (index < 0) return false;
     surface_ = s;
@@ -84,6 +85,15 @@ bool NavMeshAgent::Join() {
     steering_ = false;
     measured_ = false;
     return true;
+}
+
+bool NavMeshAgent::Watched() const {
+    const Camera* cam = Camera::main();
+    if (!cam) return true;
+    const Vec3 to = transform().position() - cam->transform().position();
+    const float dist = glm::length(to);
+    if (dist > kWatchedRange) return false;
+    return dist < kBesideCamera || glm::dot(to / dist, cam->transform().forward()) > kInViewCos;
 }
 
 void NavMeshAgent::Leave() {
@@ -149,7 +159,7 @@ void NavMeshAgent::Step(float dt) {
         return;
     }
     NavMesh& mesh = *surface_->mesh();
-    mesh.SetAgentParams(crowdIndex_, {radius, height, speed, acceleration});
+    mesh.SetAgentParams(crowdIndex_, {radius, height, speed, acceleration, Watched()});
 
     // The crowd moved the agent before Update; bring the object along.
     Vec3 p = mesh.AgentPosition(crowdIndex_);

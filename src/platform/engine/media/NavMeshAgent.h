@@ -56,6 +56,11 @@ public:
 private:
     void StepStraight(float dt);
     bool Join();
+    // Near the main camera and in its view (or right beside it); true without a camera.
+    bool Watched() const;
+    static constexpr float kWatchedRange = 20;
+    static constexpr float kBesideCamera = 4;
+    static constexpr float kInViewCos = 0.3f;
     void Leave();
 
     Vec3 destination_{0, 0, 0};

@@ -35,6 +35,9 @@ constexpr float kPressSlack = 0.02f;
 // In a press, a walker looks no farther for others than its sixth nearest (the most the crowd steers
 // by) and a radius more, and at least this many radii.
 constexpr float kPressedLookAheadRadii = 4;
+// Nor farther than it walks in this long at its speed, a radius more: a soldier side-stepping at a
+// walk has no business with the ones five metres off.
+constexpr float kLookAheadSeconds = 1.0f;
 // A walker hemmed in by others that has made no headway for this long waits where it stands
 // instead of pushing on, and asks for its walk again after a wait: a second the first time, twice
 // as long each time it is jammed again (up to eight), and at once when its goal moves well away.
@@ -123,6 +126,8 @@ struct NavMesh::Impl {
     Jam jams[kMaxAgents];
     // Per crowd slot: the agent is at rest and the crowd passes it by (see Step).
     bool resting[kMaxAgents] = {};
+    // Per crowd slot: watched up close, so it steers with the fine sampling.
+    bool watched[kMaxAgents] = {};
     float widest = 0;  // the widest radius an agent of the crowd has had
 
     void Wake(int agent) {
@@ -407,6 +412,7 @@ int NavMesh::AddAgent(const Vec3& position, const NavAgentParams& p) {
     if (index >= 0 && index < kMaxAgents) {
         m.jams[index] = {};
         m.resting[index] = false;
+        m.watched[index] = p.watched;
     }
     return index;
 }
@@ -421,6 +427,7 @@ void NavMesh::RemoveAgent(int agent) {
 void NavMesh::SetAgentParams(int agent, const NavAgentParams& p) {
     const dtCrowdAgent* a = agent >= 0 ? impl_->crowd->getAgent(agent) : nullptr;
     if (!a || !a->active) return;
+    if (agent < kMaxAgents) impl_->watched[agent] = p.watched;
     if (a->params.maxSpeed == p.speed && a->params.radius == p.radius && a->params.height == p.height &&
         a->params.maxAcceleration == p.acceleration)
         return;
@@ -554,16 +561,25 @@ void NavMesh::Step(float dt) {
         }
         const bool walking = a->targetState != DT_CROWDAGENT_TARGET_NONE && a->targetState != DT_CROWDAGENT_TARGET_FAILED;
         if (walking) {
-            float range = a->params.radius * kLookAheadRadii;
+            const float pressed = a->params.radius * kPressedLookAheadRadii;
+            float range = std::clamp(a->params.radius + a->params.maxSpeed * kLookAheadSeconds, pressed,
+                                     a->params.radius * kLookAheadRadii);
             if (a->nneis == DT_CROWDAGENT_MAX_NEIGHBOURS)
                 range = std::clamp(std::sqrt(a->neis[DT_CROWDAGENT_MAX_NEIGHBOURS - 1].dist) + a->params.radius,
-                                   a->params.radius * kPressedLookAheadRadii, range);
+                                   pressed, range);
             a->params.collisionQueryRange = range;
             if (a->nneis > 0)
                 a->params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
             else
                 a->params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
-            a->params.obstacleAvoidanceType = a->nneis >= kCrowdedNeighbours ? kCoarseSteering : kFineSteering;
+            // Out of the player's sight a walker steers round the others with the coarse sampling,
+            // and follows its path's corners without looking along it for shortcuts each step.
+            if (m.watched[i])
+                a->params.updateFlags |= DT_CROWD_OPTIMIZE_VIS;
+            else
+                a->params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OPTIMIZE_VIS);
+            a->params.obstacleAvoidanceType =
+                a->nneis >= kCrowdedNeighbours || !m.watched[i] ? kCoarseSteering : kFineSteering;
         } else {
             a->params.collisionQueryRange = a->params.radius + m.widest + kStandingReach;
             a->params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);

@@ -40,6 +40,10 @@ struct NavAgentParams {
     float height = 1.8f;
     float speed = 3.5f;
     float acceleration = 40;  // high: walkers start and stop within a frame or two
+    // Watched up close (near the camera and in its view): steers round the others with the fine
+    // sampling and shortcuts along its path. One far off or out of sight steers with the coarse
+    // sampling and follows its path's corners, which nobody can tell apart.
+    bool watched = true;
 };
 
 class NavMesh {

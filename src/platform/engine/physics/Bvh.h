@@ -22,18 +22,20 @@ public:
     bool empty() const { return nodes_.empty(); }
     size_t size() const { return items_.size(); }
 
-    // visit(item, maxT) may lower maxT (the nearest hit so far) to prune farther nodes.
+    // visit(item, maxT) may lower maxT (the nearest hit so far) to prune farther nodes. A sphere of
+    // radius `grow` swept along the ray meets what the ray meets with every box grown by it.
     template <class Visit>
-    void QueryRay(const Vec3& origin, const Vec3& dir, float maxT, Visit&& visit) const {
+    void QueryRay(const Vec3& origin, const Vec3& dir, float maxT, Visit&& visit, float grow = 0) const {
         if (nodes_.empty()) return;
         const Vec3 inv(1.0f / dir.x, 1.0f / dir.y, 1.0f / dir.z);
+        const Vec3 g(grow);
         int stack[64];
         int top = 0;
         stack[top++] = 0;
         while (top > 0) {
             const Node& n = nodes_[stack[--top]];
             float tEnter;
-            if (!RayAabb(origin, inv, maxT, n.mn, n.mx, tEnter)) continue;
+            if (!RayAabb(origin, inv, maxT, n.mn - g, n.mx + g, tEnter)) continue;
             if (n.count > 0) {
                 for (int i = 0; i < n.count; ++i) visit(items_[n.first + i], maxT);
                 continue;
@@ -42,8 +44,8 @@ public:
             const Node& l = nodes_[n.first];
             const Node& r = nodes_[n.first + 1];
             float tl, tr;
-            const bool hl = RayAabb(origin, inv, maxT, l.mn, l.mx, tl);
-            const bool hr = RayAabb(origin, inv, maxT, r.mn, r.mx, tr);
+            const bool hl = RayAabb(origin, inv, maxT, l.mn - g, l.mx + g, tl);
+            const bool hr = RayAabb(origin, inv, maxT, r.mn - g, r.mx + g, tr);
             if (hl && hr) {
                 if (tl <= tr) {
                     stack[top++] = n.first + 1;

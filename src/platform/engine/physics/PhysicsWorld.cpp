@@ -427,17 +427,16 @@ bool PhysicsWorld::Cast(const Vec3& origin, const Vec3& direction, float maxDist
         best = i;
         bestNormal = n;
     };
-    if (radius > 0) {
-        // Swept spheres reach past the trees' boxes; they are rare enough to test every collider.
-        for (int i = 0; i < static_cast<int>(entries_.size()); ++i) test(i, bestT);
-    } else {
-        auto visit = [&](int i, float& maxT) {
-            test(i, maxT);
-            bestT = std::min(bestT, maxT);
-        };
-        staticTree_.QueryRay(origin, dir, bestT, visit);
-        movingTree_.QueryRay(origin, dir, bestT, visit);
-    }
+    // A swept sphere (the crosshair's, every frame) looks through the trees with their boxes grown
+    // enough to hold each shape grown by its radius (a box grows along its own turned axes, so its
+    // world box grows by up to the radius times the square root of three).
+    auto visit = [&](int i, float& maxT) {
+        test(i, maxT);
+        bestT = std::min(bestT, maxT);
+    };
+    const float grow = radius > 0 ? radius * 1.7321f : 0.0f;
+    staticTree_.QueryRay(origin, dir, bestT, visit, grow);
+    movingTree_.QueryRay(origin, dir, bestT, visit, grow);
     if (best < 0) return false;
     if (hit) {
         const Entry& e = entries_[best];

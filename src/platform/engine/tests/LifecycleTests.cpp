@@ -4,6 +4,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Registry.h"
+#include "support/Services.h"
 
 using namespace engine;
 
@@ -177,6 +178,7 @@ void RegisterReceiver() {
 }  // namespace
 
 TEST(Messages, SendMessageUpwardsReachesAncestorsAndNeedsNoReceiver) {
+    testsupport::BoundServices services;  // the test's own services, bound for its length
     RegisterReceiver();
     Engine e;
     GameObject& root = e.CreateObject("Root");
@@ -197,6 +199,7 @@ TEST(Messages, SendMessageUpwardsReachesAncestorsAndNeedsNoReceiver) {
 // ---- random ---------------------------------------------------------------------------------------
 
 TEST(RandomTest, SameSeedSameSequence) {
+    testsupport::BoundServices services;  // the test's own services, bound for its length
     auto draw = [](uint64_t seed) {
         Random::Seed(seed);
         std::vector<float> v;
@@ -251,6 +254,7 @@ struct NoRefs : RefResolver {
 }  // namespace
 
 TEST(Registry, NumbersOutsideTheirTypeAreRefusedOrSaturatedNeverWrapped) {
+    testsupport::BoundServices services;  // the test's own services, bound for its length
     Registry::Get().Add<Ranged>("TestRanged").Field("count", &Ranged::count).Field("speed", &Ranged::speed);
     const TypeInfo* t = Registry::Get().Find("TestRanged");
     Ranged r;

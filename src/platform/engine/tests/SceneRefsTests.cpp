@@ -4,6 +4,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/SceneRefs.h"
+#include "support/Services.h"
 
 using namespace engine;
 
@@ -16,14 +17,12 @@ struct Panelled : Component {
 };
 
 struct SceneRefsTest : ::testing::Test {
-    Registry registry;  // the test's own, bound for its length
+    testsupport::BoundServices services;  // the test's own registry, bound for its length
     Engine engine;
     void SetUp() override {
-        Registry::Use(&registry);
         Registry::Get().Add<Panelled>("Panelled").Field("panel", &Panelled::panel).Field("slots", &Panelled::slots);
         Log::ClearCapture();
     }
-    void TearDown() override { Registry::Use(nullptr); }
     int Lines() const { return static_cast<int>(Log::Captured().size()); }
 };
 

@@ -13,6 +13,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "support/TestSupport.h"
+#include "support/Services.h"
 
 using namespace engine;
 
@@ -125,6 +126,7 @@ TEST(Scenes, PostedWorkRunsOnTheMainThreadInTheNextFrame) {
 }
 
 TEST(ApplicationTest, OnlyWebAddressesAreOpened) {
+    testsupport::BoundServices services;  // the test's own services, bound for its length
     std::vector<std::string> opened;
     Application::SetUrlOpener([&](const std::string& u) {
         opened.push_back(u);
@@ -164,6 +166,7 @@ TEST(ApplicationTest, OnlyWebAddressesAreOpened) {
 
 // A link the player pressed that does not open is a short message on screen, not only a log line.
 TEST(ApplicationTest, ALinkThatCannotOpenLeavesANoticeForTheScreen) {
+    testsupport::BoundServices services;  // the test's own services, bound for its length
     Application::TakeNotices();
     Application::SetUrlOpener([](const std::string&) { return false; });  // no browser
     EXPECT_FALSE(Application::OpenURL("https://example.org/privacy"));
@@ -207,6 +210,7 @@ int Zombies() {
 
 // The system opener is a real child process each time; every one is collected once it exits.
 TEST(ApplicationTest, TheSystemOpenerLeavesNoZombies) {
+    testsupport::BoundServices services;  // the test's own services, bound for its length
     testsupport::TempDir bin;
     const auto opener = bin.path() / "xdg-open";
     testsupport::WriteFile(opener, "#!/bin/sh\necho \"$1\" >> \"$(dirname \"$0\")/opened\"\n");

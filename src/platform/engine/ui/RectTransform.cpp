@@ -56,8 +56,8 @@ RootCanvas RootOf(const GameObject& object, Vec2 screenSize) {
 // The object's rectangle, its parents' laid out on the way down from the root canvas (a marker on
 // every soldier places itself each frame: the root is found once, not at every level). A placement
 // the front end has for an object stands for its own rectangle.
-UiRect LayoutUnder(const GameObject& object, const RootCanvas& root, Vec2 screenSize) {
-    if (UiPlacement p; PlacementOf(object, screenSize, p)) return p.rect;
+UiRect LayoutUnder(const GameObject& object, const RootCanvas& root, Vec2 screenSize, bool ownPlacement = true) {
+    if (UiPlacement p; ownPlacement && PlacementOf(object, screenSize, p)) return p.rect;
     if (&object == root.object) return ScreenBox(screenSize);
     const UiRect parent = object.parent() ? LayoutUnder(*object.parent(), root, screenSize) : ScreenBox(screenSize);
     const RectTransform* rt = object.GetComponent<RectTransform>();
@@ -77,6 +77,10 @@ UiRect ParentRect(const GameObject& object, Vec2 screenSize) {
 }  // namespace
 
 void SetUiPlacer(UiPlacer placer) { Placer() = std::move(placer); }
+
+UiRect SceneLayoutRect(const GameObject& object, Vec2 screenSize) {
+    return LayoutUnder(object, RootOf(object, screenSize), screenSize, /*ownPlacement=*/false);
+}
 
 bool PlacementOf(const GameObject& object, Vec2 screenSize, UiPlacement& out) {
     const UiPlacer& placer = Placer();

@@ -70,6 +70,9 @@ struct UiPlacement {
     float opacity = 1;
 };
 using UiPlacer = std::function<bool(const GameObject& object, Vec2 screenSize, UiPlacement& out)>;
+// The rectangle the scene's own RectTransforms give, placed parents included but the object's own
+// placement left out (what a placer scales or moves from).
+UiRect SceneLayoutRect(const GameObject& object, Vec2 screenSize);
 // One placer for the process (the front end's); an empty one turns placement off.
 void SetUiPlacer(UiPlacer placer);
 // The placement of an object when the placer has one for it.

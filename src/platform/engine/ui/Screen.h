@@ -11,12 +11,13 @@
 #include <atomic>
 #include <cmath>
 
+#include "platform/engine/Log.h"
 #include "platform/engine/Math.h"
 
 namespace engine {
 
-// The size itself. The application owns one and binds it with Screen::Use; with none bound a
-// process-wide one serves.
+// The size itself. The application owns one and binds it with Screen::Use; with none bound the
+// size reads as the default and a new size is dropped with an error line.
 struct ScreenState {
     static constexpr int kDefaultWidth = 1280;
     static constexpr int kDefaultHeight = 720;
@@ -33,28 +34,27 @@ public:
     static constexpr int kDefaultWidth = ScreenState::kDefaultWidth;
     static constexpr int kDefaultHeight = ScreenState::kDefaultHeight;
 
-    static int width() { return State().width.load(std::memory_order_relaxed); }
-    static int height() { return State().height.load(std::memory_order_relaxed); }
+    static int width() {
+        const ScreenState* s = bound_.load(std::memory_order_acquire);
+        return s ? s->width.load(std::memory_order_relaxed) : kDefaultWidth;
+    }
+    static int height() {
+        const ScreenState* s = bound_.load(std::memory_order_acquire);
+        return s ? s->height.load(std::memory_order_relaxed) : kDefaultHeight;
+    }
     static Vec2 size() { return {static_cast<float>(width()), static_cast<float>(height())}; }
     // Sizes below one pixel are raised to one.
-    static void SetSize(int width, int height) {
-        State().width.store(std::max(1, width), std::memory_order_relaxed);
-        State().height.store(std::max(1, height), std::memory_order_relaxed);
-    }
-    static void Reset() {  // back to the default size and view
-        SetSize(kDefaultWidth, kDefaultHeight);
-        State().viewWidening.store(1, std::memory_order_relaxed);
-    }
+    static void SetSize(int width, int height);
+    static void Reset();  // back to the default size and view
 
     // The field of view the player chose for the game's own 60-degree view; a camera at another
     // angle (a zoomed sight, a cutscene) keeps its proportion to it.
     static constexpr float kGameFieldOfView = 60;
-    static void SetFieldOfView(float degrees) {
-        const float d = std::clamp(degrees, 1.0f, 179.0f);
-        State().viewWidening.store(std::tan(d * 0.5f * 3.14159265f / 180) / std::tan(kGameFieldOfView * 0.5f * 3.14159265f / 180),
-                                   std::memory_order_relaxed);
+    static void SetFieldOfView(float degrees);
+    static float viewWidening() {
+        const ScreenState* s = bound_.load(std::memory_order_acquire);
+        return s ? s->viewWidening.load(std::memory_order_relaxed) : 1.0f;
     }
-    static float viewWidening() { return State().viewWidening.load(std::memory_order_relaxed); }
 
     // A bottom-left screen point as a top-left one (and back: the flip is its own inverse).
     static Vec2 ToTopLeft(Vec2 p) { return {p.x, static_cast<float>(height()) - p.y}; }
@@ -62,12 +62,33 @@ public:
     static void Use(ScreenState* state) { bound_.store(state, std::memory_order_release); }
 
 private:
-    static ScreenState& State() {
-        if (ScreenState* s = bound_.load(std::memory_order_acquire)) return *s;
-        static ScreenState fallback;
-        return fallback;
-    }
     static inline std::atomic<ScreenState*> bound_{nullptr};
 };
+
+inline void Screen::SetSize(int width, int height) {
+    ScreenState* s = bound_.load(std::memory_order_acquire);
+    if (!s) {
+        Log::Error("screen: no application's services are bound; the new size is dropped");
+        return;
+    }
+    s->width.store(std::max(1, width), std::memory_order_relaxed);
+    s->height.store(std::max(1, height), std::memory_order_relaxed);
+}
+
+inline void Screen::Reset() {
+    SetSize(kDefaultWidth, kDefaultHeight);
+    if (ScreenState* s = bound_.load(std::memory_order_acquire)) s->viewWidening.store(1, std::memory_order_relaxed);
+}
+
+inline void Screen::SetFieldOfView(float degrees) {
+    ScreenState* s = bound_.load(std::memory_order_acquire);
+    if (!s) {
+        Log::Error("screen: no application's services are bound; the field of view is dropped");
+        return;
+    }
+    const float d = std::clamp(degrees, 1.0f, 179.0f);
+    s->viewWidening.store(std::tan(d * 0.5f * 3.14159265f / 180) / std::tan(kGameFieldOfView * 0.5f * 3.14159265f / 180),
+                          std::memory_order_relaxed);
+}
 
 }  // namespace engine

@@ -69,10 +69,8 @@ public:
     KitWorld() {
         RegisterKitWorldTypes(engine::Registry::Get());
         engine::Log::ClearCapture();
-        loader_ = std::make_unique<scene::SceneLoader>(testsupport::DataDir());
-        scene::SceneLoader::SetCurrent(loader_.get());
     }
-    virtual ~KitWorld() { scene::SceneLoader::SetCurrent(nullptr); }
+    virtual ~KitWorld() = default;
     KitWorld(const KitWorld&) = delete;
     KitWorld& operator=(const KitWorld&) = delete;
 
@@ -115,14 +113,14 @@ public:
     void Aim(const engine::Vec3& point) { Get<kit::LookController>("//CameraParent").LookAt(point); }
 
 private:
-    testsupport::BoundServices services_{7};  // first: the types register into its registry
-    testsupport::BoundMedia media_;
+    // First: the types register into its registry.
+    testsupport::BoundServices services_{7, {}, testsupport::DataDir()};
+    const scene::SceneLoader* loader_ = &services_.loader();
 
 public:
     engine::Engine engine;
 
 private:
-    std::unique_ptr<scene::SceneLoader> loader_;
     std::string text_;
 };
 

@@ -5,11 +5,13 @@
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/tests/TestTypes.h"
 #include "support/TestSupport.h"
+#include "support/Services.h"
 
 namespace {
 
 // Every file of the malformed corpus fails with one clean line naming the file; none crashes.
 TEST(MalformedCorpus, EveryFileIsALoadErrorOfOneLine) {
+    testsupport::BoundServices services;  // the test's own services, bound for its length
     scenetest::RegisterTestTypes();
     // CTest passes the data folder; the corpus and its prefabs sit beside it in the source tree.
     const auto source = testsupport::DataDir().parent_path();

@@ -5,6 +5,7 @@
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/StateHash.h"
 #include "support/TestSupport.h"
+#include "support/Services.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ uint64_t RunWalk(uint64_t seed, int pushAt = -1) {
 }
 
 TEST(Determinism, SameSeedAndInputGiveTheSameHashOtherwiseNot) {
+    testsupport::BoundServices services;  // the test's own services, bound for its length
     const uint64_t first = RunWalk(7);
     EXPECT_EQ(RunWalk(7), first);
     EXPECT_NE(RunWalk(8), first);

@@ -7,6 +7,7 @@
 #include "platform/scene/StateHash.h"
 #include "platform/scene/tests/TestTypes.h"
 #include "support/TestSupport.h"
+#include "support/Services.h"
 
 using namespace scenetest;
 using engine::GameObject;
@@ -18,6 +19,7 @@ class SceneData : public ::testing::Test {
 protected:
     testsupport::TempDir tmp;
     std::filesystem::path data = tmp.path() / "data";
+    testsupport::BoundServices services;  // the test's own services, bound first and gone last
     engine::Engine engine;
     std::unique_ptr<scene::SceneLoader> loader;
 

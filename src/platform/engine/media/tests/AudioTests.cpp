@@ -19,7 +19,7 @@ constexpr const char* kLevel = R"({ "objects": [
       { "type": "AudioSource", "clip": "clip:heartbeat", "loop": true } ] } ] })";
 
 struct AudioFixture : ::testing::Test {
-    testsupport::BoundMedia media;  // a journal and clip lengths of the test's own
+    testsupport::BoundServices services;  // a journal and clip lengths of the test's own
     Engine engine;
     std::vector<AudioSource*> player;
     void SetUp() override {

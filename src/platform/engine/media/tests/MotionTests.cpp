@@ -7,6 +7,7 @@
 #include "platform/engine/media/NavMeshAgent.h"
 #include "platform/engine/media/ParticleSystem.h"
 #include "platform/engine/ui/tests/MiniScene.h"
+#include "support/Services.h"
 
 using namespace engine;
 
@@ -15,6 +16,7 @@ namespace {
 constexpr double kFrame = 0.02;
 
 struct MotionFixture : ::testing::Test {
+    testsupport::BoundServices services;  // the test's own services, bound first and gone last
     Engine engine;
     void SetUp() override {
         mediatest::RegisterMedia();

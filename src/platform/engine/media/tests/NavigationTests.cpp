@@ -15,6 +15,7 @@
 #include "platform/engine/nav/NavMeshSurface.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/engine/ui/tests/MiniScene.h"
+#include "support/Services.h"
 
 using namespace engine;
 
@@ -23,6 +24,7 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 
 struct NavFixture : ::testing::Test {
+    testsupport::BoundServices services;  // the test's own services, bound first and gone last
     Engine engine;
     void SetUp() override {
         RegisterColliderTypes(Registry::Get());
@@ -156,17 +158,41 @@ TEST_F(NavFixture, RemainingDistanceFollowsThePathAndTheWalkerStopsShort) {
 }
 
 // Two walkers on one line toward each other's start pass without walking through each other.
+// Watched from close by (or with no camera in the level), walkers steer round each other finely;
+// unwatched (the camera turned away, or far off) coarsely. Either way neither walks through the
+// other and both arrive.
 TEST_F(NavFixture, WalkersOnACollisionCourseKeepApart) {
-    minis::Build(engine, R"({ "objects": [ )" + Arena("Level", "") + ", " + Walker("A", {0, 0, -6}) + ", " +
-                             Walker("B", {0, 0, 6}) + " ] }");
-    engine.Frame(kFrame);
-    ASSERT_TRUE(Agent("/A").SetDestination({0, 0, 6}));
-    ASSERT_TRUE(Agent("/B").SetDestination({0, 0, -6}));
-    float closest = 100;
-    Run(10, [&] { closest = std::min(closest, glm::length(At("/A") - At("/B"))); });
-    EXPECT_GT(closest, 0.6f) << "two radii of 0.4 keep them about 0.8 apart";
-    EXPECT_LT(glm::length(At("/A") - Vec3(0, 0, 6)), 0.3f);
-    EXPECT_LT(glm::length(At("/B") - Vec3(0, 0, -6)), 0.3f);
+    struct Case {
+        const char* what;
+        const char* camera;  // a main camera's object, or none
+    };
+    const Case cases[] = {
+        {"no camera", ""},
+        {"watched", R"(, { "name": "Eye", "tag": "MainCamera", "position": [8, 2, 0], "rotation": [0, -90, 0],
+                          "components": [ { "type": "Camera" } ] })"},
+        {"camera turned away", R"(, { "name": "Eye", "tag": "MainCamera", "position": [8, 2, 0], "rotation": [0, 90, 0],
+                          "components": [ { "type": "Camera" } ] })"},
+        {"far off", R"(, { "name": "Eye", "tag": "MainCamera", "position": [60, 2, 0], "rotation": [0, -90, 0],
+                          "components": [ { "type": "Camera" } ] })"},
+    };
+    for (const Case& c : cases) {
+        Engine fresh;
+        minis::Build(fresh, R"({ "objects": [ )" + Arena("Level", "") + ", " + Walker("A", {0, 0, -6}) + ", " +
+                                Walker("B", {0, 0, 6}) + c.camera + " ] }");
+        fresh.Frame(kFrame);
+        auto agent = [&](const char* path) { return fresh.Find(path)->GetComponent<NavMeshAgent>(); };
+        auto at = [&](const char* path) { return fresh.Find(path)->transform().position(); };
+        ASSERT_TRUE(agent("/A")->SetDestination({0, 0, 6})) << c.what;
+        ASSERT_TRUE(agent("/B")->SetDestination({0, 0, -6})) << c.what;
+        float closest = 100;
+        for (int i = 0; i < 600; ++i) {
+            fresh.Frame(kFrame);
+            closest = std::min(closest, glm::length(at("/A") - at("/B")));
+        }
+        EXPECT_GT(closest, 0.6f) << c.what << ": two radii of 0.4 keep them about 0.8 apart";
+        EXPECT_LT(glm::length(at("/A") - Vec3(0, 0, 6)), 0.3f) << c.what;
+        EXPECT_LT(glm::length(at("/B") - Vec3(0, 0, -6)), 0.3f) << c.what;
+    }
 }
 
 // A walker whose way runs through a knot of others standing still gets through it to its goal

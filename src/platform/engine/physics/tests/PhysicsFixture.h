@@ -7,6 +7,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/physics/Physics.h"
+#include "support/Services.h"
 
 namespace physicstest {
 
@@ -51,6 +52,7 @@ protected:
         for (int i = 0; i < frames; ++i) engine.Frame(kStep);
     }
 
+    testsupport::BoundServices services;  // the test's own services, bound first and gone last
     Engine engine;
 };
 

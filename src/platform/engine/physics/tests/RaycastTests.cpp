@@ -1,6 +1,10 @@
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "PhysicsFixture.h"
+#include "platform/engine/physics/PhysicsWorld.h"
+#include "platform/engine/physics/Shapes.h"
 
 using namespace physicstest;
 
@@ -187,6 +191,48 @@ TEST_F(PhysicsTest, OverlapSphereFindsWhatAnExplosionReaches) {
     EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 3, ~(1 << 9), false)), (std::vector<std::string>{"Crate"}));
     EXPECT_TRUE(Physics::CheckSphere({0, 0, 0}, 3));
     EXPECT_FALSE(Physics::CheckSphere({0, 0, 0}, 1.4f));  // only the trigger is that close
+}
+
+// Sphere casts look through the broad phase: over a yard of turned crates, posts and balls, some on
+// bodies, every cast finds the collider and distance a test of every collider finds, the turned
+// crates' corners included.
+TEST_F(PhysicsTest, SphereCastsMatchATestOfEveryCollider) {
+    std::vector<Collider*> all;
+    for (int i = 0; i < 60; ++i) {
+        const float x = static_cast<float>(i % 8) * 2.5f - 9, z = static_cast<float>(i / 8) * 2.5f - 9;
+        if (i % 3 == 2) {
+            all.push_back(&Sphere("Ball" + std::to_string(i), {x, 0.3f * static_cast<float>(i % 4), z}, 0.4f));
+        } else {
+            BoxCollider& b = Box("Crate" + std::to_string(i), {x, 0, z}, {0.6f + 0.1f * static_cast<float>(i % 5), 1, 0.4f});
+            b.transform().SetLocalRotation(EulerDegrees({10.0f * static_cast<float>(i % 3), 37.0f * static_cast<float>(i), 0}));
+            all.push_back(&b);
+        }
+        if (i % 4 == 0) all.back()->gameObject().AddComponent<Rigidbody>().isKinematic = true;
+    }
+    engine.Frame(1.0 / 60);
+    for (int k = 0; k < 200; ++k) {
+        const float a = 0.37f * static_cast<float>(k);
+        const Vec3 origin(12 * std::cos(a), 0.2f * static_cast<float>(k % 5) - 0.4f, 12 * std::sin(a));
+        const Vec3 toward(std::sin(1.3f * static_cast<float>(k)) * 4, 0, std::cos(0.7f * static_cast<float>(k)) * 4);
+        const Vec3 dir = glm::normalize(toward - origin);
+        const float radius = 0.05f + 0.1f * static_cast<float>(k % 6);
+        float best = 30;
+        const Collider* expected = nullptr;
+        for (const Collider* c : all) {
+            float t;
+            Vec3 n;
+            if (phys::RayShape(phys::Inflate(PhysicsWorld::ShapeOf(*c), radius), origin, dir, best, t, n) && t < best) {
+                best = t;
+                expected = c;
+            }
+        }
+        RaycastHit hit;
+        const bool found = Physics::SphereCast(origin, radius, dir, hit, 30);
+        ASSERT_EQ(found, expected != nullptr) << "cast " << k;
+        if (!found) continue;
+        EXPECT_EQ(hit.collider, expected) << "cast " << k;
+        EXPECT_NEAR(hit.distance, best, 1e-4f) << "cast " << k;
+    }
 }
 
 TEST_F(PhysicsTest, SphereCastFindsWhatAThinRayMisses) {

@@ -18,16 +18,15 @@
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Screen.h"
 #include "platform/engine/ui/Text.h"
+#include "support/Services.h"
 
 namespace minis {
 
-// A screen of the test's own (the default 1280 x 720 until the test sizes it), bound for its length.
+// The services of one test, bound for its length; among them a screen of the test's own (the
+// default 1280 x 720 until the test sizes it).
 struct TestScreen {
-    engine::ScreenState state;
-    TestScreen() { engine::Screen::Use(&state); }
-    ~TestScreen() { engine::Screen::Use(nullptr); }
-    TestScreen(const TestScreen&) = delete;
-    TestScreen& operator=(const TestScreen&) = delete;
+    testsupport::BoundServices bound;
+    engine::ScreenState& state = bound.services().screen;
 };
 
 // The UI types, registered as the game's type list does.

@@ -1,3 +1,3 @@
 #pragma once
 // The engine knowing the application that owns it.
-#include "app/Application.h"
+#include "app/Game.h"

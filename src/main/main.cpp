@@ -17,8 +17,8 @@
 #include <iostream>
 #include <limits>
 
-#include "app/Application.h"
-#include "app/Describe.h"
+#include "app/Game.h"
+#include "main/Describe.h"
 #include "app/Replay.h"
 #include "game/TypeList.h"
 #include "harness/Autoplay.h"
@@ -27,8 +27,8 @@
 #include "platform/engine/Log.h"
 
 #if defined(MS_HAVE_DESKTOP)
-#include "app/AutoplayWindow.h"
-#include "app/Window.h"
+#include "main/AutoplayWindow.h"
+#include "main/Window.h"
 #define MS_DESKTOP 1
 #endif
 
@@ -38,7 +38,7 @@ namespace {
 int RunHeadlessDemo(const app::Options& options, double seconds) {
     std::cout << "Running the start scene and the menu headless for " << seconds
               << " s of game time; their log follows.\n";
-    app::Application game(options);
+    app::Game game(options);
     game.Start();
     const int frames = static_cast<int>(std::lround(seconds * 60));  // seconds is at most a day
     for (int i = 0; i < frames && !game.quitRequested(); ++i) game.Frame(1.0 / 60.0);
@@ -159,7 +159,7 @@ int Run(int argc, char** argv) {
     if (!describe.empty()) {
         engine::Registry registry;
         game::RegisterAllTypes(registry);
-        return app::DescribeType(registry, describe, std::cout, std::cerr) ? 0 : 2;
+        return entry::DescribeType(registry, describe, std::cout, std::cerr) ? 0 : 2;
     }
 
     if (!logFile.empty() && !engine::Log::SetFile(logFile)) {
@@ -188,14 +188,14 @@ int Run(int argc, char** argv) {
 #ifdef MS_DESKTOP
             // Without --headless, a demo in a window when there is a display.
             if (!headless && desktop::CanOpenWindow()) {
-                app::WindowOptions w;
+                entry::WindowOptions w;
                 w.game = options;
                 if (!windowSize.empty()) {
                     char x = 0;
                     std::sscanf(windowSize.c_str(), "%d%c%d", &w.width, &x, &w.height);  // checked when parsed
                 }
                 w.fullscreen = fullscreen;
-                return app::AutoplayInWindow(w, ao, std::cout);
+                return entry::AutoplayInWindow(w, ao, std::cout);
             }
 #endif
             return harness::RunAutoplay(ao, std::cout);
@@ -221,7 +221,7 @@ int Run(int argc, char** argv) {
 #ifdef MS_DESKTOP
         // In a window, scripts set the game up first (a scene, a player's progress); play goes on from
         // where they leave it.
-        app::WindowOptions w;
+        entry::WindowOptions w;
         w.game = options;
         w.frames = frames;
         w.screenshot = screenshot;
@@ -232,7 +232,7 @@ int Run(int argc, char** argv) {
         }
         w.fullscreen = fullscreen;
         w.scripts.assign(scripts.begin(), scripts.end());
-        return app::PlayInWindow(w);
+        return entry::PlayInWindow(w);
 #else
         (void)gles;
         if (!scripts.empty()) {

@@ -3,12 +3,12 @@
 // display's pace, so a person can watch it play.
 #include <ostream>
 
-#include "app/Window.h"
+#include "main/Window.h"
 #include "harness/Autoplay.h"
 
-namespace app {
+namespace entry {
 
 // 2 when no window can be opened (after one line saying so); else the run's code.
 int AutoplayInWindow(const WindowOptions& window, const harness::AutoplayOptions& options, std::ostream& out);
 
-}  // namespace app
+}  // namespace entry

@@ -1,12 +1,12 @@
-#include "app/AutoplayWindow.h"
+#include "main/AutoplayWindow.h"
 
-namespace app {
+namespace entry {
 
 int AutoplayInWindow(const WindowOptions& window, const harness::AutoplayOptions& options, std::ostream& out) {
     if (!desktop::CanOpenWindow()) return 2;
     harness::AutoplayOptions opt = options;
     opt.game.deterministicAds = true;
-    Application game(opt.game);
+    app::Game game(opt.game);
     game.Start();
     harness::AutoplayRun run(opt, game);
     bool over = false;
@@ -23,4 +23,4 @@ int AutoplayInWindow(const WindowOptions& window, const harness::AutoplayOptions
     return run.Report(out);
 }
 
-}  // namespace app
+}  // namespace entry

@@ -6,9 +6,9 @@
 
 #include "platform/engine/Registry.h"
 
-namespace app {
+namespace entry {
 
 // False (after one line on err naming the types there are) when no type of that name is registered.
 bool DescribeType(const engine::Registry& registry, const std::string& type, std::ostream& out, std::ostream& err);
 
-}  // namespace app
+}  // namespace entry

@@ -5,17 +5,17 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/Application.h"
+#include "app/Game.h"
 #include "desktop/Desktop.h"
 
-namespace app {
+namespace entry {
 
 struct WindowOptions : desktop::Options {
-    app::Options game;  // "app::": a bare Options here would name the base
+    app::Options game;
     std::vector<std::filesystem::path> scripts;
 };
 
 // The exit code: the first failing script's (1 or 2), else the window's.
 int PlayInWindow(const WindowOptions& options, const desktop::Inspector& inspect = {});
 
-}  // namespace app
+}  // namespace entry

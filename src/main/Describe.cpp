@@ -1,11 +1,11 @@
-#include "app/Describe.h"
+#include "main/Describe.h"
 
 #include <algorithm>
 #include <iomanip>
 #include <memory>
 #include <vector>
 
-namespace app {
+namespace entry {
 
 namespace {
 
@@ -79,4 +79,4 @@ bool DescribeType(const engine::Registry& registry, const std::string& type, std
     return true;
 }
 
-}  // namespace app
+}  // namespace entry

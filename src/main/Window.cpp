@@ -1,11 +1,11 @@
-#include "app/Window.h"
+#include "main/Window.h"
 
 #include <memory>
 
 #include "harness/Runner.h"
 #include "platform/engine/Application.h"
 
-namespace app {
+namespace entry {
 
 int PlayInWindow(const WindowOptions& options, const desktop::Inspector& inspect) {
     if (!desktop::CanOpenWindow()) return 2;
@@ -22,7 +22,7 @@ int PlayInWindow(const WindowOptions& options, const desktop::Inspector& inspect
         }
         runner.game();  // scripts of comments only set nothing up
         // Declared after the runner, so it goes before the runner removes a temporary save folder.
-        const std::unique_ptr<Application> game = runner.TakeGame();
+        const std::unique_ptr<app::Game> game = runner.TakeGame();
         // The runner records web addresses while its scripts run; the player's links open the browser.
         engine::Application::SetUrlOpener(nullptr);
         // Scripts that only prepare the save (store set ...) leave the booting to the window.
@@ -31,11 +31,11 @@ int PlayInWindow(const WindowOptions& options, const desktop::Inspector& inspect
     }
     // A counted run steps 1/60 s a frame, faster than real time: the advert network counts its
     // latencies in those frames too, so the run sees what a player would at 60 frames a second.
-    Options gameOptions = options.game;
+    app::Options gameOptions = options.game;
     gameOptions.deterministicAds = options.frames > 0;
-    Application game(gameOptions);
+    app::Game game(gameOptions);
     game.Start();
     return desktop::Run(options, game, inspect);
 }
 
-}  // namespace app
+}  // namespace entry

@@ -1,0 +1,3 @@
+// The game's owner reaching up into the window it is drawn in.
+#include "platform/engine/Engine.h"
+#include "desktop/Desktop.h"
