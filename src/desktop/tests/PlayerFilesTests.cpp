@@ -12,6 +12,7 @@
 #include "platform/adsdk/Simulator.h"
 #include "platform/engine/FileRead.h"
 #include "platform/engine/Log.h"
+#include "support/Services.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -59,6 +60,7 @@ TEST(PlayerFiles, SettingsAndKeyMapThatAreNotFilesGiveTheDefaultsAndOneLine) {
 }
 
 TEST(PlayerFiles, AConsentAnswerThatIsNotAFileIsNoAnswerAndOneLine) {
+    testsupport::BoundServices services;  // the advert network the answer belongs to
     engine::Log::SetConsole(false);
     for (const Hostile& h : HostileFiles()) {
         SCOPED_TRACE(h.what);

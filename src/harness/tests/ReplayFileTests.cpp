@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "app/Application.h"
+#include "app/Game.h"
 #include "app/Replay.h"
 #include "support/TestSupport.h"
 

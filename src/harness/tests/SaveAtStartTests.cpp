@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/Application.h"
+#include "app/Game.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
 #include "platform/store/Store.h"
@@ -43,7 +43,7 @@ TEST(SaveAtStart, ValuesOutsideTheirRangesAreSetBackKeyByKeyInOneLine) {
                         {"SomethingElse", -9}});
     engine::Log::ClearCapture();
     {
-        app::Application game(OptionsFor(save.path()));
+        app::Game game(OptionsFor(save.path()));
         EXPECT_EQ(game.save().GetInt("Level"), 0);
         EXPECT_EQ(game.save().GetInt("sound"), 0);
         EXPECT_EQ(game.save().GetInt("TotalReward"), 1450);
@@ -58,7 +58,7 @@ TEST(SaveAtStart, ValuesOutsideTheirRangesAreSetBackKeyByKeyInOneLine) {
               std::string::npos)
         << errors[0];
     engine::Log::ClearCapture();
-    { app::Application again(OptionsFor(save.path())); }
+    { app::Game again(OptionsFor(save.path())); }
     EXPECT_TRUE(ErrorLines().empty()) << "the save was mended for good";
 }
 
@@ -83,7 +83,7 @@ TEST(SaveAtStart, AFreshStartAndAReadOnlySaveAreSaidOnScreen) {
         testsupport::TempDir save;
         c.make(save.path());
         engine::Log::ClearCapture();
-        app::Application game(OptionsFor(save.path()));
+        app::Game game(OptionsFor(save.path()));
         const auto notices = engine::Application::TakeNotices();
         ASSERT_EQ(notices.size(), 1u);
         EXPECT_NE(notices[0].find(c.screen), std::string::npos) << notices[0];
