@@ -235,11 +235,15 @@ private:
             engine::Log::Error("desktop: cannot keep the generated art (" + error + "); made it in memory for this run");
             return;
         }
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+        // A browser page has no threads and keeps no files between visits: its art stays in memory.
+#else
         cacheWriter_ = std::thread([root] {
             std::string why;
             if (art::EnsureArtSet(root, art::kDefaultSeed, &why).empty())
                 engine::Log::Error("desktop: cannot keep the generated art (" + why + "); made it in memory for this run");
         });
+#endif
     }
     void Escape();
     void ToggleFullscreen();

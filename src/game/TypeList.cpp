@@ -9,6 +9,7 @@
 #include "armory/GameWeaponInventory.h"
 #include "armory/WeaponSelection.h"
 #include "level/GameController.h"
+#include "menu/LevelCard.h"
 #include "menu/LevelSelection.h"
 #include "menu/Main_Menu.h"
 #include "menu/RewardedButton.h"
@@ -89,6 +90,7 @@ void RegisterAllTypes(engine::Registry& r) {
     // game: menu
     RegisterMain_Menu(r);
     RegisterLevelSelection(r);
+    RegisterLevelCard(r);
     RegisterRewardedButton(r);
     // game: level
     RegisterGameController(r);
