@@ -19,7 +19,7 @@
 #include "desktop/CaptureFile.h"
 #include "desktop/Gl.h"
 #include "desktop/Input.h"
-#include "desktop/Navigation.h"
+#include "desktop/MenuNavigation.h"
 #include "desktop/Overlays.h"
 #include "desktop/Pages.h"
 #include "desktop/Renderer.h"
