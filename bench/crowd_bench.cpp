@@ -33,7 +33,7 @@
 #include "app/Game.h"
 #include "game/Keys.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/media/NavMeshAgent.h"
+#include "platform/engine/nav/NavMeshAgent.h"
 #include "platform/engine/nav/NavMeshSurface.h"
 #include "platform/kit/NpcController.h"
 #include "platform/kit/PlayerContract.h"

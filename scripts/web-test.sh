@@ -16,6 +16,9 @@ cmake --build --preset web -j "$jobs"
 web_game=build/web/src/mission-shooter.js
 [ -f build/web/site/.built ] || { echo "web-test: the web app was not put together" >&2; exit 1; }
 
+echo "== the compatibility layer"
+node --no-experimental-fetch build/web/src/web-compat-check.js
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

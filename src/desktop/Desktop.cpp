@@ -19,7 +19,7 @@
 #include "desktop/CaptureFile.h"
 #include "desktop/Gl.h"
 #include "desktop/Input.h"
-#include "desktop/Navigation.h"
+#include "desktop/MenuNavigation.h"
 #include "desktop/Overlays.h"
 #include "desktop/Pages.h"
 #include "desktop/Renderer.h"
@@ -213,11 +213,15 @@ private:
             engine::Log::Error("desktop: cannot keep the generated art (" + error + "); made it in memory for this run");
             return;
         }
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+        // A browser page has no threads and keeps no files between visits: its art stays in memory.
+#else
         cacheWriter_ = std::thread([root] {
             std::string why;
             if (art::EnsureArtSet(root, art::kDefaultSeed, &why).empty())
                 engine::Log::Error("desktop: cannot keep the generated art (" + why + "); made it in memory for this run");
         });
+#endif
     }
     void Escape();
     void ToggleFullscreen();

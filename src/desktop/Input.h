@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "desktop/Navigation.h"
+#include "desktop/MenuNavigation.h"
 
 namespace desktop {
 

@@ -58,6 +58,9 @@ std::optional<Range> RangeOf(std::string_view key) {
     };
     for (const Rule& r : kRules)
         if (r.key == key) return r.range;
+    if (key.size() == LevelStarsPrefix.size() + 1 && key.substr(0, LevelStarsPrefix.size()) == LevelStarsPrefix &&
+        key.back() >= '0' && key.back() <= '9')
+        return Range{0, 3};
     if (WeaponIndexIn(key, WeaponBuyDonePrefix)) return kFlag;
     if (WeaponIndexIn(key, ByAdsPrefix)) return kCount;
     return std::nullopt;

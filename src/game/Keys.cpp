@@ -16,6 +16,11 @@ std::string WeaponKey(std::string_view prefix, int index) {
 
 }  // namespace
 
+std::string LevelStars(int level) {
+    if (level < 0 || level >= kLevelCount) return {};
+    return std::string(LevelStarsPrefix) + std::to_string(level);
+}
+
 std::string WeaponBuyDone(int index) { return WeaponKey(WeaponBuyDonePrefix, index); }
 std::string ByAds(int index) { return WeaponKey(ByAdsPrefix, index); }
 

@@ -45,6 +45,13 @@ inline constexpr std::string_view UnockByAds = "unockbyads";
 // The shooter kit's game mode. The game never writes it, so it always reads 0.
 inline constexpr std::string_view GameType = "Game Type";
 
+// The most stars the player has earned on a level, 1..3 (the level-selection cards show them); the
+// level number 0..9 follows the prefix. Never written before the level's first win.
+inline constexpr std::string_view LevelStarsPrefix = "LevelStars";
+// "LevelStars" + level (level 4 gives "LevelStars4"); a level outside 0..9 gives the empty key.
+std::string LevelStars(int level);
+inline constexpr int kLevelCount = 10;
+
 // Prefixes of the per-weapon keys; the weapon index follows in decimal, no separator.
 inline constexpr std::string_view WeaponBuyDonePrefix = "WeaponBuyDone";
 inline constexpr std::string_view ByAdsPrefix = "byads";

@@ -9,6 +9,7 @@
 #include "armory/GameWeaponInventory.h"
 #include "armory/WeaponSelection.h"
 #include "level/GameController.h"
+#include "menu/LevelCard.h"
 #include "menu/LevelSelection.h"
 #include "menu/Main_Menu.h"
 #include "menu/RewardedButton.h"
@@ -17,7 +18,7 @@
 #include "platform/engine/media/Camera.h"
 #include "platform/engine/media/Light.h"
 #include "platform/engine/media/MeshRenderer.h"
-#include "platform/engine/media/NavMeshAgent.h"
+#include "platform/engine/nav/NavMeshAgent.h"
 #include "platform/engine/media/ParticleSystem.h"
 #include "platform/engine/nav/NavMeshSurface.h"
 #include "platform/engine/physics/Physics.h"
@@ -89,6 +90,7 @@ void RegisterAllTypes(engine::Registry& r) {
     // game: menu
     RegisterMain_Menu(r);
     RegisterLevelSelection(r);
+    RegisterLevelCard(r);
     RegisterRewardedButton(r);
     // game: level
     RegisterGameController(r);

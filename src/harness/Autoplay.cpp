@@ -176,7 +176,7 @@ private:
 
     // The human-like player.
     std::mt19937 hand_;
-    const GameObject* noticed_ = nullptr;  // the enemy it reacts to, and from when it may shoot
+    engine::Ref<const GameObject> noticed_;  // the enemy it reacts to, and from when it may shoot
     double reactAt_ = 0;
     double lastNoticed_ = -10;
     float noiseYaw_ = 0, noisePitch_ = 0;  // where the shaky aim drifts to, degrees
@@ -644,7 +644,7 @@ void Player::Fight(kit::PlayerContract& player) {
             // drifts, less once it has held on the enemy for a second.
             const bool noticed = seen && Noticed(player, *target);
             if (noticed) {
-                if (noticed_ != &target->gameObject() || Now() - lastNoticed_ > 1.0) {
+                if (noticed_.get() != &target->gameObject() || Now() - lastNoticed_ > 1.0) {
                     reactAt_ = Now() + Roll(0.4f, 0.7f);
                     steadySince_ = reactAt_;
                 }
@@ -697,7 +697,8 @@ void Player::Fight(kit::PlayerContract& player) {
             // The body covers a couple of degrees at fighting range; fire once on it.
             const float tolerance = glm::degrees(std::atan2(close ? 0.12f : 0.25f, std::max(dist, 0.5f)));
             Fire(player, error < tolerance);
-            if (dist > 20) Walk(player, at);
+            // A person with a shaky hand closes in on a far enemy, firing as it goes.
+            if (dist > (opt_.human ? 12 : 20)) Walk(player, at);
         } else {
             Fire(player, false);
             // An enemy no place in reach looks at (behind a shut door) waits for the mission to open
@@ -713,12 +714,16 @@ void Player::Fight(kit::PlayerContract& player) {
             Walk(player, spot);
             float error = 0;
             // Look where the walk goes (a little above the floor), ready for what is round the corner.
+            // Once there, or with the enemy in plain sight beside it, it looks at the enemy.
             Vec3 lookAt = at + Vec3(0, kChestHeight, 0);
-            for (const Vec3& c : path_)
-                if (glm::length(Vec3(c.x, 0, c.z) - Vec3(Feet(player).x, 0, Feet(player).z)) > 0.6f) {
-                    lookAt = c + Vec3(0, 1.5f, 0);
-                    break;
-                }
+            const Vec3 feet = Feet(player);
+            const bool arrived = glm::length(Vec3(spot.x - feet.x, 0, spot.z - feet.z)) < 1.0f;
+            if (!arrived && !(opt_.human && (headSeen || chestSeen)))
+                for (const Vec3& c : path_)
+                    if (glm::length(Vec3(c.x, 0, c.z) - Vec3(feet.x, 0, feet.z)) > 0.6f) {
+                        lookAt = c + Vec3(0, 1.5f, 0);
+                        break;
+                    }
             Aim(player, lookAt, error);
         }
         return;
@@ -790,12 +795,17 @@ bool Player::TakeCover(kit::PlayerContract& player) {
         hurtBy_ = 0;
     }
     if (Now() >= coverUntil_) return false;
-    // Back to cover, topping up the clip on the way, looking where it goes.
+    // Back to cover, topping up the clip on the way, looking where it goes; there, it watches for the
+    // enemy it fought, ready to come out.
     Fire(player, false);
     TouchInput::SetButton("Throw Grenade", false);
     Walk(player, safeSpot_);
     float error = 0;
-    Aim(player, safeSpot_ + Vec3(0, 1.5f, 0), error);
+    const bool there = glm::length(Vec3(safeSpot_.x - feet.x, 0, safeSpot_.z - feet.z)) < 1.5f;
+    if (const GameObject* enemy = noticed_.get(); there && enemy && enemy->activeInHierarchy())
+        Aim(player, enemy->transform().position() + Vec3(0, kChestHeight, 0), error);
+    else
+        Aim(player, safeSpot_ + Vec3(0, 1.5f, 0), error);
     return true;
 }
 
@@ -818,9 +828,11 @@ bool Player::NextZone(kit::PlayerContract& player, Vec3& goal) {
         }
     }
     if (!best) return false;
-    // A zone stood in has done its work; the next one is due.
-    if (bestDist < 0.8f) zonesDone_.insert(best);
-    goal = best->transform().position();
+    // A zone stood in has done its work; the next one is due. Stood in is on the floor under it: a
+    // zone's middle may hang well above the player's.
+    const Vec3 me = player.transform().position(), at = best->transform().position();
+    if (glm::length(Vec3(at.x - me.x, 0, at.z - me.z)) < 0.8f) zonesDone_.insert(best);
+    goal = at;
     return true;
 }
 

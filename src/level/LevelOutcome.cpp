@@ -93,6 +93,10 @@ void GameController::LevelComplete_Panel() {
 
     if (Headshot >= 3) SetShown(Star2, true);
     if (Headshot >= 4) SetShown(Star3, true);
+    // The best stars of the level for its level-selection card: the first star with every win.
+    const int stars = 1 + (Headshot >= 3 ? 1 : 0) + (Headshot >= 4 ? 1 : 0);
+    if (const std::string starsKey = keys::LevelStars(LevelNumber); !starsKey.empty() && Prefs::GetInt(starsKey) < stars)
+        Prefs::SetInt(starsKey, stars);
 
     SetText(Headshottext, std::to_string(Headshot));
     SetText(Headshotrewardtext, std::to_string(HeadshotReward));

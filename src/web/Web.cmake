@@ -31,3 +31,8 @@ add_custom_command(OUTPUT ${MS_SITE}/.built
   DEPENDS mission-shooter-web web-icons ${MS_SITE_FILES} ${CMAKE_SOURCE_DIR}/src/web/Site.cmake
   COMMENT "The web app in ${MS_SITE}")
 add_custom_target(web-site ALL DEPENDS ${MS_SITE}/.built)
+
+# The compatibility layer's own check, run under node by scripts/web-test.sh.
+add_executable(web-compat-check ${CMAKE_SOURCE_DIR}/tests/web/CompatCheck.cpp)
+ms_warnings(web-compat-check)
+target_link_options(web-compat-check PRIVATE -sENVIRONMENT=node -sEXIT_RUNTIME=1)

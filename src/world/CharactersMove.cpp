@@ -4,7 +4,7 @@
 #include "platform/engine/Registry.h"
 #include "platform/engine/SceneRefs.h"
 #include "platform/engine/media/Animator.h"
-#include "platform/engine/media/NavMeshAgent.h"
+#include "platform/engine/nav/NavMeshAgent.h"
 #include "platform/engine/physics/Physics.h"
 
 namespace game {

@@ -114,6 +114,10 @@ const cases = {
     await waitScene(page, 'MainMenu');
     if ((await active(page, '//Policyone_Close')) === 1) await tap(page, '//Policyone_Close');
     await waitFor('the play button', async () => (await active(page, '//PlayButton')) === 1);
+    if (process.env.MS_WEB_SHOTS) {
+      await page.waitForTimeout(1000);
+      await page.screenshot({ path: path.join(process.env.MS_WEB_SHOTS, 'web-menu-phone.png') });
+    }
     await tap(page, '//PlayButton');
     await waitFor('the chapters', async () => (await active(page, '//Chapter1_Selection')) === 1, 10);
     await tap(page, '//Chapter1_Selection');
@@ -124,7 +128,10 @@ const cases = {
     await waitFor('the on-screen stick', async () => (await active(page, '//joystick')) === 1, 20);
     const stick = await rect(page, '//joystick');
     if (!(stick.w > 20 && stick.x + stick.w < phone.width / 2)) throw new Error('the stick is not on the left: ' + JSON.stringify(stick));
-    if (process.env.MS_WEB_SHOTS) await page.screenshot({ path: path.join(process.env.MS_WEB_SHOTS, 'web-level-phone.png') });
+    if (process.env.MS_WEB_SHOTS) {
+      await page.waitForTimeout(2500);
+      await page.screenshot({ path: path.join(process.env.MS_WEB_SHOTS, 'web-level-phone.png') });
+    }
     await context.close();
   },
 
@@ -157,6 +164,37 @@ const cases = {
     }
     const moved = Math.hypot(walked[0] - before[0], walked[2] - before[2]);
     if (!(moved > 0.3)) throw new Error('the stick did not walk the player (moved ' + moved.toFixed(2) + ')');
+    await context.close();
+  },
+
+  async 'the page hidden and shown is the game in the background and back'(browser, site) {
+    const context = await browser.newContext({ viewport: phone, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
+    await routeScripts(context);
+    const page = await context.newPage();
+    const log = [];
+    page.on('console', (m) => log.push(m.text()));
+    const logged = (part) => async () => log.some((l) => l.includes(part));
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    // From the menu to another app and back: a phone shows the app-open advert on the way back.
+    await page.goto(site + '?ads=consent=1');
+    await waitScene(page, 'MainMenu');
+    await waitFor('the app-open advert loaded', logged('App open ad loaded'), 20);
+    await setHidden(true);
+    await waitFor('the background', logged('App State changed to : Background'), 10);
+    await setHidden(false);
+    await waitFor('the foreground', logged('App State changed to : Foreground'), 10);
+    await waitFor('the app-open advert', logged('Showing app open ad.'), 10);
+    // A level left for another app is paused when the player comes back to it.
+    await page.goto(site + '?ads=consent=1,fill=0&script=tests/fight.script');
+    await waitFor('the script set-up', async () => (await text(page, '/HUD/Enemies')) === '0/5');
+    if ((await active(page, '/HUD/PausePanel')) !== 0) throw new Error('the level starts paused');
+    await setHidden(true);
+    await waitFor('the level paused', async () => (await active(page, '/HUD/PausePanel')) === 1, 10);
+    await setHidden(false);
     await context.close();
   },
 

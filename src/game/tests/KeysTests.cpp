@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/KeyRanges.h"
 #include "platform/engine/Log.h"
 
 namespace {
@@ -22,6 +23,18 @@ TEST(Keys, PerWeaponKeysUseDecimalIndexWithoutLeadingZeros) {
         EXPECT_EQ(keys::WeaponBuyDone(c.index), c.buy);
         EXPECT_EQ(keys::ByAds(c.index), c.ads);
     }
+}
+
+// The level cards' stars: one key per level 0..9, holding 0..3; no key for a level the game lacks.
+TEST(Keys, EachLevelHasItsStarsKeyAndNoOtherLevelDoes) {
+    EXPECT_EQ(keys::LevelStars(0), "LevelStars0");
+    EXPECT_EQ(keys::LevelStars(9), "LevelStars9");
+    EXPECT_EQ(keys::LevelStars(10), "");
+    EXPECT_EQ(keys::LevelStars(-1), "");
+    ASSERT_TRUE(keys::RangeOf("LevelStars4"));
+    EXPECT_EQ(keys::RangeOf("LevelStars4")->max, 3);
+    EXPECT_FALSE(keys::RangeOf("LevelStars10"));
+    EXPECT_FALSE(keys::RangeOf("LevelStars"));
 }
 
 TEST(Keys, NegativeWeaponIndexGivesNoKeyAndLogs) {

@@ -225,7 +225,8 @@ private:
     Engine* previous_ = nullptr;
 };
 
-// Unity-style facades over the current engine's clock.
+// Static calls over the current engine: its clock and time scale (Time), its scene loads (SceneManager),
+// destroying objects and keeping them across loads.
 struct Time {
     static double time() { return Engine::Current().time().time; }
     static double unscaledTime() { return Engine::Current().time().unscaledTime; }

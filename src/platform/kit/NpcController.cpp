@@ -10,7 +10,7 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/media/AudioSource.h"
 #include "platform/engine/media/Camera.h"
-#include "platform/engine/media/NavMeshAgent.h"
+#include "platform/engine/nav/NavMeshAgent.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/kit/HitZone.h"
 #include "platform/kit/ImpactEffects.h"

@@ -4,7 +4,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/media/AudioSource.h"
-#include "platform/engine/media/NavMeshAgent.h"
+#include "platform/engine/nav/NavMeshAgent.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/kit/NpcController.h"
 #include "platform/kit/PlayerContract.h"

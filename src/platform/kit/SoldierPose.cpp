@@ -6,7 +6,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/media/Camera.h"
-#include "platform/engine/media/NavMeshAgent.h"
+#include "platform/engine/nav/NavMeshAgent.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/kit/NpcController.h"
 #include "platform/kit/NpcHealth.h"

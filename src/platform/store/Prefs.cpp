@@ -30,9 +30,10 @@ int Prefs::AddInt(std::string_view key, int delta) {
     int64_t sum = int64_t{GetInt(key)} + delta;
     if (sum > std::numeric_limits<int32_t>::max()) sum = std::numeric_limits<int32_t>::max();
     if (sum < std::numeric_limits<int32_t>::min()) sum = std::numeric_limits<int32_t>::min();
-    int value = static_cast<int>(sum);
-    SetInt(key, value);
-    return value;
+    const int value = static_cast<int>(sum);
+    // What the save holds after the call: a write that did not reach it leaves the value as it was,
+    // so a balance shown from the result is never one that was not saved.
+    return SetInt(key, value) ? value : GetInt(key);
 }
 
 }  // namespace store

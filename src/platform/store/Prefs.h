@@ -13,7 +13,8 @@ public:
     static int GetInt(std::string_view key);
     // False (with an error line) when the write did not reach the save.
     static bool SetInt(std::string_view key, int value);
-    // Read, add, write back; saturates at the 32-bit limits instead of overflowing.
+    // Read, add, write back; saturates at the 32-bit limits instead of overflowing. Returns the value
+    // the save holds afterwards: the old one when the write did not reach it.
     static int AddInt(std::string_view key, int delta);
 
     // The store the game uses (opened by the application at start-up, or by a test). With none open,

@@ -5,7 +5,7 @@
 #include "game/tests/GameDataFixture.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/media/Animator.h"
-#include "platform/engine/media/NavMeshAgent.h"
+#include "platform/engine/nav/NavMeshAgent.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/tests/MiniScene.h"

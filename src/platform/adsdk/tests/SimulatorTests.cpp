@@ -339,6 +339,45 @@ TEST_F(SimNetwork, OutsideDeterministicModeTheSdkThreadKeepsItsOwnClock) {
     EXPECT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return delivered; }));
 }
 
+// Without threads (a browser page that is not cross-origin isolated) the SDK's work runs on the
+// caller's thread: in each frame's step in deterministic mode, in each frame's pump by the clock
+// otherwise; callbacks that a callback causes still arrive in the same frame.
+TEST_F(SimNetwork, ThreadlessFramesDeliverOnTheCallersThread) {
+    SetThreadless(true);
+    ASSERT_TRUE(Threadless());
+    LoadResult r;
+    LoadInterstitial(r);
+    Steps(29);
+    EXPECT_EQ(r.calls, 0);
+    Step();
+    ASSERT_EQ(r.calls, 1);
+    EXPECT_TRUE(r.ad);
+    EXPECT_EQ(r.thread, std::this_thread::get_id());
+
+    ASSERT_TRUE(Configure("latency=0", nullptr));
+    int stage = 0;
+    ConsentInformation::Update({}, [&](Error) {
+        stage = 1;
+        ConsentForm::Load([&](std::shared_ptr<ConsentForm>, Error) { stage = 2; });
+    });
+    Step();
+    EXPECT_EQ(stage, 2);
+
+    SetDeterministic(false);
+    ASSERT_TRUE(Configure("latency=30", nullptr));
+    LoadResult late;
+    LoadInterstitial(late);
+    Pump();
+    EXPECT_EQ(late.calls, 0) << "not before its latency has passed";
+    ASSERT_TRUE(Configure("latency=0", nullptr));
+    LoadResult now;
+    LoadInterstitial(now);
+    Pump();
+    ASSERT_EQ(now.calls, 1);
+    EXPECT_EQ(now.thread, std::this_thread::get_id());
+    EXPECT_EQ(late.calls, 0);
+}
+
 TEST_F(SimNetwork, ResetDropsWhatIsPending) {
     LoadResult r;
     LoadInterstitial(r);

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "KitFixture.h"
-#include "platform/engine/media/NavMeshAgent.h"
+#include "platform/engine/nav/NavMeshAgent.h"
 #include "platform/kit/HandsMotion.h"
 #include "platform/kit/SoldierPose.h"
 

@@ -609,6 +609,20 @@ TEST_F(PrefsTest, AddIntSaturatesAtThe32BitLimits) {
     EXPECT_EQ(Prefs::AddInt("Gem", 3), 3);  // from absent
 }
 
+// The armory and the win panel show the balance AddInt returns: a write the save refuses must give
+// back what the save still holds, not the sum it failed to write.
+TEST_F(PrefsTest, AddIntThatTheSaveRefusesReturnsWhatTheSaveStillHolds) {
+    TempDir tmp;
+    auto s = OpenOk(tmp.path());
+    ASSERT_TRUE(s);
+    Prefs::Use(s.get());
+    engine::Log::ClearCapture();
+    EXPECT_EQ(Prefs::AddInt("", 250), 0);  // a key the save never takes
+    EXPECT_EQ(ErrorLines().size(), 1u);
+    Prefs::Use(nullptr);
+    EXPECT_EQ(Prefs::AddInt("TotalReward", -100), 0) << "no save open: nothing was saved";
+}
+
 TEST_F(PrefsTest, WithoutAStoreReadsAreZeroAndWritesAreDroppedWithAnError) {
     TempDir tmp;
     auto s = OpenOk(tmp.path());

@@ -4,7 +4,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/media/Animator.h"
 #include "platform/engine/media/tests/RegisterMedia.h"
-#include "platform/engine/media/NavMeshAgent.h"
+#include "platform/engine/nav/NavMeshAgent.h"
 #include "platform/engine/media/ParticleSystem.h"
 #include "platform/engine/ui/tests/MiniScene.h"
 #include "support/Services.h"

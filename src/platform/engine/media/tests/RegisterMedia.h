@@ -6,7 +6,7 @@
 #include "platform/engine/media/Camera.h"
 #include "platform/engine/media/Light.h"
 #include "platform/engine/media/MeshRenderer.h"
-#include "platform/engine/media/NavMeshAgent.h"
+#include "platform/engine/nav/NavMeshAgent.h"
 #include "platform/engine/media/ParticleSystem.h"
 #include "platform/engine/nav/NavMeshSurface.h"
 

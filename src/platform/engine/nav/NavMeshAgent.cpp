@@ -1,4 +1,4 @@
-#include "platform/engine/media/NavMeshAgent.h"
+#include "platform/engine/nav/NavMeshAgent.h"
 
 #include <algorithm>
 

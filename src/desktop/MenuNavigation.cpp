@@ -1,4 +1,4 @@
-#include "desktop/Navigation.h"
+#include "desktop/MenuNavigation.h"
 
 #include <algorithm>
 #include <cmath>

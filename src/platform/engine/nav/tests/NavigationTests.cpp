@@ -10,7 +10,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/media/NavMeshAgent.h"
+#include "platform/engine/nav/NavMeshAgent.h"
 #include "platform/engine/media/tests/RegisterMedia.h"
 #include "platform/engine/nav/NavMeshSurface.h"
 #include "platform/engine/physics/Physics.h"
