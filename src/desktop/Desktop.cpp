@@ -363,6 +363,7 @@ void Frontend::ApplySettings(bool save) {
     if (settings_.toggleCrouch) toggled.insert("Crouch");
     if (settings_.toggleSprint) toggled.insert("Sprint");
     input_.SetToggled(std::move(toggled));
+    renderer_.SetShake(settings_.reducedFlashes ? 0.25f : 1.0f);
     sound_.SetVolumes(settings_.masterVolume, settings_.musicVolume, settings_.effectsVolume);
     engine::Application::SetDifficulty(settings_.difficulty);
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;

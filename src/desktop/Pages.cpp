@@ -142,7 +142,7 @@ const std::vector<SettingTab>& Tabs() {
               [](const Settings& s) { return std::string(s.toggleCrouch ? "Toggle" : "Hold"); }},
              {"Sprint", K::Choice, nullptr, nullptr, [](Settings& s) { s.toggleSprint = !s.toggleSprint; },
               [](const Settings& s) { return std::string(s.toggleSprint ? "Toggle" : "Hold"); }},
-             {"Reduced flashes", K::Toggle, nullptr, nullptr, [](Settings& s) { s.reducedFlashes = !s.reducedFlashes; },
+             {"Reduced flashes and shake", K::Toggle, nullptr, nullptr, [](Settings& s) { s.reducedFlashes = !s.reducedFlashes; },
               [](const Settings& s) { return OnOff(s.reducedFlashes); }},
          }},
         {"Touch",

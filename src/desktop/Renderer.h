@@ -80,6 +80,8 @@ public:
         float textScale = 1;
     };
     using Styler = std::function<bool(const engine::GameObject&, ElementStyle&)>;
+    // How much of a hit's kick of the camera the picture shows: 1 all of it, less for reduced shake.
+    void SetShake(float share) { shake_ = share; }
     void SetStyler(Styler styler) { styler_ = std::move(styler); }
     // Subtrees of the scene's canvases left out of the picture (on-screen controls while hidden).
     void SetHidden(engine::UiHidden hidden) { hidden_ = std::move(hidden); }
@@ -271,6 +273,7 @@ private:
     engine::UiHidden hidden_;
     std::function<std::string(const std::string&)> textFilter_;
     Styler styler_;
+    float shake_ = 1;
 };
 
 }  // namespace desktop

@@ -13,6 +13,7 @@
 #include "desktop/Gl.h"
 #include "desktop/Graphics.h"
 #include "desktop/Shaders.h"
+#include "platform/kit/CameraRig.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -346,7 +347,15 @@ void Renderer::PrepareWorld(int width, int height) {
     // the right way round; a face seen from outside is wound clockwise on screen.
     const glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(fov), aspect, nearPlane, farPlane);
     const Vec3 eye = ct.position();
-    const glm::mat4 view = glm::lookAtLH(eye, eye + ct.forward(), ct.up());
+    Vec3 ahead = ct.forward(), up = ct.up();
+    // Reduced shake: the picture keeps only a share of the camera's kick off its rest.
+    if (shake_ < 1)
+        if (const auto* rig = cam->gameObject().GetComponent<kit::CameraRig>(); rig && ct.parent()) {
+            const engine::Quat shown = ct.parent()->rotation() * glm::slerp(rig->restRotation(), ct.localRotation(), shake_);
+            ahead = shown * Vec3(0, 0, 1);
+            up = shown * Vec3(0, 1, 0);
+        }
+    const glm::mat4 view = glm::lookAtLH(eye, eye + ahead, up);
     const glm::mat4 viewProj = proj * view;
     if (capturing_) capture_.viewProj = viewProj;
 
@@ -397,7 +406,7 @@ void Renderer::PrepareWorld(int width, int height) {
     glm::mat4 lightViewProj(1);
     const bool shadows = q.shadowMap && shadowedProgram_;
     if (shadows) {
-        const Vec3 focus = eye + glm::normalize(Vec3(ct.forward().x, 0, ct.forward().z) + Vec3(0.0001f)) * 10.0f;
+        const Vec3 focus = eye + glm::normalize(Vec3(ahead.x, 0, ahead.z) + Vec3(0.0001f)) * 10.0f;
         const glm::mat4 lv = glm::lookAtLH(focus + sunDir * 40.0f, focus, std::fabs(sunDir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0));
         lightViewProj = glm::orthoLH_NO(-kShadowHalf, kShadowHalf, -kShadowHalf, kShadowHalf, 1.0f, 90.0f) * lv;
     }

@@ -36,7 +36,7 @@ struct Settings {
     float textSize = 1.0f;       // the game's texts times this, 1 .. 1.6
     float hudScale = 1.0f;       // the level's HUD times this, 0.75 .. 1.5
     bool toggleAim = false, toggleCrouch = false, toggleSprint = false;  // a press switches instead of a hold
-    bool reducedFlashes = false;  // the pain flash and the screen's kick from hits kept small
+    bool reducedFlashes = false;  // the pain flash and the view's kick from hits kept small
     bool subtitles = false;      // the mission texts again at the foot of the screen, large
     // The player's places for the on-screen controls, per screen shape (the game's defaults for the rest).
     touch::TouchLayout touchLayout;

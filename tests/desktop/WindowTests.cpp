@@ -1222,6 +1222,52 @@ TEST(DesktopWindow, AColourBlindModeRedrawsOnlyTheMarkersAndTheHealthBar) {
     EXPECT_EQ(outside, 0) << "nothing else in the picture changed";
 }
 
+// Reduced shake: the same kick of the camera (as a hit gives) moves the picture much less than it
+// does by default.
+TEST(DesktopWindow, WithReducedShakeAKickMovesThePictureLess) {
+    auto picture = [](bool reduced, bool kicked) {
+        testsupport::TempDir save, config;
+        const auto file = config.path() / "settings.json";
+        testsupport::WriteFile(file, reduced ? R"({"reducedFlashes": true})" : "{}");
+        entry::WindowOptions o = LevelOptions(save, 6, 3);
+        o.settingsFile = file;
+        o.beforeFrame = [kicked](int frame) {
+            if (frame != 2 || !kicked) return;
+            engine::Camera* cam = engine::Camera::main();
+            ASSERT_NE(cam, nullptr);
+            cam->transform().SetLocalRotation(cam->transform().localRotation() * glm::angleAxis(glm::radians(8.0f), Vec3(0, 1, 0)));
+        };
+        Rgba pic;
+        EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game&, const Rgba& p) { pic = p; }), 0);
+        return pic;
+    };
+    // How far the world moved sideways: the shift that best lays a band of the picture over the still one.
+    auto shift = [](const Rgba& still, const Rgba& moved) {
+        int best = 0;
+        double bestError = 1e300;
+        for (int dx = -140; dx <= 140; ++dx) {
+            double error = 0;
+            for (int y = 300; y < 420; y += 2)
+                for (int x = 200; x < 1080; x += 2) {
+                    const uint8_t *p = still.at(x, y), *q = moved.at(x + dx, y);
+                    error += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]);
+                }
+            if (error < bestError) {
+                bestError = error;
+                best = dx;
+            }
+        }
+        return std::abs(best);
+    };
+    const Rgba still = picture(false, false), kicked = picture(false, true), softened = picture(true, true);
+    const int full = shift(still, kicked), reduced = shift(still, softened);
+    // 8 degrees of a 60-degree view on a 1280 x 720 picture is some 85 pixels.
+    EXPECT_GT(full, 60) << "the kick turns the whole picture";
+    EXPECT_LT(full, 120);
+    EXPECT_GT(reduced, 5) << "reduced shake still shows a little of it";
+    EXPECT_LT(reduced * 2, full) << "and well under half: " << reduced << " of " << full << " pixels";
+}
+
 void PushKey(SDL_Keycode key) {
     Push(SDL_KEYDOWN, 0, 0, key);
     Push(SDL_KEYUP, 0, 0, key);

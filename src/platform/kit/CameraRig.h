@@ -27,6 +27,8 @@ public:
     void Update() override;
     // Puts the camera back to rest at once, dropping any kick.
     void SettleKick();
+    // The camera's local rotation at rest (a picture drawn with less kick eases toward it).
+    const engine::Quat& restRotation() const { return rest_; }
 
 private:
     engine::Ref<InputFlags> input_;
