@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "game/TypeList.h"
+#include "types/TypeList.h"
 #include "platform/engine/Registry.h"
 #include "platform/scene/SceneLoader.h"
 

@@ -8,7 +8,7 @@ endif()
 
 # Each rule: a regular expression for the including file (relative to ROOT), one for what it may not
 # include (the text between the quotes or angle brackets), and why.
-set(game_dirs "(menu|level|player|world|armory|ads|game)")
+set(game_dirs "(menu|level|player|world|armory|ads|game|types)")
 set(rules
   "^src/platform/" "^${game_dirs}/" "platform code includes no game code"
   "^src/platform/" "^(desktop|harness|web|app|main)/" "platform code includes no front end and no application"

@@ -4,7 +4,7 @@
 
 #include "app/Replay.h"
 #include "game/KeyRanges.h"
-#include "game/TypeList.h"
+#include "types/TypeList.h"
 #include "platform/engine/Log.h"
 
 namespace app {

@@ -20,7 +20,7 @@
 #include "app/Game.h"
 #include "main/Describe.h"
 #include "app/Replay.h"
-#include "game/TypeList.h"
+#include "types/TypeList.h"
 #include "harness/Autoplay.h"
 #include "harness/Runner.h"
 #include "harness/SaveCommands.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/TypeList.h"
+#include "types/TypeList.h"
 #include "platform/engine/Registry.h"
 #include "ads/GDPRScript.h"
 #include "ads/appOpen_AdsManager.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/Keys.h"
-#include "game/TypeList.h"
+#include "types/TypeList.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "game/TypeList.h"
+#include "types/TypeList.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/Engine.h"
 #include "platform/scene/SceneLoader.h"

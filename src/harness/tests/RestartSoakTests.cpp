@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/Game.h"
-#include "game/TypeList.h"
+#include "types/TypeList.h"
 #include "platform/engine/Registry.h"
 #include "support/TestSupport.h"
 

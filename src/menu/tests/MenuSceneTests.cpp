@@ -4,7 +4,7 @@
 
 #include "armory/WeaponSelection.h"
 #include "game/tests/GameDataFixture.h"
-#include "game/TypeList.h"
+#include "types/TypeList.h"
 #include "platform/engine/Registry.h"
 #include "menu/LevelSelection.h"
 #include "menu/SceneRefs.h"

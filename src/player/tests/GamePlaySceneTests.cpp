@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/Keys.h"
-#include "game/TypeList.h"
+#include "types/TypeList.h"
 #include "game/tests/GameDataFixture.h"
 #include "level/GameController.h"
 #include "platform/engine/Engine.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "game/TypeList.h"
+#include "types/TypeList.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"

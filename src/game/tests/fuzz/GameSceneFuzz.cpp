@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/TypeList.h"
+#include "types/TypeList.h"
 #include "platform/engine/Registry.h"
 #include "platform/scene/SceneLoader.h"
 

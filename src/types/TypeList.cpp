@@ -1,4 +1,4 @@
-#include "game/TypeList.h"
+#include "types/TypeList.h"
 
 #include "ads/AdsManager.h"
 #include "ads/GDPRScript.h"
