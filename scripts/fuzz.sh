@@ -8,7 +8,8 @@ seconds=${MS_FUZZ_SECONDS:-60}
 jobs=${MS_JOBS:-$(nproc)}
 
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$jobs" --target scene_loader_fuzz scene_game_fuzz save_file_fuzz
+cmake --build --preset fuzz -j "$jobs" --target scene_loader_fuzz scene_game_fuzz save_file_fuzz \
+  model_reader_fuzz recording_fuzz
 
 bin=build/fuzz/src
 findings=build/fuzz/findings
@@ -31,3 +32,5 @@ run() {
 run "$bin/platform/scene/fuzz/scene_loader_fuzz" tests/corpus/loader
 run "$bin/game/tests/fuzz/scene_game_fuzz" tests/corpus/loader data/scenes
 run "$bin/platform/store/fuzz/save_file_fuzz" tests/corpus/save
+run "$bin/art/fuzz/model_reader_fuzz" tests/corpus/models
+run "$bin/app/fuzz/recording_fuzz" tests/corpus/recordings

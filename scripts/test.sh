@@ -26,5 +26,5 @@ cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs" --target platform_adsdk_tests game_tests platform_engine_tests
 TSAN_OPTIONS=halt_on_error=1 ctest --preset tsan -j "$jobs" --timeout 900 -R '^(SimNetwork|Ad[A-Za-z]*|Scenes)\.'
 
-echo "== libFuzzer: the scene loader, the game's scenes and the save file, 60 s each on their corpus"
+echo "== libFuzzer: the scene loader, the game's scenes, the save file, the model reader and recordings, 60 s each on their corpus"
 MS_JOBS=$jobs bash scripts/fuzz.sh

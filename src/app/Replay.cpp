@@ -199,7 +199,8 @@ void Recorder::CheckWritten() {
     if (out_.good() && !failed_) return;
     if (!failed_) {
         failed_ = true;
-        recordingFailed = true;
+        // Said once for the run, however many times a script restarts the game.
+        if (recordingFailed.exchange(true)) return;
         engine::Log::ErrorToConsole("--record: cannot write " + file_.string() + " (" + std::strerror(errno) +
                                     "); the recording is not complete");
     }

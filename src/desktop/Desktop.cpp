@@ -3,7 +3,10 @@
 #include <SDL.h>
 #include <SDL_opengl.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -42,6 +45,25 @@
 #include "platform/engine/ui/UiEvents.h"
 
 namespace desktop {
+
+namespace {
+
+// Set by SIGTERM or SIGINT (the system shutting down, Ctrl+C in the terminal): the window ends after
+// the frame in flight, as when the player closes it, so the frame's progress is committed, the
+// save closed and the exit code 0.
+volatile std::sig_atomic_t quitSignal = 0;
+
+void AskToQuit(int) { quitSignal = 1; }
+
+void AskToQuitOnSignals() {
+    struct sigaction quit {};
+    quit.sa_handler = AskToQuit;
+    sigemptyset(&quit.sa_mask);
+    sigaction(SIGTERM, &quit, nullptr);
+    sigaction(SIGINT, &quit, nullptr);
+}
+
+}  // namespace
 
 namespace {
 
@@ -676,6 +698,7 @@ bool Frontend::Step(double dt, int frame) {
     if (options_.beforeFrame) options_.beforeFrame(frame);
     SDL_Event e;
     while (SDL_PollEvent(&e)) HandleEvent(e);
+    if (quitSignal != 0) running_ = false;
     if (!running_) return false;
     // A paused level, an advert or a page hands the mouse back so their panels can be clicked.
     if (input_.mouseCaptured && !CaptureAllowed()) SetCapture(false);
@@ -777,7 +800,10 @@ namespace {
 
 // SDL, the window and its OpenGL context, the settings: 0, or the exit code when any is missing.
 int OpenWindow(const Options& options, Window& w, Settings& settings, std::filesystem::path& settingsFile) {
+    // SDL's own handlers stay off (they would turn a signal into a quit event only while events are
+    // read); the game's own make SIGTERM and SIGINT end the window as closing it does.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    AskToQuitOnSignals();
     // Fingers come as finger events; no pretend mouse clicks from them.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
 #if !defined(__EMSCRIPTEN__)

@@ -1816,3 +1816,57 @@ TEST(DesktopWindow, ACutsceneShowsItsOwnViewWithTheHudOff) {
         }
     }
 }
+
+// The menu's panels hide what lies behind them: the soldier standing in the menu and the menu's own
+// title do not show through chapter and level selection, the armory or the settings; and the frame
+// counter, switched on with F3, keeps off the Exit button.
+TEST(DesktopWindow, MenuPanelsHideTheMenuBehindThemAndTheFrameCounterKeepsOffExit) {
+    struct Case {
+        const char* what;
+        std::string clicks;
+        const char* panel;  // the object whose colour fills the screen behind its controls
+    } cases[] = {
+        {"chapters", "click //PlayButton\nframes 2\n", "ChapterSelection"},
+        {"levels", "click //PlayButton\nframes 2\nclick //Chapter1_Selection\nframes 2\n", "LevelSelection"},
+        {"armory", "click //weaponbutton\nframes 2\n", "WeaponSelection"},
+        {"settings", "click //SettingButton\nframes 2\n", "SettingsPanel"},
+        {"menu", "frames 2\n", nullptr},
+    };
+    for (const Case& c : cases) {
+        testsupport::TempDir save;
+        testsupport::WriteFile(save.path() / "setup.script", "start\nwait 4\nclick //Policyone_Close\n" + c.clicks);
+        entry::WindowOptions o;
+        o.game.dataDir = testsupport::DataDir();
+        o.game.saveDir = save.path();
+        o.game.adsSettings = "consent=1,fill=0";
+        o.scripts = {save.path() / "setup.script"};
+        o.settingsFile = save.path() / "settings.json";
+        o.frames = 6;
+        if (!c.panel) o.beforeFrame = [](int frame) {
+            if (frame == 1) PushKey(SDLK_F3);
+        };
+        EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game&, const Rgba& pic) {
+                      engine::Engine& e = engine::Engine::Current();
+                      if (!c.panel) {
+                          const engine::GameObject* exit = e.Find("Exit_Func", false);
+                          ASSERT_NE(exit, nullptr);
+                          const engine::UiRect r = engine::LayoutRect(*exit, {1280, 720});
+                          // The whole button in its colour but for its word in the middle.
+                          for (Vec2 p : {Vec2(r.x + 6, r.y + r.height - 6), Vec2(r.x + r.width - 6, r.y + r.height - 6),
+                                         Vec2(r.x + 6, r.y + 6), Vec2(r.x + r.width - 6, r.y + 6)})
+                              EXPECT_TRUE(Near(At(pic, p), Color{0x7A / 255.0f, 0x2E / 255.0f, 0x2E / 255.0f, 1}, 24)) << "the Exit button's corner at " << p.x << "," << p.y;
+                          return;
+                      }
+                      const engine::GameObject* panel = e.Find(c.panel, false);
+                      ASSERT_TRUE(panel && panel->activeInHierarchy()) << c.what;
+                      const Color fill = panel->GetComponent<engine::Image>()->color;
+                      // Where the menu's soldier stands and where the menu's title reads.
+                      for (Vec2 p : {Vec2(870, 280), Vec2(870, 160), Vec2(200, 610)}) {
+                          const engine::Button* b = engine::UiEvents::ButtonAt(p, {1280, 720});
+                          if (b) continue;  // a control of the panel itself
+                          EXPECT_TRUE(Near(At(pic, p), fill, 2)) << c.what << ": something shows through at " << p.x << "," << p.y;
+                      }
+                  }),
+                  0);
+    }
+}

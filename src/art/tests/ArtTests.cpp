@@ -225,3 +225,67 @@ TEST(ArtGenerator, ACacheThatCannotBeWrittenIsRefusedWithAReason) {
 }
 
 }  // namespace
+
+#include "art/ModelReader.h"
+
+namespace {
+
+bool KeepUri(const std::string*, const std::string*, const tinygltf::Image*, bool, std::string*, void*) { return false; }
+
+// A model of the generator with one thing changed, written back as binary glTF: well formed, so the
+// glTF library takes it, and hostile in the numbers the reader must check itself.
+std::string Tampered(void (*change)(tinygltf::Model&)) {
+    tinygltf::TinyGLTF io;
+    io.SetImageLoader(NoImages, nullptr);
+    io.SetImageWriter(KeepUri, nullptr);
+    tinygltf::Model g;
+    std::string err, warn;
+    const std::string bytes = art::MakeModel("crate", 7);
+    EXPECT_TRUE(io.LoadBinaryFromMemory(&g, &err, &warn, reinterpret_cast<const unsigned char*>(bytes.data()),
+                                        static_cast<unsigned int>(bytes.size())))
+        << err;
+    change(g);
+    std::ostringstream out;
+    EXPECT_TRUE(io.WriteGltfSceneToStream(&g, out, false, true));
+    return out.str();
+}
+
+TEST(ModelReader, HostileNumbersInAWellFormedModelAreRefusedNotFollowed) {
+    const struct {
+        const char* what;
+        void (*change)(tinygltf::Model&);
+    } cases[] = {
+        {"an accessor of 2^62 elements", [](tinygltf::Model& g) { for (auto& a : g.accessors) a.count = size_t{1} << 62; }},
+        {"an accessor offset near 2^64", [](tinygltf::Model& g) { for (auto& a : g.accessors) a.byteOffset = ~size_t{0} - 8; }},
+        {"a view offset near 2^64", [](tinygltf::Model& g) { for (auto& v : g.bufferViews) v.byteOffset = ~size_t{0} - 3; }},
+        {"a view longer than its buffer", [](tinygltf::Model& g) { for (auto& v : g.bufferViews) v.byteLength = size_t{1} << 40; }},
+        {"a stride of 2^60", [](tinygltf::Model& g) { for (auto& v : g.bufferViews) v.byteStride = size_t{1} << 60; }},
+        {"indices past the vertices", [](tinygltf::Model& g) {
+             for (auto& a : g.accessors)
+                 if (a.type == TINYGLTF_TYPE_SCALAR) a.byteOffset += 2;  // reads into the next view's floats
+         }},
+        {"a buffer that is not there", [](tinygltf::Model& g) { for (auto& v : g.bufferViews) v.buffer = 7; }},
+        {"a node of a mesh that is not there", [](tinygltf::Model& g) { for (auto& n : g.nodes) n.mesh = 1 << 30; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string bytes = Tampered(c.change);
+        ASSERT_FALSE(bytes.empty());
+        art::Model m;
+        std::string error;
+        // Refused with a reason, or read with only what lies inside the file: never an over-read
+        // (the sanitizer build runs this too) and never a count taken at its word.
+        if (art::ReadModel(bytes, "crate.glb", m, &error)) {
+            for (const auto& node : m.nodes)
+                for (const auto& part : node.parts) EXPECT_LE(part.vertices.size() * sizeof(float) / 8, bytes.size() * 3);
+        } else {
+            EXPECT_EQ(error.rfind("crate.glb: ", 0), 0u) << error;
+        }
+    }
+    art::Model good;
+    std::string error;
+    EXPECT_TRUE(art::ReadModel(art::MakeModel("soldier", 7), "soldier.glb", good, &error)) << error;
+    EXPECT_NE(good.Node("Head"), nullptr);
+}
+
+}  // namespace

@@ -1,7 +1,10 @@
 // Portable saves: export, import and show, as the command line runs them on a save folder.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 
 #include "harness/SaveCommands.h"
@@ -107,6 +110,15 @@ TEST(SaveCommands, FaultyFilesAreRefusedAndLeaveTheSaveAsItWas) {
         {"no keys", R"({"game":"mission-shooter","version":1})", "no \"keys\" object"},
         {"broken JSON", R"({"game":"mission-shooter","version":1,"keys":{"Gem":)", "not valid JSON"},
         {"not an object", R"([1, 2])", "not a save document"},
+        {"a number beyond a double", R"({"game":"mission-shooter","version":1,"keys":{"TotalReward":1e400}})",
+         "a number too large to read"},
+        {"a key given twice", R"({"game":"mission-shooter","version":1,"keys":{"Gem":1,"Gem":900}})",
+         "the key 'Gem' twice"},
+        {"two keys objects", R"({"game":"mission-shooter","version":1,"keys":{"Gem":1},"keys":{"Gem":900}})",
+         "the key 'keys' twice"},
+        {"a huge negative exponent", R"({"game":"mission-shooter","version":1,"keys":{"Gem":-1e999}})",
+         "a number too large to read"},
+        {"a key that is not text", R"({"game":"mission-shooter","version":1,"keys":{"\u0000":1}})", "not a key"},
     };
     TempDir save, files;
     Fill(save, kProgress);
@@ -125,6 +137,41 @@ TEST(SaveCommands, FaultyFilesAreRefusedAndLeaveTheSaveAsItWas) {
     const Result missing = Save("import", (files.path() / "none.json").string(), save);
     EXPECT_EQ(missing.code, 1);
     EXPECT_EQ(Contents(save), before);
+}
+
+// Names that are not a save document's file: refused with one line before a byte is read, so none
+// blocks (a pipe with no writer) and none runs the memory out (a device that never ends).
+TEST(SaveCommands, ImportOfWhatIsNotARegularFileIsRefusedWithoutReadingIt) {
+    TempDir save, files;
+    Fill(save, kProgress);
+    const SaveEntries before = Contents(save);
+    const auto fifo = files.path() / "pipe.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto link = files.path() / "zero.json";
+    std::filesystem::create_symlink("/dev/zero", link);
+    const auto folder = files.path() / "folder.json";
+    std::filesystem::create_directory(folder);
+    const auto huge = files.path() / "huge.json";
+    testsupport::WriteFile(huge, "{\"game\":\"mission-shooter\",\"version\":1,\"keys\":{}}" + std::string(2 << 20, ' '));
+    const struct {
+        std::filesystem::path file;
+        const char* says;
+    } cases[] = {
+        {fifo, "is not a regular file"},
+        {link, "is not a regular file"},
+        {"/dev/zero", "is not a regular file"},
+        {folder, "is a folder, not a file"},
+        {huge, "is larger than the 1 MiB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        const Result r = Save("import", c.file.string(), save);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.err.rfind("save import: refused " + c.file.string() + ": it ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(Contents(save), before);
+    }
 }
 
 // A game running on the save holds it; the commands refuse with one line and change nothing.
