@@ -243,6 +243,22 @@ const cases = {
     await context.close();
   },
 
+  async 'a browser without WebGL is told what to do'(browser, site) {
+    const context = await browser.newContext({ viewport: phone, deviceScaleFactor: 1 });
+    await context.addInitScript(() => {
+      const original = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        return /webgl/.test(kind) ? null : original.call(this, kind, ...rest);
+      };
+    });
+    const page = await context.newPage();
+    await page.goto(site);
+    await page.waitForURL(/nowebgl\.html$/, { timeout: 10000 });
+    const body = await page.textContent('body');
+    if (!/WebGL/.test(body) || !/hardware acceleration/.test(body)) throw new Error('the page does not say what to do');
+    await context.close();
+  },
+
   async 'offline after the first visit'(browser, site) {
     const context = await browser.newContext({ viewport: phone, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
     const page = await context.newPage();
