@@ -135,6 +135,11 @@ struct Fight {
     }
 };
 
+// The timed frames, in a function of their own so an instruction count can be taken of them alone.
+[[gnu::noinline]] void TimedFrames(benchmark::State& state, app::Game& game) {
+    for (auto _ : state) game.Frame(kFrame);
+}
+
 // range(0): soldiers; range(1): 1 for the settled phase.
 void BM_FightFrame(benchmark::State& state) {
     engine::Log::SetConsole(false);
@@ -147,7 +152,7 @@ void BM_FightFrame(benchmark::State& state) {
     }
     kit::PlayerContract* player = kit::FindPlayer();
     const int hitsBefore = player->hitsTaken();
-    for (auto _ : state) fight.game->Frame(kFrame);
+    TimedFrames(state, *fight.game);
     if (fight.Hunting() != soldiers)
         state.SkipWithError(("only " + std::to_string(fight.Hunting()) + " soldiers still fight at the end of the run, alive " + std::to_string(fight.Alive())).c_str());
     state.counters["fighting"] = fight.Fighting();

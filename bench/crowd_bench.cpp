@@ -75,7 +75,7 @@ int Fighting(app::Game& game) {
 // Runs the frames of a benchmark and reports their heap allocations per frame beside the time, and
 // at the end how many soldiers fight, the spare rounds the player's guns loaded and how many soldiers
 // moved in the last frame.
-void RunFrames(benchmark::State& state, app::Game& game) {
+[[gnu::noinline]] void RunFrames(benchmark::State& state, app::Game& game) {
     const long long before = g_allocations.load();
     long long frames = 0;
     for (auto _ : state) {

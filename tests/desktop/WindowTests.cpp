@@ -1077,8 +1077,8 @@ void PushMotion(Vec2 screenPoint) {
     SDL_PushEvent(&e);
 }
 
-// The touch-layout editor with the mouse: the fire button is dragged to the middle of the screen and
-// made larger by its corner; back in the level a finger on its new place fires and one on its old
+// The touch-layout editor: the fire button is dragged with the mouse to the middle of the screen and
+// made larger by its corner with a finger; back in the level a finger on its new place fires and one on its old
 // place does nothing; the place is kept in the settings file for this screen shape.
 TEST(DesktopWindow, AFireButtonDraggedAndResizedInTheEditorFiresFromItsNewPlaceOnly) {
     testsupport::TempDir save, config;
@@ -1102,10 +1102,10 @@ TEST(DesktopWindow, AFireButtonDraggedAndResizedInTheEditorFiresFromItsNewPlaceO
         if (frame == 10) {
             moved = fireRect();
             handle = desktop::Pages::ResizeHandle(moved, {1280, 720}).center();
-            mouse(SDL_MOUSEBUTTONDOWN, handle);
+            PushFinger(SDL_FINGERDOWN, handle);  // the corner is dragged with a finger
         }
-        if (frame == 11) PushMotion(handle + Vec2(30, 30));
-        if (frame == 12) mouse(SDL_MOUSEBUTTONUP, handle + Vec2(30, 30));
+        if (frame == 11) PushFinger(SDL_FINGERMOTION, handle + Vec2(30, 30));
+        if (frame == 12) PushFinger(SDL_FINGERUP, handle + Vec2(30, 30));
         if (frame == 14) {
             resized = fireRect();
             const Vec2 done = desktop::Pages::TouchEditorLayout({1280, 720}).done.center();
@@ -1266,6 +1266,31 @@ TEST(DesktopWindow, WithReducedShakeAKickMovesThePictureLess) {
     EXPECT_LT(full, 120);
     EXPECT_GT(reduced, 5) << "reduced shake still shows a little of it";
     EXPECT_LT(reduced * 2, full) << "and well under half: " << reduced << " of " << full << " pixels";
+}
+
+// Mission subtitles and the HUD scale: the level's mission text comes again as the subtitle, and the
+// HUD's pieces are drawn half as large again about the corner they keep to.
+TEST(DesktopWindow, SubtitlesRepeatTheMissionTextAndTheHudScaleGrowsItsPieces) {
+    testsupport::TempDir save, config;
+    const auto file = config.path() / "settings.json";
+    testsupport::WriteFile(file, R"({"subtitles": true, "hudScale": 1.5})");
+    entry::WindowOptions o = LevelOptions(save, 2, 3);
+    o.settingsFile = file;
+    std::string subtitle;
+    o.afterFrame = [&](int, const desktop::FrameView& v) { subtitle = v.subtitle; };
+    EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game&, const Rgba&) {
+                  engine::GameObject* bar = engine::Engine::Current().Find("/HUD/Healthbar");
+                  ASSERT_NE(bar, nullptr);
+                  const engine::UiRect shown = engine::LayoutRect(*bar, {1280, 720});
+                  const engine::UiRect own = engine::SceneLayoutRect(*bar, {1280, 720});
+                  EXPECT_NEAR(shown.width, own.width * 1.5f, 0.5f);
+                  EXPECT_NEAR(shown.height, own.height * 1.5f, 0.5f);
+                  // Kept to the top-left corner: its left edge and its top move away from it by half again.
+                  EXPECT_NEAR(shown.x, own.x * 1.5f, 0.5f);
+                  EXPECT_NEAR(720 - (shown.y + shown.height), (720 - (own.y + own.height)) * 1.5f, 0.5f);
+              }),
+              0);
+    EXPECT_EQ(subtitle, "Mission 1: clear the outpost - eliminate 5 enemies");
 }
 
 void PushKey(SDL_Keycode key) {
@@ -1814,5 +1839,59 @@ TEST(DesktopWindow, ACutsceneShowsItsOwnViewWithTheHudOff) {
         if (c.cutscene) {
             EXPECT_TRUE(guardSeen) << "the picture is the cutscene camera's";
         }
+    }
+}
+
+// The menu's panels hide what lies behind them: the soldier standing in the menu and the menu's own
+// title do not show through chapter and level selection, the armory or the settings; and the frame
+// counter, switched on with F3, keeps off the Exit button.
+TEST(DesktopWindow, MenuPanelsHideTheMenuBehindThemAndTheFrameCounterKeepsOffExit) {
+    struct Case {
+        const char* what;
+        std::string clicks;
+        const char* panel;  // the object whose colour fills the screen behind its controls
+    } cases[] = {
+        {"chapters", "click //PlayButton\nframes 2\n", "ChapterSelection"},
+        {"levels", "click //PlayButton\nframes 2\nclick //Chapter1_Selection\nframes 2\n", "LevelSelection"},
+        {"armory", "click //weaponbutton\nframes 2\n", "WeaponSelection"},
+        {"settings", "click //SettingButton\nframes 2\n", "SettingsPanel"},
+        {"menu", "frames 2\n", nullptr},
+    };
+    for (const Case& c : cases) {
+        testsupport::TempDir save;
+        testsupport::WriteFile(save.path() / "setup.script", "start\nwait 4\nclick //Policyone_Close\n" + c.clicks);
+        entry::WindowOptions o;
+        o.game.dataDir = testsupport::DataDir();
+        o.game.saveDir = save.path();
+        o.game.adsSettings = "consent=1,fill=0";
+        o.scripts = {save.path() / "setup.script"};
+        o.settingsFile = save.path() / "settings.json";
+        o.frames = 6;
+        if (!c.panel) o.beforeFrame = [](int frame) {
+            if (frame == 1) PushKey(SDLK_F3);
+        };
+        EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game&, const Rgba& pic) {
+                      engine::Engine& e = engine::Engine::Current();
+                      if (!c.panel) {
+                          const engine::GameObject* exit = e.Find("Exit_Func", false);
+                          ASSERT_NE(exit, nullptr);
+                          const engine::UiRect r = engine::LayoutRect(*exit, {1280, 720});
+                          // The whole button in its colour but for its word in the middle.
+                          for (Vec2 p : {Vec2(r.x + 6, r.y + r.height - 6), Vec2(r.x + r.width - 6, r.y + r.height - 6),
+                                         Vec2(r.x + 6, r.y + 6), Vec2(r.x + r.width - 6, r.y + 6)})
+                              EXPECT_TRUE(Near(At(pic, p), Color{0x7A / 255.0f, 0x2E / 255.0f, 0x2E / 255.0f, 1}, 24)) << "the Exit button's corner at " << p.x << "," << p.y;
+                          return;
+                      }
+                      const engine::GameObject* panel = e.Find(c.panel, false);
+                      ASSERT_TRUE(panel && panel->activeInHierarchy()) << c.what;
+                      const Color fill = panel->GetComponent<engine::Image>()->color;
+                      // Where the menu's soldier stands and where the menu's title reads.
+                      for (Vec2 p : {Vec2(870, 280), Vec2(870, 160), Vec2(200, 610)}) {
+                          const engine::Button* b = engine::UiEvents::ButtonAt(p, {1280, 720});
+                          if (b) continue;  // a control of the panel itself
+                          EXPECT_TRUE(Near(At(pic, p), fill, 2)) << c.what << ": something shows through at " << p.x << "," << p.y;
+                      }
+                  }),
+                  0);
     }
 }

@@ -28,6 +28,23 @@ TEST(DesktopSettings, ValuesOutOfRangeAreBroughtInAndWrongKindsNamed) {
     EXPECT_EQ(errors[1], "onScreenControls: expected \"automatic\", \"always\" or \"never\"");
 }
 
+// The difficulty reads by name; anything else keeps normal and says what it takes.
+TEST(DesktopSettings, TheDifficultyReadsByItsName) {
+    struct Case {
+        const char* json;
+        int difficulty;
+        bool error;
+    };
+    const Case cases[] = {{R"({"difficulty": "easy"})", 0, false}, {R"({"difficulty": "hard"})", 2, false},
+                          {R"({})", 1, false}, {R"({"difficulty": "brutal"})", 1, true}, {R"({"difficulty": 2})", 1, true}};
+    for (const Case& c : cases) {
+        std::vector<std::string> errors;
+        EXPECT_EQ(Settings::Parse(c.json, &errors).difficulty, c.difficulty) << c.json;
+        EXPECT_EQ(errors.size(), c.error ? 1u : 0u) << c.json;
+        if (c.error && !errors.empty()) EXPECT_EQ(errors[0], "difficulty: expected \"easy\", \"normal\" or \"hard\"");
+    }
+}
+
 TEST(DesktopSettings, AFileThatIsNotJsonGivesTheDefaultsAndOneLine) {
     std::vector<std::string> errors;
     EXPECT_EQ(Settings::Parse("{ not json", &errors), Settings{});
@@ -59,6 +76,7 @@ TEST(DesktopSettings, SavedSettingsReadBackTheSame) {
     s.toggleCrouch = true;
     s.reducedFlashes = true;
     s.subtitles = true;
+    s.difficulty = 2;
     s.touchLayout.standard["FireButton"] = {{0, 1}, {200, -220}, {180, 180}, 0.5f};
     s.touchLayout.secondFire = true;
     const auto file = dir.path() / "new" / "folder" / "settings.json";

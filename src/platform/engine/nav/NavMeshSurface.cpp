@@ -19,22 +19,30 @@ bool BakesInto(const Collider& c) { return c.enabled() && !c.isTrigger && !c.isB
 }  // namespace
 
 uint64_t NavMeshSurface::GeometryFingerprint(const GameObject& root) {
-    // Asked every few frames for the level in play: the list keeps its room from one look to the next.
+    // Asked every few frames for the level in play. The physics world already lists the still
+    // colliders (a level's walls, floors and cover, not its soldiers' hit zones), so the look goes
+    // over those rather than over every object of the level; the list keeps its room.
     thread_local std::vector<Collider*> colliders;
     colliders.clear();
-    root.GetComponentsInChildren<Collider>(colliders, false);
-    uint64_t h = 1469598103934665603ull;
-    auto mix = [&h](float f) {
-        // Centimetres: a prop that settles by a hair does not count as moved.
-        const auto v = static_cast<int64_t>(std::lround(f * 100.0f));
-        for (int i = 0; i < 8; ++i) h = (h ^ ((static_cast<uint64_t>(v) >> (8 * i)) & 0xff)) * 1099511628211ull;
-    };
+    PhysicsWorld::Get().StillColliders(colliders);
+    // Each collider's own hash, summed: the world's list changes order as colliders come and go.
+    uint64_t sum = 0;
     for (Collider* c : colliders) {
         if (!BakesInto(*c)) continue;
+        bool under = false;
+        for (const GameObject* g = &c->gameObject(); g && !under; g = g->parent()) under = g == &root;
+        if (!under) continue;
+        uint64_t h = 1469598103934665603ull;
+        auto mix = [&h](float f) {
+            // Centimetres: a prop that settles by a hair does not count as moved.
+            const auto v = static_cast<int64_t>(std::lround(f * 100.0f));
+            for (int i = 0; i < 8; ++i) h = (h ^ ((static_cast<uint64_t>(v) >> (8 * i)) & 0xff)) * 1099511628211ull;
+        };
         const Bounds b = c->bounds();
         mix(b.center.x), mix(b.center.y), mix(b.center.z), mix(b.extents.x), mix(b.extents.y), mix(b.extents.z);
+        sum += h;
     }
-    return h;
+    return sum;
 }
 
 bool NavMeshSurface::RebakeIfMoved() {

@@ -339,6 +339,12 @@ void PhysicsWorld::SyncTransforms() {
     hierarchyDirty_ = false;
 }
 
+void PhysicsWorld::StillColliders(std::vector<Collider*>& out) {
+    EnsureSynced();
+    for (const Entry& e : entries_)
+        if (!e.trigger && !e.body) out.push_back(e.collider);
+}
+
 // ---- matrix -------------------------------------------------------------------------------------
 
 void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {

@@ -62,6 +62,9 @@ public:
     bool Overlap(const phys::WorldShape& shape, int layerMask, bool includeTriggers, bool firstOnly,
                  std::vector<Collider*>* out);
 
+    // Appends the enabled solid colliders that belong to no body (walls, floors, cover), as of now.
+    void StillColliders(std::vector<Collider*>& out);
+
     void SetLayerCollision(int a, int b, bool collide);
     bool LayersCollide(int a, int b) const;
     void SetPairIgnored(Collider& a, Collider& b, bool ignore);
