@@ -1077,8 +1077,8 @@ void PushMotion(Vec2 screenPoint) {
     SDL_PushEvent(&e);
 }
 
-// The touch-layout editor with the mouse: the fire button is dragged to the middle of the screen and
-// made larger by its corner; back in the level a finger on its new place fires and one on its old
+// The touch-layout editor: the fire button is dragged with the mouse to the middle of the screen and
+// made larger by its corner with a finger; back in the level a finger on its new place fires and one on its old
 // place does nothing; the place is kept in the settings file for this screen shape.
 TEST(DesktopWindow, AFireButtonDraggedAndResizedInTheEditorFiresFromItsNewPlaceOnly) {
     testsupport::TempDir save, config;
@@ -1102,10 +1102,10 @@ TEST(DesktopWindow, AFireButtonDraggedAndResizedInTheEditorFiresFromItsNewPlaceO
         if (frame == 10) {
             moved = fireRect();
             handle = desktop::Pages::ResizeHandle(moved, {1280, 720}).center();
-            mouse(SDL_MOUSEBUTTONDOWN, handle);
+            PushFinger(SDL_FINGERDOWN, handle);  // the corner is dragged with a finger
         }
-        if (frame == 11) PushMotion(handle + Vec2(30, 30));
-        if (frame == 12) mouse(SDL_MOUSEBUTTONUP, handle + Vec2(30, 30));
+        if (frame == 11) PushFinger(SDL_FINGERMOTION, handle + Vec2(30, 30));
+        if (frame == 12) PushFinger(SDL_FINGERUP, handle + Vec2(30, 30));
         if (frame == 14) {
             resized = fireRect();
             const Vec2 done = desktop::Pages::TouchEditorLayout({1280, 720}).done.center();

@@ -86,3 +86,24 @@ TEST_F(CameraFixture, MainCameraIsTheFirstLiveOneTaggedMainCamera) {
     engine.Find("/Hidden")->SetActive(true);
     EXPECT_EQ(Camera::main()->gameObject().name(), "Hidden");
 }
+
+// The player's field of view widens every camera by the same proportion: the game's own 60 degrees
+// shows as the chosen angle, a zoomed 30 keeps its proportion to it, and projection follows the picture.
+TEST_F(CameraFixture, ThePlayersFieldOfViewWidensEveryCameraAlike) {
+    minis::Build(engine, R"({ "objects": [ { "name": "Cam", "tag": "MainCamera",
+      "components": [ { "type": "Camera", "fieldOfView": 60, "aspect": 1 } ] } ] })");
+    Camera* cam = Camera::main();
+    ASSERT_NE(cam, nullptr);
+    EXPECT_NEAR(cam->shownFieldOfView(), 60, 1e-3) << "none chosen: as the scene says";
+    const Vec3 edgeAt60{std::tan(glm::radians(30.0f)) * 10, 0, 10};
+    ExpectNear(cam->WorldToViewportPoint(edgeAt60), {1, 0.5f, 10}, "the edge of a 60-degree view");
+    Screen::SetFieldOfView(90);
+    EXPECT_NEAR(cam->shownFieldOfView(), 90, 1e-3);
+    ExpectNear(cam->WorldToViewportPoint({10, 0, 10}), {1, 0.5f, 10}, "the edge of the widened view");
+    cam->fieldOfView = 30;  // a sight zoomed to half the angle's tangent ratio keeps it
+    const float want = glm::degrees(2 * std::atan(std::tan(glm::radians(15.0f)) * std::tan(glm::radians(45.0f)) /
+                                                  std::tan(glm::radians(30.0f))));
+    EXPECT_NEAR(cam->shownFieldOfView(), want, 1e-3);
+    Screen::Reset();
+    EXPECT_NEAR(cam->shownFieldOfView(), 30, 1e-3) << "a reset screen shows the scene's angle";
+}
