@@ -112,7 +112,14 @@ const cases = {
     const page = await context.newPage();
     await page.goto(site + '?ads=consent=1,fill=0');
     await waitScene(page, 'MainMenu');
+    // The canvas fills the page at the device's pixel density.
+    const canvas = await page.evaluate(() => [Module.canvas.width, Module.canvas.height, innerWidth, innerHeight]);
+    if (canvas[0] !== phone.width * 2 || canvas[1] !== phone.height * 2) {
+      throw new Error('the canvas is ' + canvas[0] + 'x' + canvas[1] + ' for a page of ' + canvas[2] + 'x' + canvas[3] + ' at 2 pixels a point');
+    }
     if ((await active(page, '//Policyone_Close')) === 1) await tap(page, '//Policyone_Close');
+    // The first touch asked for the whole screen, as a phone game plays.
+    await waitFor('full screen', () => page.evaluate(() => document.fullscreenElement !== null), 5);
     await waitFor('the play button', async () => (await active(page, '//PlayButton')) === 1);
     if (process.env.MS_WEB_SHOTS) {
       await page.waitForTimeout(1000);
@@ -164,6 +171,23 @@ const cases = {
     }
     const moved = Math.hypot(walked[0] - before[0], walked[2] - before[2]);
     if (!(moved > 0.3)) throw new Error('the stick did not walk the player (moved ' + moved.toFixed(2) + ')');
+    await context.close();
+  },
+
+  async 'the keyboard still walks, as on a laptop'(browser, site) {
+    const context = await browser.newContext({ viewport: { width: 1024, height: 576 }, deviceScaleFactor: 1 });
+    await routeScripts(context);
+    const page = await context.newPage();
+    // In a level, W walks forward.
+    await page.goto(site + '?ads=consent=1,fill=0&script=tests/fight.script');
+    await waitFor('the script set-up', async () => (await text(page, '/HUD/Enemies')) === '0/5');
+    const before = await position(page, '//Player');
+    await page.keyboard.down('w');
+    await page.waitForTimeout(700);
+    await page.keyboard.up('w');
+    const after = await position(page, '//Player');
+    const moved = Math.hypot(after[0] - before[0], after[2] - before[2]);
+    if (!(moved > 0.3)) throw new Error('W did not walk the player (moved ' + moved.toFixed(2) + ')');
     await context.close();
   },
 
