@@ -265,6 +265,12 @@ private:
             if (!place) return false;
             out.rect = place->Rect(screen);
             out.opacity = place->opacity;
+            // The pause button sits among the HUD's pieces at the top: it grows with them about its
+            // corner, so the HUD scale keeps their arrangement.
+            if (g.name() == "PauseButton" && settings_.hudScale != 1) {
+                const engine::Vec2 at = place->anchor * screen, corner = at + (out.rect.min() - at) * settings_.hudScale;
+                out.rect = {corner.x, corner.y, out.rect.width * settings_.hudScale, out.rect.height * settings_.hudScale};
+            }
             return true;
         });
     }

@@ -1268,6 +1268,31 @@ TEST(DesktopWindow, WithReducedShakeAKickMovesThePictureLess) {
     EXPECT_LT(reduced * 2, full) << "and well under half: " << reduced << " of " << full << " pixels";
 }
 
+// Mission subtitles and the HUD scale: the level's mission text comes again as the subtitle, and the
+// HUD's pieces are drawn half as large again about the corner they keep to.
+TEST(DesktopWindow, SubtitlesRepeatTheMissionTextAndTheHudScaleGrowsItsPieces) {
+    testsupport::TempDir save, config;
+    const auto file = config.path() / "settings.json";
+    testsupport::WriteFile(file, R"({"subtitles": true, "hudScale": 1.5})");
+    entry::WindowOptions o = LevelOptions(save, 2, 3);
+    o.settingsFile = file;
+    std::string subtitle;
+    o.afterFrame = [&](int, const desktop::FrameView& v) { subtitle = v.subtitle; };
+    EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game&, const Rgba&) {
+                  engine::GameObject* bar = engine::Engine::Current().Find("/HUD/Healthbar");
+                  ASSERT_NE(bar, nullptr);
+                  const engine::UiRect shown = engine::LayoutRect(*bar, {1280, 720});
+                  const engine::UiRect own = engine::SceneLayoutRect(*bar, {1280, 720});
+                  EXPECT_NEAR(shown.width, own.width * 1.5f, 0.5f);
+                  EXPECT_NEAR(shown.height, own.height * 1.5f, 0.5f);
+                  // Kept to the top-left corner: its left edge and its top move away from it by half again.
+                  EXPECT_NEAR(shown.x, own.x * 1.5f, 0.5f);
+                  EXPECT_NEAR(720 - (shown.y + shown.height), (720 - (own.y + own.height)) * 1.5f, 0.5f);
+              }),
+              0);
+    EXPECT_EQ(subtitle, "Mission 1: clear the outpost - eliminate 5 enemies");
+}
+
 void PushKey(SDL_Keycode key) {
     Push(SDL_KEYDOWN, 0, 0, key);
     Push(SDL_KEYUP, 0, 0, key);
