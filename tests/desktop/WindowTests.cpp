@@ -1136,6 +1136,15 @@ TEST(DesktopWindow, AFireButtonDraggedAndResizedInTheEditorFiresFromItsNewPlaceO
     ASSERT_TRUE(written["touchLayout"]["16:9"].contains("FireButton"));
     EXPECT_EQ(written["touchLayout"]["16:9"]["FireButton"]["anchor"], nlohmann::json::array({0, 0}));
     EXPECT_TRUE(written["touchLayout"]["wide"].empty()) << "the phone-wide layout is its own";
+    // The next start plays with the button where the player left it.
+    testsupport::TempDir again;
+    entry::WindowOptions next = LevelOptions(again, 6, 3);
+    next.settingsFile = file;
+    EXPECT_EQ(entry::PlayInWindow(next, [&](app::Game&, const Rgba&) {
+                  EXPECT_NEAR(fireRect().center().x, to.x, 1);
+                  EXPECT_NEAR(fireRect().width, resized.width, 1);
+              }),
+              0);
 }
 
 // Sound captions: the first level's soldiers stand ahead of a player who is turned to face along
