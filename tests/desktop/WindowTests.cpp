@@ -50,6 +50,11 @@ struct Pixel {
     int r, g, b;
 };
 
+// A rectangle on screen in bottom-left pixels.
+struct UiRectBox {
+    float x, y, w, h;
+};
+
 // A pixel at a bottom-left screen point, as the engine counts screen space.
 Pixel At(const Rgba& pic, Vec2 p) {
     const int x = std::clamp(static_cast<int>(p.x), 0, pic.width - 1);
@@ -1972,4 +1977,60 @@ TEST(DesktopWindow, ACutsceneHidesTheHudAndThePlayersHands) {
             if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60) ++changed;
         }
     EXPECT_GT(changed * 100 / all, 20) << "the hands and gun are drawn only once the cutscene lets go";
+}
+
+// A text too long for its box wraps between words, and a centred one has each of its lines centred
+// under the other, not flush left in a centred block; a right-aligned one has them flush right.
+TEST(DesktopWindow, AWrappedTextKeepsItsLinesWhereItsAlignmentSays) {
+    struct Case {
+        engine::TextAnchor alignment;
+        int column;  // 1 centred, 2 right
+    } cases[] = {{engine::TextAnchor::MiddleCenter, 1}, {engine::TextAnchor::MiddleRight, 2}};
+    for (const Case& c : cases) {
+        testsupport::TempDir save;
+        entry::WindowOptions o = FixtureOptions(save);
+        const UiRectBox box{440, 300, 400, 160};  // left, bottom, width, height on the 1280 x 720 screen
+        o.beforeFrame = [&](int frame) {
+            if (frame != 0) return;
+            engine::Engine& e = engine::Engine::Current();
+            engine::GameObject& g = e.CreateObject("Wrapped", e.Find("/HUD"));
+            auto& rt = g.AddComponent<engine::RectTransform>();
+            rt.anchorMin = rt.anchorMax = rt.pivot = {0, 0};
+            rt.anchoredPosition = {box.x, box.y};
+            rt.sizeDelta = {box.w, box.h};
+            g.AddComponent<engine::Image>().color = {0, 0, 0, 1};
+            auto& t = g.AddComponent<engine::Text>();
+            t.text = "Hold the line at the gate until the last of the trucks is gone";
+            t.fontSize = 30;
+            t.color = {1, 1, 1, 1};
+            t.alignment = c.alignment;
+        };
+        Rgba pic = LastPicture(o);
+        ASSERT_GT(pic.width, 0);
+        // Each line's left and right ends, from the white of its letters on the black box.
+        // Rows of letters a few blank rows apart (an i's dot over its stem) are one line.
+        std::vector<std::pair<int, int>> lines;
+        int blank = 100;
+        for (int y = static_cast<int>(box.y + box.h) - 1; y >= static_cast<int>(box.y); --y) {
+            int lo = 100000, hi = -1;
+            for (int x = static_cast<int>(box.x); x < static_cast<int>(box.x + box.w); ++x)
+                if (At(pic, {static_cast<float>(x), static_cast<float>(y)}).r > 150) lo = std::min(lo, x), hi = std::max(hi, x);
+            if (hi < 0) {
+                ++blank;
+                continue;
+            }
+            if (blank > 5) lines.push_back({lo, hi});
+            lines.back() = {std::min(lines.back().first, lo), std::max(lines.back().second, hi)};
+            blank = 0;
+        }
+        ASSERT_GE(lines.size(), 2u) << "the text wraps";
+        const auto [firstLo, firstHi] = lines.front();
+        const auto [lastLo, lastHi] = lines.back();
+        ASSERT_GT(std::abs((firstHi - firstLo) - (lastHi - lastLo)), 30) << "lines of different lengths show the alignment";
+        for (const auto& [lo, hi] : lines) {
+            // A line keeps the space it broke at: it may stand off by half a space, or a space.
+            if (c.column == 1) EXPECT_NEAR((lo + hi) / 2.0, box.x + box.w / 2, 8) << "a centred line: " << lo << ".." << hi;
+            else EXPECT_NEAR(hi, box.x + box.w, 14) << "a line flush right: " << lo << ".." << hi;
+        }
+    }
 }
