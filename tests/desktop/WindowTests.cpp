@@ -687,6 +687,38 @@ TEST(DesktopWindow, KeysWalkThePlayerAndTheCapturedMouseTurnsTheView) {
     EXPECT_GT(turn, 0.05f) << "the view turned right";
 }
 
+// A finger on the bare view of a level drags it round, as a phone's player looks: a drag to the left
+// turns the view left; the same drag begun on the jump button only jumps.
+TEST(DesktopWindow, AFingerDraggedOverTheViewTurnsItAndOneOnAButtonDoesNot) {
+    auto turned = [](bool onButton) {
+        testsupport::TempDir save;
+        entry::WindowOptions o = LevelOptions(save, 6, 40);
+        Vec3 startLook{}, endLook{};
+        Vec2 from{800, 470};
+        o.beforeFrame = [&](int frame) {
+            engine::Camera* cam = engine::Camera::main();
+            ASSERT_NE(cam, nullptr);
+            if (frame == 2 && onButton) {
+                const engine::GameObject* jump = engine::Engine::Current().Find("JumpButton", false);
+                ASSERT_NE(jump, nullptr);
+                from = engine::LayoutRect(*jump, {1280, 720}).center();
+            }
+            if (frame == 2) {
+                startLook = cam->transform().forward();
+                PushFinger(SDL_FINGERDOWN, from);
+            }
+            if (frame > 2 && frame <= 22) PushFinger(SDL_FINGERMOTION, from - Vec2(15.0f * static_cast<float>(frame - 2), 0));
+            if (frame == 23) PushFinger(SDL_FINGERUP, from - Vec2(300, 0));
+            if (frame == 39) endLook = cam->transform().forward();
+        };
+        EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game&, const Rgba&) {}), 0);
+        // Positive: clockwise seen from above, a turn to the right.
+        return startLook.z * endLook.x - startLook.x * endLook.z;
+    };
+    EXPECT_LT(turned(false), -0.1f) << "the view turned left";
+    EXPECT_NEAR(turned(true), 0, 1e-3) << "a drag from the jump button is no look";
+}
+
 TEST(DesktopWindow, TheRunEndsCleanlyWhenTheWindowClosesOrTheMenusExitIsConfirmed) {
     {
         testsupport::TempDir save;
