@@ -745,6 +745,11 @@ bool Frontend::Step(double dt, int frame) {
     if (pages_.TakeKeymapChanged()) SaveKeymap();
     sound_.Update();
     renderer_.SetCapturing(fixedFrames && !options_.capture.empty() && frame + 1 >= options_.frames);
+    {
+        engine::Color colour, rim;
+        const bool styled = WorldMarkerStyle(settings_, colour, rim);
+        renderer_.SetWorldMarkers(styled ? EnemyWorldMarkers() : std::vector<const engine::MeshRenderer*>{}, colour, rim);
+    }
     renderer_.PrepareScene(width_, height_);
     if (drawn_) SDL_GL_SwapWindow(window_);
     drawn_ = false;
