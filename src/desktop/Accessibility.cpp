@@ -151,6 +151,7 @@ void Captions::Update(double realSeconds, bool on) {
         else if (c.rfind("clip:step_", 0) == 0 && !near(p.position, 1.5f) && near(p.position, 15)) Say("Footsteps, " + way(p.position));
         else if (c == "clip:health_warning") Say("Low health");
         else if ((c == "clip:kit_explosion") && near(p.position, 25)) Say("Grenade blast, " + way(p.position));
+        else if (c == "clip:grenade_land" && near(p.position, 15)) Say("Grenade, " + way(p.position));
         else if (c == "clip:bomb_beep") {
             Say("Bomb beeping, " + way(p.position));
             if (p.loop) beeping_[p.voice] = p.position;

@@ -30,8 +30,8 @@ bool WorldMarkerStyle(const Settings& settings, engine::Color& colour, engine::C
 bool AccessibilityStyle(const engine::GameObject& object, const Settings& settings, Renderer::ElementStyle& out);
 
 // Short texts for the sounds a player must not miss: enemy fire, footsteps near, the bomb's beep, low
-// health, a grenade going off near; each with the way it came from ("left", "behind"), read from the
-// audio journal as the sounds are played.
+// health, a grenade landing or going off near; each with the way it came from ("left", "behind"),
+// read from the audio journal as the sounds are played.
 class Captions {
 public:
     // Only sounds played from now on are told.
