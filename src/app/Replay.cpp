@@ -138,7 +138,7 @@ uint64_t DataHash(const fs::path& dataDir) {
         std::ostringstream bytes;
         bytes << in.rdbuf();
         const std::string b = bytes.str();
-        h = FnvValue(h, b.size());
+        h = FnvValue(h, static_cast<uint64_t>(b.size()));  // the same on 32-bit WebAssembly
         h = Fnv(h, b.data(), b.size());
     }
     return h;

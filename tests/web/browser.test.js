@@ -117,7 +117,10 @@ const cases = {
     if (canvas[0] !== phone.width * 2 || canvas[1] !== phone.height * 2) {
       throw new Error('the canvas is ' + canvas[0] + 'x' + canvas[1] + ' for a page of ' + canvas[2] + 'x' + canvas[3] + ' at 2 pixels a point');
     }
-    if ((await active(page, '//Policyone_Close')) === 1) await tap(page, '//Policyone_Close');
+    if ((await active(page, '//Policyone_Close')) === 1) {
+      await tap(page, '//Policyone_Close');
+      await waitFor('the policy panel closed', async () => (await active(page, '//Policyone_Close')) === 0, 10);
+    }
     // The first touch asked for the whole screen, as a phone game plays.
     await waitFor('full screen', () => page.evaluate(() => document.fullscreenElement !== null), 5);
     await waitFor('the play button', async () => (await active(page, '//PlayButton')) === 1);
@@ -174,10 +177,22 @@ const cases = {
     await context.close();
   },
 
-  async 'the keyboard still walks, as on a laptop'(browser, site) {
+  async 'mouse and keyboard still work, as on a laptop'(browser, site) {
     const context = await browser.newContext({ viewport: { width: 1024, height: 576 }, deviceScaleFactor: 1 });
     await routeScripts(context);
     const page = await context.newPage();
+    const click = async (p) => {
+      const r = await rect(page, p);
+      await page.mouse.click(r.cx, r.cy);
+    };
+    await page.goto(site + '?ads=consent=1,fill=0');
+    await waitScene(page, 'MainMenu');
+    if ((await active(page, '//Policyone_Close')) === 1) {
+      await click('//Policyone_Close');
+      await waitFor('the policy panel closed', async () => (await active(page, '//Policyone_Close')) === 0, 10);
+    }
+    await click('//PlayButton');
+    await waitFor('the chapters', async () => (await active(page, '//Chapter1_Selection')) === 1, 10);
     // In a level, W walks forward.
     await page.goto(site + '?ads=consent=1,fill=0&script=tests/fight.script');
     await waitFor('the script set-up', async () => (await text(page, '/HUD/Enemies')) === '0/5');
@@ -240,6 +255,22 @@ const cases = {
     await waitScene(page, 'MainMenu');
     const after = await stored(page, 'TotalReward');
     if (after !== reward) throw new Error('after the reload TotalReward is ' + after + ', was ' + reward);
+    await context.close();
+  },
+
+  async 'a browser without WebGL is told what to do'(browser, site) {
+    const context = await browser.newContext({ viewport: phone, deviceScaleFactor: 1 });
+    await context.addInitScript(() => {
+      const original = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        return /webgl/.test(kind) ? null : original.call(this, kind, ...rest);
+      };
+    });
+    const page = await context.newPage();
+    await page.goto(site);
+    await page.waitForURL(/nowebgl\.html$/, { timeout: 10000 });
+    const body = await page.textContent('body');
+    if (!/WebGL/.test(body) || !/hardware acceleration/.test(body)) throw new Error('the page does not say what to do');
     await context.close();
   },
 
