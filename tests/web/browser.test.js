@@ -1,8 +1,9 @@
 #!/usr/bin/env node
 // The browser build played in headless Chromium on a phone-sized landscape page with touch, as a
 // player on a phone would: taps through the menus into level 1, a fight with the on-screen stick and
-// fire button held by two fingers at once, looking round by dragging a finger, the win panel, a reload that keeps the progress, the game
-// offline after the first visit, and the level's picture against the native ES 2.0 window's.
+// fire button held by two fingers at once, looking round by dragging a finger, the win panel, a reload
+// that keeps the progress, the game offline after the first visit, and the level's picture against the
+// native ES 2.0 window's.
 //
 //   node tests/web/browser.test.js SITE_DIR NATIVE_BINARY [CASE ...]
 // Chromium comes from PATH (or MS_CHROMIUM); playwright-core from NODE_PATH. Exit 0 when all pass.
