@@ -1,7 +1,6 @@
 #include "world/CutsceneView.h"
 
 #include <algorithm>
-#include <map>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -11,38 +10,12 @@
 namespace game {
 
 namespace {
-// The cutscenes holding the HUD back now: two may overlap, and the HUD comes back with the last.
-std::vector<const CutsceneView*>& Holders() {
-    static std::vector<const CutsceneView*> holders;
-    return holders;
-}
+// The cutscenes holding the HUD back now: two may overlap, and the HUD comes back with the last. The
+// list is the engine's, and ends with it.
+std::vector<CutsceneView*>& Holders() { return engine::Engine::Current().Live<CutsceneView>(); }
 
-// The shapes of a view model that a cutscene switched off, to switch back on when the last cutscene
-// holding it ends (only those: one the game had off stays off).
-std::map<const engine::GameObject*, std::vector<engine::Ref<engine::MeshRenderer>>>& HiddenHands() {
-    static std::map<const engine::GameObject*, std::vector<engine::Ref<engine::MeshRenderer>>> hidden;
-    return hidden;
-}
-
-void ShowHands(engine::GameObject& hands, bool show) {
-    auto& hidden = HiddenHands();
-    const auto at = hidden.find(&hands);
-    if (show) {
-        if (at == hidden.end()) return;
-        for (const auto& shape : at->second)
-            if (engine::MeshRenderer* r = shape.get()) r->SetEnabled(true);
-        hidden.erase(at);
-        return;
-    }
-    if (at != hidden.end()) return;
-    std::vector<engine::MeshRenderer*> shapes;
-    hands.GetComponentsInChildren<engine::MeshRenderer>(shapes, true);
-    auto& off = hidden[&hands];
-    for (engine::MeshRenderer* r : shapes)
-        if (r->enabled()) {
-            r->SetEnabled(false);
-            off.emplace_back(r);
-        }
+bool Lists(const CutsceneView& v, const engine::GameObject* hands) {
+    return std::any_of(v.Hands.begin(), v.Hands.end(), [&](const auto& h) { return h.get() == hands; });
 }
 }  // namespace
 
@@ -63,10 +36,33 @@ void CutsceneView::Hold(bool hold) {
     for (const auto& hand : Hands) {
         engine::GameObject* hands = hand.get();
         if (!hands) continue;
-        const bool held = std::any_of(holders.begin(), holders.end(), [&](const CutsceneView* v) {
-            return std::any_of(v->Hands.begin(), v->Hands.end(), [&](const auto& h) { return h.get() == hands; });
-        });
-        ShowHands(*hands, !held);
+        // The view that switched the shapes off keeps the list, to switch back on only those (one the
+        // game had off stays off); a cutscene that ends while another still holds hands it over.
+        CutsceneView* keeper = nullptr;
+        for (CutsceneView* v : holders)
+            if (v != this && v->hiddenHands_.contains(hands)) keeper = v;
+        auto mine = hiddenHands_.find(hands);
+        if (hold) {
+            if (keeper || mine != hiddenHands_.end()) continue;
+            std::vector<engine::MeshRenderer*> shapes;
+            hands->GetComponentsInChildren<engine::MeshRenderer>(shapes, true);
+            auto& off = hiddenHands_[hands];
+            for (engine::MeshRenderer* r : shapes)
+                if (r->enabled()) {
+                    r->SetEnabled(false);
+                    off.emplace_back(r);
+                }
+            continue;
+        }
+        if (mine == hiddenHands_.end()) continue;
+        CutsceneView* heir = nullptr;
+        for (CutsceneView* v : holders)
+            if (Lists(*v, hands)) heir = v;
+        if (heir) heir->hiddenHands_[hands] = std::move(mine->second);
+        else
+            for (const auto& shape : mine->second)
+                if (engine::MeshRenderer* r = shape.get()) r->SetEnabled(true);
+        hiddenHands_.erase(mine);
     }
 }
 

@@ -5,6 +5,7 @@
 // that many seconds of game time, for a long opening the player already plays through. The player's
 // first-person hands and gun (Hands) are held back with the HUD: they would float in the cutscene
 // camera's view, where the player is not.
+#include <map>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -14,6 +15,7 @@
 namespace engine {
 class Canvas;
 class GameObject;
+class MeshRenderer;
 }
 
 namespace game {
@@ -33,6 +35,8 @@ private:
     void Hold(bool hold);
     float elapsed_ = 0;
     bool holding_ = false;
+    // The shapes this view switched off, by the view model they belong to.
+    std::map<const engine::GameObject*, std::vector<engine::Ref<engine::MeshRenderer>>> hiddenHands_;
 };
 
 void RegisterCutsceneView(engine::Registry& r);
