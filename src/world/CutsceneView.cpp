@@ -68,13 +68,17 @@ void CutsceneView::Hold(bool hold) {
 
 void CutsceneView::OnEnable() {
     elapsed_ = 0;
+    if (auto* own = gameObject().GetComponent<engine::Canvas>()) own->SetEnabled(true);
     Hold(true);
 }
 
 void CutsceneView::Update() {
     if (!holding_ || hudSeconds <= 0) return;
     elapsed_ += static_cast<float>(engine::Time::deltaTime());
-    if (elapsed_ >= hudSeconds) Hold(false);
+    if (elapsed_ < hudSeconds) return;
+    // The player plays on: the letterbox goes with the HUD's return, not over it.
+    Hold(false);
+    if (auto* own = gameObject().GetComponent<engine::Canvas>()) own->SetEnabled(false);
 }
 
 void CutsceneView::OnDisable() { Hold(false); }

@@ -2,7 +2,8 @@
 // A cutscene takes the screen: while its object shows, the gameplay HUD is not drawn (and takes no
 // clicks), so the letterbox, its caption and the cutscene's own camera (a child of the cutscene with a
 // camera drawn above the player's) are all the player sees. hudSeconds > 0 gives the HUD back after
-// that many seconds of game time, for a long opening the player already plays through. The player's
+// that many seconds of game time, for a long opening the player already plays through; its letterbox
+// (the canvas on the cutscene's own object) goes then too. The player's
 // first-person hands and gun (Hands) are held back with the HUD: they would float in the cutscene
 // camera's view, where the player is not.
 #include <map>

@@ -1870,6 +1870,8 @@ TEST(DesktopWindow, ACutsceneShowsItsOwnViewWithTheHudOff) {
                               "set /GameController#GameController DeadNumber 4\nframes 1\nenter //SecurityRoomDoor\nwait 2\n", true},
         {"level 1's opening", "store set Level 0\nstart\nwait 4\nclick //Policyone_Close\nload GamePlay\nwait 2\n", false},
         {"level 1 after its opening", "store set Level 0\nstart\nwait 4\nclick //Policyone_Close\nload GamePlay\nwait 6\n", false},
+        // Level 3's long opening gives the HUD back after a few seconds, and its letterbox goes with it.
+        {"level 3 played on under its opening", "store set Level 2\nstart\nwait 4\nclick //Policyone_Close\nload GamePlay\nwait 9\n", false},
     };
     for (const Case& c : cases) {
         testsupport::TempDir save;
@@ -1880,7 +1882,7 @@ TEST(DesktopWindow, ACutsceneShowsItsOwnViewWithTheHudOff) {
         o.game.adsSettings = "consent=1,fill=0";
         o.scripts = {save.path() / "setup.script"};
         o.frames = 3;
-        bool healthBarDrawn = false, guardSeen = false, inspected = false;
+        bool healthBarDrawn = false, guardSeen = false, inspected = false, topBarDrawn = false;
         EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game&, const Rgba& pic) {
                       inspected = true;
                       engine::Engine& e = engine::Engine::Current();
@@ -1888,6 +1890,7 @@ TEST(DesktopWindow, ACutsceneShowsItsOwnViewWithTheHudOff) {
                       ASSERT_NE(bar, nullptr);
                       const Pixel p = At(pic, engine::LayoutRect(*bar, {1280, 720}).center());
                       healthBarDrawn = Near(p, {0.82f, 0.23f, 0.23f, 1}, 30);
+                      topBarDrawn = Near(At(pic, {640, 715}), {0, 0, 0, 1}, 6);
                       if (!c.cutscene) return;
                       engine::GameObject* view = e.Find("TerminalView", false);
                       engine::GameObject* guard = e.Find("TypingPlayer", false);
@@ -1899,8 +1902,11 @@ TEST(DesktopWindow, ACutsceneShowsItsOwnViewWithTheHudOff) {
                   }),
                   0);
         ASSERT_TRUE(inspected) << c.what;
-        const bool hudExpected = std::string(c.what) == "level 1 after its opening";
+        const bool hudExpected = std::string(c.what) == "level 1 after its opening" || std::string(c.what) == "level 3 played on under its opening";
         EXPECT_EQ(healthBarDrawn, hudExpected) << c.what;
+        if (std::string(c.what) == "level 3 played on under its opening") {
+            EXPECT_FALSE(topBarDrawn) << "the letterbox has gone";
+        }
         if (c.cutscene) {
             EXPECT_TRUE(guardSeen) << "the picture is the cutscene camera's";
         }
