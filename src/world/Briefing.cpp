@@ -45,7 +45,7 @@ void RegisterBriefing(engine::Registry& r) {
         .Field("Text", &Briefing::Text, "the briefing's text on the panel")
         .Field("PauseText", &Briefing::PauseText, "the briefing on the pause panel, kept all level")
         .Field("PausePanel", &Briefing::PausePanel, "the pause panel: the briefing steps aside while it shows")
-        .Field("openings", &Briefing::openings, "opening cutscenes: the briefing waits while one shows")
+        .Field("openings", &Briefing::openings, "opening cutscenes and mission texts: the briefing waits while one shows, so it is never up twice")
         .Field("showSeconds", &Briefing::showSeconds, "seconds of play the briefing stays up");
 }
 
