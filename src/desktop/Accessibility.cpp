@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/media/AudioSource.h"
 #include "platform/engine/media/Camera.h"
+#include "platform/engine/media/MeshRenderer.h"
 #include "platform/engine/ui/Image.h"
+#include "platform/kit/NpcHealth.h"
 
 namespace desktop {
 
@@ -37,6 +40,24 @@ Palette PaletteFor(ColourBlind mode) {
 bool IsEnemyMarker(const engine::GameObject& g) {
     const auto* img = g.GetComponent<engine::Image>();
     return img && img->sprite.name == "sprite:enemy_marker";
+}
+
+std::vector<const engine::MeshRenderer*> EnemyWorldMarkers() {
+    std::vector<const engine::MeshRenderer*> out;
+    if (!engine::Engine::HasCurrent()) return out;
+    std::vector<kit::NpcHealth*> characters;
+    engine::Engine::Current().FindAll(characters);
+    for (const kit::NpcHealth* h : characters)
+        if (const engine::GameObject* arrow = h->gameObject().Find("Arrow"))
+            if (const auto* mesh = arrow->GetComponent<engine::MeshRenderer>()) out.push_back(mesh);
+    return out;
+}
+
+bool WorldMarkerStyle(const Settings& s, Color& colour, Color& rim) {
+    if (s.colourBlind == ColourBlind::Off) return false;
+    colour = PaletteFor(s.colourBlind).enemy;
+    rim = {0, 0, 0, 1};
+    return true;
 }
 
 namespace {
@@ -130,6 +151,7 @@ void Captions::Update(double realSeconds, bool on) {
         else if (c.rfind("clip:step_", 0) == 0 && !near(p.position, 1.5f) && near(p.position, 15)) Say("Footsteps, " + way(p.position));
         else if (c == "clip:health_warning") Say("Low health");
         else if ((c == "clip:kit_explosion") && near(p.position, 25)) Say("Grenade blast, " + way(p.position));
+        else if (c == "clip:grenade_land" && near(p.position, 15)) Say("Grenade, " + way(p.position));
         else if (c == "clip:bomb_beep") {
             Say("Bomb beeping, " + way(p.position));
             if (p.loop) beeping_[p.voice] = p.position;

@@ -15,17 +15,23 @@
 
 namespace engine {
 class GameObject;
+class MeshRenderer;
 }
 
 namespace desktop {
 
 bool IsEnemyMarker(const engine::GameObject& object);
+// The markers floating over the enemies in the world: the shape a character with health carries over
+// its head (its child "Arrow").
+std::vector<const engine::MeshRenderer*> EnemyWorldMarkers();
+// The colour a colour-blind mode draws those markers in, and their rim's; false with the mode off.
+bool WorldMarkerStyle(const Settings& settings, engine::Color& colour, engine::Color& rim);
 // How the settings draw one interface element; false when it is drawn as the scene says.
 bool AccessibilityStyle(const engine::GameObject& object, const Settings& settings, Renderer::ElementStyle& out);
 
 // Short texts for the sounds a player must not miss: enemy fire, footsteps near, the bomb's beep, low
-// health, a grenade going off near; each with the way it came from ("left", "behind"), read from the
-// audio journal as the sounds are played.
+// health, a grenade landing or going off near; each with the way it came from ("left", "behind"),
+// read from the audio journal as the sounds are played.
 class Captions {
 public:
     // Only sounds played from now on are told.

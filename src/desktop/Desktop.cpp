@@ -329,6 +329,7 @@ private:
     PadMenu padMenu_{input_.keymap().escape};
     std::set<std::string> touchNames_;
     std::map<std::string, engine::Ref<engine::Button>> pressed_;  // by pointer
+    std::map<std::string, engine::Vec2> lookFingers_;  // fingers dragging the view, at their last point
     engine::UiHidden hidden_;
     bool touchUsed_ = false;
     Device device_ = Device::Keys;
@@ -362,6 +363,7 @@ void Frontend::SetCapture(bool on) {
 void Frontend::LoseFocus() {
     input_.ReleaseAll();
     touch_.ReleaseAll();
+    lookFingers_.clear();
     SetCapture(false);
     // A level does not run on behind another window: it pauses through its own pause button.
     if (!ads_.blocking() && !pages_.open()) PauseForFocusLoss(input_.keymap().escape, screen(), hidden_);
@@ -384,7 +386,7 @@ void Frontend::ToggleFullscreen() {
 void Frontend::ApplySettings(bool save) {
     input_.SetMouseSettings(settings_.mouseSensitivity, settings_.invertY);
     input_.SetAimSensitivity(settings_.aimSensitivity);
-    input_.SetStickLook(settings_.lookAcceleration, 1);
+    input_.SetThumbLook(settings_.lookAcceleration, 1);
     engine::Screen::SetFieldOfView(settings_.fieldOfView);
     std::set<std::string> toggled;
     if (settings_.toggleAim) toggled.insert("Zoom");
@@ -433,7 +435,7 @@ void Frontend::Aim(double dt) {
     }
     if (!zoomed) pullLeft_ = 0;
     wasZoomed_ = zoomed;
-    input_.SetStickLook(settings_.lookAcceleration, slowdown);
+    input_.SetThumbLook(settings_.lookAcceleration, slowdown);
 }
 
 void Frontend::PullToward(engine::Camera& cam, float strength) {
@@ -534,8 +536,10 @@ void Frontend::PointerDown(const std::string& pointer, engine::Vec2 p) {
         pressed_[pointer] = b;
         return;
     }
-    // A mouse click on the bare world of a level grabs the mouse for looking around.
+    // A mouse click on the bare world of a level grabs the mouse for looking around; a finger there
+    // drags the view round until it lifts.
     if (pointer == "mouse" && CaptureAllowed()) SetCapture(true);
+    else if (pointer != "mouse" && CaptureAllowed()) lookFingers_[pointer] = p;
 }
 
 void Frontend::PointerUp(const std::string& pointer, engine::Vec2 p) {
@@ -643,10 +647,17 @@ void Frontend::HandleEvent(const SDL_Event& e) {
             PointerDown(FingerName(e.tfinger.fingerId), FingerPoint(e.tfinger.x, e.tfinger.y));
             break;
         case SDL_FINGERMOTION:
+            if (auto look = lookFingers_.find(FingerName(e.tfinger.fingerId)); look != lookFingers_.end()) {
+                // Screen pixels, y down the screen as the mouse's.
+                const engine::Vec2 at = FingerPoint(e.tfinger.x, e.tfinger.y), moved = at - look->second;
+                look->second = at;
+                if (CaptureAllowed()) input_.TouchLook(moved.x, -moved.y, static_cast<float>(height_));
+            }
             pages_.PointerMove(FingerPoint(e.tfinger.x, e.tfinger.y), screen());
             touch_.Move(FingerName(e.tfinger.fingerId), FingerPoint(e.tfinger.x, e.tfinger.y), screen());
             break;
         case SDL_FINGERUP:
+            lookFingers_.erase(FingerName(e.tfinger.fingerId));
             touch_.Up(FingerName(e.tfinger.fingerId));
             pages_.PointerUp();
             PointerUp(FingerName(e.tfinger.fingerId), FingerPoint(e.tfinger.x, e.tfinger.y));
@@ -719,7 +730,7 @@ bool Frontend::Step(double dt, int frame) {
     dt = fixedFrames ? 1.0 / 60.0 : std::clamp(dt, 0.0, 0.25);
 
     Aim(dt);
-    input_.BeforeFrame();
+    input_.BeforeFrame(dt);
     game_.Frame(dt);
     ads_.Update(dt);
     captions_.Update(dt, settings_.captions);
@@ -735,6 +746,11 @@ bool Frontend::Step(double dt, int frame) {
     if (pages_.TakeKeymapChanged()) SaveKeymap();
     sound_.Update();
     renderer_.SetCapturing(fixedFrames && !options_.capture.empty() && frame + 1 >= options_.frames);
+    {
+        engine::Color colour, rim;
+        const bool styled = WorldMarkerStyle(settings_, colour, rim);
+        renderer_.SetWorldMarkers(styled ? EnemyWorldMarkers() : std::vector<const engine::MeshRenderer*>{}, colour, rim);
+    }
     renderer_.PrepareScene(width_, height_);
     if (drawn_) SDL_GL_SwapWindow(window_);
     drawn_ = false;

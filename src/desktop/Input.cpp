@@ -589,16 +589,38 @@ float InputRouter::StickLookValue(float v) const {
     return curved * lookSlowdown_;
 }
 
-void InputRouter::BeforeFrame() {
+void InputRouter::TouchLook(float dx, float dy, float screenHeight) {
+    if (screenHeight <= 0 || !std::isfinite(dx) || !std::isfinite(dy)) return;
+    touchX_ += dx / screenHeight;
+    touchY_ += dy / screenHeight;
+}
+
+float InputRouter::TouchLookValue(float share, double seconds) const {
+    // A drag the height of the screen turns as far as 400 pixels of mouse travel (a third of a turn
+    // at the game's own rates), at the player's sensitivity.
+    const float rate = 400 * turnRate();
+    float gain = 1;
+    if (lookAcceleration_ && seconds > 0) {
+        // Half the rate for a slow, careful drag, growing with the finger's speed up to twice the
+        // rate for a flick of three screen heights a second.
+        const float speed = std::fabs(share) / static_cast<float>(seconds);
+        gain = std::clamp(0.5f + 0.5f * speed, 0.5f, 2.0f);
+    }
+    return share * rate * gain * lookSlowdown_;
+}
+
+void InputRouter::BeforeFrame(double frameSeconds) {
     for (const auto& [action, v] : stickLook_) touch::TouchInput::SetAxis(action, StickLookValue(v));
-    if (mouseAxesDirty_ || mouseDx_ != 0 || mouseDy_ != 0 || wheel_ != 0 || pullX_ != 0 || pullY_ != 0) {
-        const float dy = map_.invertMouseY != invertY_ ? mouseDy_ : -mouseDy_;
-        touch::TouchInput::SetAxis(map_.mouseX, mouseDx_ * turnRate() + pullX_);
-        touch::TouchInput::SetAxis(map_.mouseY, dy * turnRate() + pullY_);
+    const bool moved = mouseDx_ != 0 || mouseDy_ != 0 || wheel_ != 0 || pullX_ != 0 || pullY_ != 0 || touchX_ != 0 || touchY_ != 0;
+    if (mouseAxesDirty_ || moved) {
+        const bool invert = map_.invertMouseY != invertY_;
+        const float dy = invert ? mouseDy_ : -mouseDy_, touchDy = invert ? touchY_ : -touchY_;
+        touch::TouchInput::SetAxis(map_.mouseX, mouseDx_ * turnRate() + TouchLookValue(touchX_, frameSeconds) + pullX_);
+        touch::TouchInput::SetAxis(map_.mouseY, dy * turnRate() + TouchLookValue(touchDy, frameSeconds) + pullY_);
         touch::TouchInput::SetAxis(map_.wheel, wheel_ * 0.1f);
-        // Written this frame, cleared the next, so a still mouse reads 0.
-        mouseAxesDirty_ = mouseDx_ != 0 || mouseDy_ != 0 || wheel_ != 0 || pullX_ != 0 || pullY_ != 0;
-        mouseDx_ = mouseDy_ = wheel_ = pullX_ = pullY_ = 0;
+        // Written this frame, cleared the next, so a still mouse or finger reads 0.
+        mouseAxesDirty_ = moved;
+        mouseDx_ = mouseDy_ = wheel_ = pullX_ = pullY_ = touchX_ = touchY_ = 0;
     }
 }
 
@@ -614,7 +636,7 @@ void InputRouter::ReleaseAll() {
     touch::TouchInput::SetAxis(map_.dpadY, 0);
     for (const auto& [axis, bind] : map_.padAxes) touch::TouchInput::SetAxis(bind.action, 0);
     for (auto& [action, v] : stickLook_) v = 0;
-    mouseDx_ = mouseDy_ = wheel_ = pullX_ = pullY_ = 0;
+    mouseDx_ = mouseDy_ = wheel_ = pullX_ = pullY_ = touchX_ = touchY_ = 0;
     mouseAxesDirty_ = true;
 }
 

@@ -97,8 +97,13 @@ public:
     void Release(const std::string& action, const std::string& source);
     void ReleaseSource(const std::string& source);
 
-    // Before each frame: this frame's mouse and wheel axes; they fall back to 0 after the frame.
-    void BeforeFrame();
+    // A finger dragging the view of a level (not a control or a button): pixels of this motion, and
+    // the screen's height, so a drag of the same share of the screen turns as far on any screen.
+    void TouchLook(float dx, float dy, float screenHeight);
+
+    // Before each frame of frameSeconds: this frame's mouse, touch-look and wheel axes; they fall back
+    // to 0 after the frame.
+    void BeforeFrame(double frameSeconds = 1.0 / 60.0);
     // The player's settings over the key map's own turn rate and inversion.
     void SetMouseSettings(float sensitivityScale, bool invertY) {
         sensitivityScale_ = sensitivityScale;
@@ -110,10 +115,11 @@ public:
     // Aiming down the sights turns at its own rate (the player's aiming sensitivity).
     void SetAimSensitivity(float scale) { aimScale_ = scale; }
     void SetAiming(bool aiming) { aiming_ = aiming; }
-    // The controller's look stick: with acceleration the game turns by the square of the stick's
-    // push; without, the stick is written so that the turn follows the push in a straight line.
-    // slowdown scales it (aim assist over an enemy).
-    void SetStickLook(bool acceleration, float slowdown) {
+    // Look by thumb, on the controller's stick and by dragging on the screen. With acceleration the
+    // game turns by the square of the stick's push, and a quick drag turns further than a slow one
+    // over the same distance; without, the turn follows the push, or the finger, in a straight line.
+    // slowdown scales both (aim assist over an enemy); the mouse is never slowed.
+    void SetThumbLook(bool acceleration, float slowdown) {
         lookAcceleration_ = acceleration;
         lookSlowdown_ = slowdown;
     }
@@ -129,6 +135,8 @@ public:
     float turnRate() const { return map_.mouseSensitivity * (aiming_ ? aimScale_ : sensitivityScale_); }
     // What the game reads from a look stick pushed by v (-1..1).
     float StickLookValue(float v) const;
+    // Look units a drag of `share` of the screen's height within one frame of `seconds` turns by.
+    float TouchLookValue(float share, double seconds) const;
     // Focus lost: everything held is let go, so no key sticks down while the game is away.
     void ReleaseAll();
 
@@ -145,6 +153,7 @@ private:
     float sensitivityScale_ = 1, aimScale_ = 1;
     bool aiming_ = false, lookAcceleration_ = true;
     float lookSlowdown_ = 1, pullX_ = 0, pullY_ = 0;
+    float touchX_ = 0, touchY_ = 0;  // this frame's drags, in shares of the screen's height
     std::map<std::string, float> stickLook_;
     std::set<std::string> toggled_, latched_;  // look stick axis -> its push as the controller gives it
     bool invertY_ = false;

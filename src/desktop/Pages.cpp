@@ -111,7 +111,7 @@ const std::vector<SettingTab>& Tabs() {
              {"Aiming sensitivity", K::Slider, [](const Settings& s) { return LogT(s.aimSensitivity); },
               [](Settings& s, float t) { s.aimSensitivity = FromLogT(t); }, nullptr,
               [](const Settings& s) { return Times(s.aimSensitivity); }},
-             {"Stick look acceleration", K::Toggle, nullptr, nullptr, [](Settings& s) { s.lookAcceleration = !s.lookAcceleration; },
+             {"Look acceleration (stick, touch)", K::Toggle, nullptr, nullptr, [](Settings& s) { s.lookAcceleration = !s.lookAcceleration; },
               [](const Settings& s) { return OnOff(s.lookAcceleration); }},
              {"Aim assist (controller, touch)", K::Slider, [](const Settings& s) { return s.aimAssist; },
               [](Settings& s, float t) { s.aimAssist = std::round(t * 20) / 20; }, nullptr,

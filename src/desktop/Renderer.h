@@ -83,6 +83,14 @@ public:
     // How much of a hit's kick of the camera the picture shows: 1 all of it, less for reduced shake.
     void SetShake(float share) { shake_ = share; }
     void SetStyler(Styler styler) { styler_ = std::move(styler); }
+    // The markers floating over the enemies in the world, for a colour-blind mode: drawn in `colour`
+    // with a dark rim round them, so they stand out by shape as well as by colour. None: as the scene
+    // says. Set before PrepareScene.
+    void SetWorldMarkers(std::vector<const engine::MeshRenderer*> markers, engine::Color colour, engine::Color rim) {
+        markers_ = std::move(markers);
+        markerColour_ = colour;
+        markerRim_ = rim;
+    }
     // Subtrees of the scene's canvases left out of the picture (on-screen controls while hidden).
     void SetHidden(engine::UiHidden hidden) { hidden_ = std::move(hidden); }
 
@@ -283,6 +291,8 @@ private:
     std::function<std::string(const std::string&)> textFilter_;
     Styler styler_;
     float shake_ = 1;
+    std::vector<const engine::MeshRenderer*> markers_;
+    engine::Color markerColour_{1, 1, 1, 1}, markerRim_{0, 0, 0, 1};
 };
 
 }  // namespace desktop

@@ -527,6 +527,8 @@ void Renderer::GatherWorld(const glm::mat4& viewProj, const glm::vec3& eye, floa
             }
             tile = assets_.MaterialTile(mat);
         }
+        const bool marker = !markers_.empty() && std::find(markers_.begin(), markers_.end(), m) != markers_.end();
+        if (marker) c = {markerColour_.r, markerColour_.g, markerColour_.b, c.a};
         if (c.a <= 0.01f) continue;
         const glm::mat4 base = glm::translate(ModelOf(m->transform()), m->center);
         const float scale = std::fabs(m->transform().lossyScale());
@@ -605,6 +607,16 @@ void Renderer::GatherWorld(const glm::mat4& viewProj, const glm::vec3& eye, floa
         };
         const Vec3 world = s * scale / tile;  // texture repeats along each side
         constexpr float kPi = 3.14159265f;
+        if (marker && m->mesh == engine::MeshRenderer::Mesh::Box) {
+            // The rim: the same shape, larger and dark, a little further from the eye, so it shows
+            // only round the marker's edge; it throws no shadow, so the ground looks as it did.
+            const Vec3 at(base[3]), away = glm::length(at - eye) > 1e-3f ? glm::normalize(at - eye) : Vec3(0, 0, 1);
+            const glm::mat4 rim = glm::scale(glm::translate(glm::mat4(1), away * radius * 2.5f) * base, s * 1.45f);
+            const Color& k = markerRim_;
+            instances_.push_back({rim, &meshData_[kBox], depth + radius * 2.5f, WhiteTexture(), k.a < 0.99f,
+                                  {Byte(k.r), Byte(k.g), Byte(k.b), Byte(k.a)}, 1, {1, 1, 1}, {0, 0}, false});
+            ++stats_.meshes;
+        }
         switch (m->mesh) {
             case engine::MeshRenderer::Mesh::Box: draw(glm::scale(base, s), kBox, 1, world); break;
             case engine::MeshRenderer::Mesh::Sphere:

@@ -538,6 +538,19 @@ const std::map<std::string, Entry>& Recipes() {
                               return b;
                           },
                           0.6};
+        // A grenade strikes the ground: a dull knock of its weight, then the rattle of its casing as
+        // it rolls to a stop, quick enough to warn before the blast.
+        t["grenade_land"] = {[](Rng& rng) {
+                                 Buffer b(0.42);
+                                 b.Mix(Thump(rng, 150, 0.025), 0, 1.0);
+                                 b.Mix(Click(rng, 2300, 0.012, 0.9), 0.002, 0.6);
+                                 b.Mix(Thump(rng, 190, 0.015), 0.14, 0.45);
+                                 b.Mix(Click(rng, 2600, 0.008, 0.7), 0.141, 0.35);
+                                 b.Mix(Click(rng, 2900, 0.006, 0.5), 0.23, 0.2);
+                                 FadeOut(b, 0.05);
+                                 return b;
+                             },
+                             0.6};
         t["kit_explosion"] = {[](Rng& rng) { return Explosion(rng, 1.8, 1.0); }, 0.98};
         t["bomb_explosion"] = {[](Rng& rng) { return Explosion(rng, 3.0, 1.8); }, 0.98};
 

@@ -46,7 +46,14 @@ void LetsMap::Update() {
     }
     const engine::Vec3 p = cam->WorldToScreenPoint(transform().position() + PositionOffset);
     CanvasName->SetScreenPosition(engine::Vec2(p.x, p.y));
-    const kit::NpcHealth* health = gameObject().GetComponent<kit::NpcHealth>();
+    // The enemy's health is looked up again only once its object has changed (a component added
+    // or taken away), not every frame.
+    const std::uint64_t version = engine::Engine::Current().hierarchyVersion();
+    if (!health_ && version != healthLookedAt_) {
+        health_ = gameObject().GetComponent<kit::NpcHealth>();
+        healthLookedAt_ = version;
+    }
+    const kit::NpcHealth* health = health_.get();
     if (!health) Report("no NpcHealth on the same object; the marker shows whenever the spot is in view");
     const bool alive = !health || health->hitPoints != 0;
     engine::SetShown(ArrowPointer, alive && p.z > 0);

@@ -2,6 +2,7 @@
 // An enemy's marker on the HUD: a copy of the marker template under "MiniMapCanvas" that sits over
 // the enemy (at PositionOffset from its placement, above the head for example) while the enemy lives
 // and stands in front of the camera. It sits on the object that carries the enemy's NpcHealth.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,9 @@
 
 namespace engine {
 class RectTransform;
+}
+namespace kit {
+class NpcHealth;
 }
 
 namespace game {
@@ -32,6 +36,8 @@ private:
     void Report(const std::string& what);
 
     engine::Ref<engine::RectTransform> CanvasName;
+    engine::Ref<kit::NpcHealth> health_;
+    std::uint64_t healthLookedAt_ = ~std::uint64_t{0};
     std::vector<std::string> reported_;
 };
 

@@ -687,6 +687,38 @@ TEST(DesktopWindow, KeysWalkThePlayerAndTheCapturedMouseTurnsTheView) {
     EXPECT_GT(turn, 0.05f) << "the view turned right";
 }
 
+// A finger on the bare view of a level drags it round, as a phone's player looks: a drag to the left
+// turns the view left; the same drag begun on the jump button only jumps.
+TEST(DesktopWindow, AFingerDraggedOverTheViewTurnsItAndOneOnAButtonDoesNot) {
+    auto turned = [](bool onButton) {
+        testsupport::TempDir save;
+        entry::WindowOptions o = LevelOptions(save, 6, 40);
+        Vec3 startLook{}, endLook{};
+        Vec2 from{800, 470};
+        o.beforeFrame = [&](int frame) {
+            engine::Camera* cam = engine::Camera::main();
+            ASSERT_NE(cam, nullptr);
+            if (frame == 2 && onButton) {
+                const engine::GameObject* jump = engine::Engine::Current().Find("JumpButton", false);
+                ASSERT_NE(jump, nullptr);
+                from = engine::LayoutRect(*jump, {1280, 720}).center();
+            }
+            if (frame == 2) {
+                startLook = cam->transform().forward();
+                PushFinger(SDL_FINGERDOWN, from);
+            }
+            if (frame > 2 && frame <= 22) PushFinger(SDL_FINGERMOTION, from - Vec2(15.0f * static_cast<float>(frame - 2), 0));
+            if (frame == 23) PushFinger(SDL_FINGERUP, from - Vec2(300, 0));
+            if (frame == 39) endLook = cam->transform().forward();
+        };
+        EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game&, const Rgba&) {}), 0);
+        // Positive: clockwise seen from above, a turn to the right.
+        return startLook.z * endLook.x - startLook.x * endLook.z;
+    };
+    EXPECT_LT(turned(false), -0.1f) << "the view turned left";
+    EXPECT_NEAR(turned(true), 0, 1e-3) << "a drag from the jump button is no look";
+}
+
 TEST(DesktopWindow, TheRunEndsCleanlyWhenTheWindowClosesOrTheMenusExitIsConfirmed) {
     {
         testsupport::TempDir save;
@@ -1188,11 +1220,12 @@ TEST(DesktopWindow, ACaptionTellsOfEnemyFireFromTheLeft) {
     for (const char* wrong : {"Enemy fire, right", "Enemy fire, ahead", "Enemy fire, behind"}) EXPECT_FALSE(seen.count(wrong)) << wrong;
 }
 
-// A colour-blind mode changes the picture only where the enemy markers, the hit marker and the health
-// bar are drawn (with their outlines), and it does change the health bar's colour there.
+// A colour-blind mode changes the picture only where the enemy markers (on the HUD and over the
+// soldiers in the world), the hit marker and the health bar are drawn (with their outlines), and it
+// does change the health bar's and the world markers' colours there.
 TEST(DesktopWindow, AColourBlindModeRedrawsOnlyTheMarkersAndTheHealthBar) {
     Rgba plain, deutan;
-    std::vector<engine::UiRect> styled;
+    std::vector<engine::UiRect> styled, world;
     for (const char* mode : {"off", "deuteranopia"}) {
         testsupport::TempDir save, config;
         const auto file = config.path() / "settings.json";
@@ -1206,13 +1239,26 @@ TEST(DesktopWindow, AColourBlindModeRedrawsOnlyTheMarkersAndTheHealthBar) {
                           if (desktop::IsEnemyMarker(g) || g.name() == "hitmarkerUiObj" || g.name() == "Healthbar")
                               styled.push_back(engine::LayoutRect(g, {1280, 720}));
                       });
+                      // The world markers' screen boxes: a ball round each, large enough for its rim.
+                      const engine::Camera* cam = engine::Camera::main();
+                      ASSERT_NE(cam, nullptr);
+                      for (const engine::MeshRenderer* m : desktop::EnemyWorldMarkers()) {
+                          if (!m->gameObject().activeInHierarchy()) continue;
+                          const Vec3 at = m->transform().position();
+                          const Vec3 c = cam->WorldToScreenPoint(at);
+                          if (c.z <= cam->nearClipPlane) continue;
+                          const Vec3 edge = cam->WorldToScreenPoint(at + cam->transform().right() * 0.4f);
+                          const float r = glm::length(Vec2(edge.x - c.x, edge.y - c.y)) + 2;
+                          world.push_back({c.x - r, c.y - r, 2 * r, 2 * r});
+                      }
                   }),
                   0);
     }
     ASSERT_EQ(plain.width, deutan.width);
     ASSERT_EQ(plain.height, deutan.height);
     ASSERT_FALSE(styled.empty());
-    int inside = 0, outside = 0;
+    ASSERT_FALSE(world.empty()) << "soldiers' markers in view";
+    int inside = 0, outside = 0, onWorldMarkers = 0;
     for (int y = 0; y < plain.height; ++y)
         for (int x = 0; x < plain.width; ++x) {
             const uint8_t *a = plain.at(x, y), *b = deutan.at(x, y);
@@ -1224,10 +1270,14 @@ TEST(DesktopWindow, AColourBlindModeRedrawsOnlyTheMarkersAndTheHealthBar) {
                 const float t = std::max(2.0f, std::min(r.width, r.height) * 0.1f) + 2;
                 near |= engine::UiRect{r.x - t, r.y - t, r.width + 2 * t, r.height + 2 * t}.Contains(p);
             }
-            (near ? inside : outside)++;
+            bool marker = false;
+            for (const auto& r : world) marker |= r.Contains(p);
+            onWorldMarkers += marker && !near;  // the HUD's arrow may cover part of the world's
+            (near || marker ? inside : outside)++;
         }
     EXPECT_GT(styled.size(), 3u) << "the health bar and the soldiers' markers";
     EXPECT_GT(inside, 200) << "the health bar is drawn in the mode's colour";
+    EXPECT_GT(onWorldMarkers, 100) << "the markers over the soldiers are drawn in the mode's colour and rim";
     EXPECT_EQ(outside, 0) << "nothing else in the picture changed";
 }
 

@@ -257,13 +257,13 @@ TEST_F(RouterTest, AimingRateStickCurveAndSlowDownShapeTheLookAxes) {
         {true, 0.5f, 32767, 0.5f},        // over an enemy, half as fast
     };
     for (const auto& c : cases) {
-        router.SetStickLook(c.acceleration, c.slowdown);
+        router.SetThumbLook(c.acceleration, c.slowdown);
         router.PadAxis(SDL_CONTROLLER_AXIS_RIGHTX, c.push);
         Frame();
         EXPECT_NEAR(TouchInput::GetAxisRaw("Joystick Look X"), c.written, 1e-3) << c.push << " " << c.acceleration;
     }
     // A setting changed while the stick is held applies at the next frame, not at its next move.
-    router.SetStickLook(true, 1);
+    router.SetThumbLook(true, 1);
     Frame();
     EXPECT_NEAR(TouchInput::GetAxisRaw("Joystick Look X"), 1.0f, 1e-3);
     router.AddLook(0.25f, -0.5f);
@@ -272,6 +272,50 @@ TEST_F(RouterTest, AimingRateStickCurveAndSlowDownShapeTheLookAxes) {
     EXPECT_FLOAT_EQ(TouchInput::GetAxisRaw("Mouse Y"), -0.5f);
     Frame();
     EXPECT_FLOAT_EQ(TouchInput::GetAxisRaw("Mouse X"), 0) << "a pull lasts one frame";
+}
+
+// Dragging the view with a finger: a share of the screen's height turns the same on any screen; with
+// acceleration a slow drag turns less and a flick further over the same distance, without it the turn
+// follows the finger; aim assist's slow-down scales the drag as it does the stick, and never the mouse.
+TEST_F(RouterTest, TouchLookFollowsAccelerationAndAimAssistAndTheMouseIsNeverSlowed) {
+    constexpr float kRate = 400 * 0.1f;  // look units for a drag the screen's height at the default turn rate
+    struct Case {
+        bool acceleration;
+        float slowdown;
+        float pixels, height;  // one frame's drag (1/60 s) on a screen this high
+        float expected;
+    } cases[] = {
+        {false, 1, 72, 720, 0.1f * kRate},           // a tenth of the screen, straight
+        {false, 1, 150, 1500, 0.1f * kRate},         // the same share of a taller screen turns the same
+        {false, 0.5f, 72, 720, 0.05f * kRate},       // over an enemy: half
+        {true, 1, 3, 720, 3 / 720.0f * kRate * 0.625f},  // a quarter screen a second: a little over half
+        {true, 1, 72, 720, 0.1f * kRate * 2},        // six screen heights a second: twice, at most
+        {true, 0.5f, 72, 720, 0.1f * kRate},         // both: twice, then halved
+        {true, 1, -72, 720, -0.1f * kRate * 2},      // the other way alike
+    };
+    for (const auto& c : cases) {
+        router.SetThumbLook(c.acceleration, c.slowdown);
+        router.TouchLook(c.pixels, c.pixels, c.height);
+        Frame();
+        EXPECT_NEAR(TouchInput::GetAxisRaw("Mouse X"), c.expected, 1e-4) << c.acceleration << " " << c.slowdown << " " << c.pixels;
+        EXPECT_NEAR(TouchInput::GetAxisRaw("Mouse Y"), -c.expected, 1e-4) << "down the screen looks down";
+        Frame();
+        EXPECT_FLOAT_EQ(TouchInput::GetAxisRaw("Mouse X"), 0) << "a still finger turns nothing";
+    }
+    // The mouse turns at its rate whatever the thumbs' settings.
+    router.SetThumbLook(true, 0.5f);
+    router.mouseCaptured = true;
+    router.MouseMotion(10, 0);
+    Frame();
+    EXPECT_FLOAT_EQ(TouchInput::GetAxisRaw("Mouse X"), 1.0f);
+    // A finger and the mouse together add up; the inverted setting turns the drag round too.
+    router.SetThumbLook(false, 1);
+    router.SetMouseSettings(1, true);
+    router.MouseMotion(10, 10);
+    router.TouchLook(72, 72, 720);
+    Frame();
+    EXPECT_NEAR(TouchInput::GetAxisRaw("Mouse X"), 1.0f + 0.1f * kRate, 1e-4);
+    EXPECT_NEAR(TouchInput::GetAxisRaw("Mouse Y"), 1.0f + 0.1f * kRate, 1e-4);
 }
 
 // Hold or toggle: a switched action stays on after its key is let go and goes off at the next press,

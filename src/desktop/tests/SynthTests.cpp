@@ -46,7 +46,7 @@ TEST(Synth, EveryGeneratedClipOfTheAssetListIsMade) {
     for (const std::string& name : listed) EXPECT_TRUE(desktop::CanSynthesize(name)) << name;
     for (const char* needed : {"kit_shot", "sniper_shot", "kit_reload", "shotgun_reload", "kit_empty", "step_sand",
                                "step_metal", "pain_big", "player_die", "enemy_pain", "enemy_death", "headshot",
-                               "hit_marker", "kit_throw", "kit_explosion", "ui_click", "health_warning", "bomb_beep",
+                               "hit_marker", "kit_throw", "grenade_land", "kit_explosion", "ui_click", "health_warning", "bomb_beep",
                                "bomb_explosion", "menu_music", "gameplay_music"})
         EXPECT_TRUE(listed.count(needed)) << needed << " is not in the asset list";
 }

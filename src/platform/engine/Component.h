@@ -42,6 +42,8 @@ public:
     virtual void OnCollisionEnter(Collision&) {}
 
     GameObject& gameObject() const { return *owner_; }
+    // Added to an object (a component made on its own has none until then).
+    bool attached() const { return owner_ != nullptr; }
     Transform& transform() const;
 
     bool enabled() const { return enabled_; }

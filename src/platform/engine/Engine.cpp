@@ -1,6 +1,7 @@
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <mutex>
 #include <thread>
@@ -58,6 +59,11 @@ Engine::Engine() : persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1))
     persistent_->live_ = true;
     MainThread::SetMainThread();
     MainThread::Clear();
+}
+
+std::size_t Engine::NextLiveSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 Engine::~Engine() {

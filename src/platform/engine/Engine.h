@@ -134,6 +134,9 @@ public:
         else
             ForEachActiveObject([&](GameObject& g) { g.GetComponents<T>(out); });
     }
+    // Whether the objects of that scene are among those FindAll and FindFirst search (the active
+    // scene's and those kept across loads).
+    bool Searched(const Scene* s) const { return s && (s == scene_.get() || s == persistent_.get()); }
     template <class T>
     T* FindFirst(bool includeInactive = false) const {
         std::vector<T*> all;
@@ -156,7 +159,10 @@ public:
     // keeps a list of: each enlists and leaves itself, and the lists end with the engine.
     template <class T>
     std::vector<T*>& Live() {
-        std::shared_ptr<void>& list = live_[std::type_index(typeid(T))];
+        // Asked for every frame by every soldier (the cameras, the brains): a slot per kind, no hash.
+        const std::size_t slot = LiveSlot<T>();
+        if (slot >= live_.size()) live_.resize(slot + 1);
+        std::shared_ptr<void>& list = live_[slot];
         if (!list) list = std::make_shared<std::vector<T*>>();
         return *static_cast<std::vector<T*>*>(list.get());
     }
@@ -217,7 +223,15 @@ private:
     std::vector<Component*> destroyComponents_;
     std::vector<std::function<void()>> inputQueue_;
     std::vector<std::unique_ptr<Subsystem>> subsystems_;
-    std::unordered_map<std::type_index, std::shared_ptr<void>> live_;
+    // The live lists by kind, at each kind's slot.
+    std::vector<std::shared_ptr<void>> live_;
+    // Each kind that keeps a live list is numbered once, the first time a list of it is asked for.
+    static std::size_t NextLiveSlot();
+    template <class T>
+    static std::size_t LiveSlot() {
+        static const std::size_t slot = NextLiveSlot();
+        return slot;
+    }
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     std::vector<std::unique_ptr<RoutineEntry>> spareRoutines_;  // finished, kept for reuse
     RoutineId nextRoutineId_ = 1;

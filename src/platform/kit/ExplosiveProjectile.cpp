@@ -30,6 +30,7 @@ void ExplosiveProjectile::Update() {
             transform().SetPosition(hit.point + hit.normal * 0.05f);
             velocity = Vec3(0, 0, 0);
             landed_ = true;
+            if (!landingSound.empty()) ClipPlayer::PlayClipAt(landingSound, transform().position(), 0.8f, 1, 1, 1, 60);
         } else {
             transform().Translate(step);
         }
@@ -90,6 +91,7 @@ void RegisterExplosiveProjectile(engine::Registry& r) {
                "push given to bodies in the blast, units per second at the centre")
         .Field("fromPlayer", &ExplosiveProjectile::fromPlayer, "thrown by the player: its kills count as the player's")
         .Field("explosionSound", &ExplosiveProjectile::explosionSound, "clip played at the blast")
+        .Field("landingSound", &ExplosiveProjectile::landingSound, "clip played where it strikes the ground")
         .Field("groundMask", &ExplosiveProjectile::groundMask,
                "layers it lands on (a bit per layer); bodies are left out so it does not stop on them");
 }

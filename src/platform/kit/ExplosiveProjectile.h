@@ -1,6 +1,7 @@
 #pragma once
-// A thrown grenade in flight: it falls, stops where it lands, and when its fuse runs out it damages
-// everything within its radius as an explosion and pushes loose bodies away.
+// A thrown grenade in flight: it falls, stops where it lands (with a knock that warns whoever is
+// near), and when its fuse runs out it damages everything within its radius as an explosion and
+// pushes loose bodies away.
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
@@ -18,6 +19,7 @@ public:
     float explosionForce = 10.0f;
     bool fromPlayer = true;  // thrown by the player: its kills are the player's
     engine::Asset explosionSound;
+    engine::Asset landingSound;
     int groundMask = ~((1 << 2) | (1 << 8) | (1 << 13));  // lands on the world, not on bodies
 
     void Start() override;

@@ -231,9 +231,10 @@ void NpcController::Face(const Vec3& point) {
     facedVersion_ = transform().version();
 }
 
-void NpcController::Walk(const Vec3& destination, float speed, float stopWithin) {
+void NpcController::Walk(const Vec3& destination, float speed, float stopWithin, bool avoidOthers) {
     if (engine::NavMeshAgent* a = agent_.get()) {
         a->speed = speed;
+        a->avoidOthers = avoidOthers;
         a->stoppingDistance = stopWithin;
         a->isStopped = false;
         if (a->isActiveAndEnabled()) a->SetDestination(destination);
@@ -320,7 +321,9 @@ void NpcController::FightPlayer(GameObject& player, const Vec3& aim, double now)
             to.y = 0;
             if (glm::length(to) > 1e-3f) {
                 const Vec3 side = glm::normalize(glm::cross(Vec3(0, 1, 0), to)) * (kSideStep * moveSide_);
-                Walk(transform().position() + side, walkSpeed, 0.3f);
+                // A short step in its own rank: the crowd only keeps it from pressing into the
+                // comrades beside it, it does not plan a way round them.
+                Walk(transform().position() + side, walkSpeed, 0.3f, false);
             }
         }
         return;

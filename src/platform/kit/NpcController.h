@@ -131,7 +131,7 @@ private:
     bool TargetAlive() const;
     engine::Vec3 TargetAimPoint() const;
     void Face(const engine::Vec3& point);
-    void Walk(const engine::Vec3& destination, float speed, float stopWithin);
+    void Walk(const engine::Vec3& destination, float speed, float stopWithin, bool avoidOthers = true);
     void Stand();
 
     bool TargetInSight(engine::GameObject& target, const engine::Vec3& aimPoint, double now);

@@ -23,10 +23,31 @@ namespace kit {
 
 using engine::GameObject;
 
+PlayerContract::PlayerContract() {
+    if (engine::Engine::HasCurrent()) engine::Engine::Current().Live<PlayerContract>().push_back(this);
+}
+
+PlayerContract::~PlayerContract() {
+    if (engine::Engine::HasCurrent()) std::erase(engine::Engine::Current().Live<PlayerContract>(), this);
+}
+
 PlayerContract* FindPlayer() {
     if (!engine::Engine::HasCurrent()) return nullptr;
+    engine::Engine& e = engine::Engine::Current();
+    // A level holds one player: the one enlisted that a scene search would find is the player. Any
+    // other count (none, or a scene that holds two) is settled by the search itself, in scene order.
+    PlayerContract* only = nullptr;
+    int found = 0;
+    for (PlayerContract* p : e.Live<PlayerContract>()) {
+        if (!p->attached()) continue;
+        const GameObject& g = p->gameObject();
+        if (p->pendingDestroy() || !g.activeInHierarchy() || !e.Searched(g.scene())) continue;
+        only = p;
+        ++found;
+    }
+    if (found == 1) return only;
     std::vector<PlayerContract*> all;
-    engine::Engine::Current().FindAll(all);
+    e.FindAll(all);
     for (PlayerContract* p : all)
         if (typeid(*p) != typeid(PlayerContract)) return p;
     return all.empty() ? nullptr : all.front();

@@ -32,6 +32,11 @@ class KitMenu;
 
 class PlayerContract : public engine::Component {
 public:
+    // Each player contract enlists with the engine it is made under, so the player is found without
+    // a walk over the scene.
+    PlayerContract();
+    ~PlayerContract() override;
+
     // Vitals the kit reads (pickups, readouts, the inventory's ammo display).
     float hitPoints = 100;
     float maximumHitPoints = 100;

@@ -271,6 +271,7 @@ engine::Routine WeaponUnit::Throw() {
     p.radius = explosionRadius;
     p.damage = explosionDamage;
     p.explosionSound = explosionSnd;
+    p.landingSound = landSnd;
     // The grenade as it flies and lies waiting: a small dark ball.
     auto& look = grenade.AddComponent<engine::MeshRenderer>();
     look.mesh = engine::MeshRenderer::Mesh::Sphere;
@@ -361,6 +362,7 @@ void RegisterWeaponUnit(engine::Registry& r) {
         .Field("playerModelAnim", &WeaponUnit::playerModelAnim,
                "the player model's animator that plays the weapon's animations")
         .Field("explosionSnd", &WeaponUnit::explosionSnd, "clip of the thrown grenade's blast")
+        .Field("landSnd", &WeaponUnit::landSnd, "clip of the thrown grenade striking the ground where it lands")
         .Field("fireSnd", &WeaponUnit::fireSnd, "clip of a shot")
         .Field("reloadSnd", &WeaponUnit::reloadSnd, "clip of a reload")
         .Field("emptySnd", &WeaponUnit::emptySnd, "clip of a shot with an empty clip")

@@ -89,6 +89,7 @@ public:
     int animationType = 0;  // the third-person animation set; 7 is a thrown grenade
     engine::Ref<engine::Animator> playerModelAnim;
     engine::Asset explosionSnd;  // the thrown grenade's blast
+    engine::Asset landSnd;       // the thrown grenade striking the ground
 
     // Sounds and the mesh the player sees.
     engine::Asset fireSnd;

@@ -128,6 +128,8 @@ struct NavMesh::Impl {
     bool resting[kMaxAgents] = {};
     // Per crowd slot: watched up close, so it steers with the fine sampling.
     bool watched[kMaxAgents] = {};
+    // Per crowd slot: steers round the others (rather than only being pushed apart from them).
+    bool avoids[kMaxAgents] = {};
     float widest = 0;  // the widest radius an agent of the crowd has had
 
     void Wake(int agent) {
@@ -413,6 +415,7 @@ int NavMesh::AddAgent(const Vec3& position, const NavAgentParams& p) {
         m.jams[index] = {};
         m.resting[index] = false;
         m.watched[index] = p.watched;
+        m.avoids[index] = p.avoidOthers;
     }
     return index;
 }
@@ -427,7 +430,10 @@ void NavMesh::RemoveAgent(int agent) {
 void NavMesh::SetAgentParams(int agent, const NavAgentParams& p) {
     const dtCrowdAgent* a = agent >= 0 ? impl_->crowd->getAgent(agent) : nullptr;
     if (!a || !a->active) return;
-    if (agent < kMaxAgents) impl_->watched[agent] = p.watched;
+    if (agent < kMaxAgents) {
+        impl_->watched[agent] = p.watched;
+        impl_->avoids[agent] = p.avoidOthers;
+    }
     if (a->params.maxSpeed == p.speed && a->params.radius == p.radius && a->params.height == p.height &&
         a->params.maxAcceleration == p.acceleration)
         return;
@@ -560,7 +566,12 @@ void NavMesh::Step(float dt) {
             jam.stuck = 0;
         }
         const bool walking = a->targetState != DT_CROWDAGENT_TARGET_NONE && a->targetState != DT_CROWDAGENT_TARGET_FAILED;
-        if (walking) {
+        if (walking && !m.avoids[i]) {
+            // A walker that does not steer round the others looks only for those it could press
+            // into within the step, as a standing one does, and follows its path's corners.
+            a->params.collisionQueryRange = a->params.radius + m.widest + kStandingReach;
+            a->params.updateFlags &= static_cast<unsigned char>(~(DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_OPTIMIZE_VIS));
+        } else if (walking) {
             const float pressed = a->params.radius * kPressedLookAheadRadii;
             float range = std::clamp(a->params.radius + a->params.maxSpeed * kLookAheadSeconds, pressed,
                                      a->params.radius * kLookAheadRadii);

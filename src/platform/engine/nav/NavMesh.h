@@ -44,6 +44,9 @@ struct NavAgentParams {
     // sampling and shortcuts along its path. One far off or out of sight steers with the coarse
     // sampling and follows its path's corners, which nobody can tell apart.
     bool watched = true;
+    // Steers round the others it meets. Without, it walks its path and is only pushed apart from
+    // those it presses into: a short step aside costs the crowd next to nothing.
+    bool avoidOthers = true;
 };
 
 class NavMesh {

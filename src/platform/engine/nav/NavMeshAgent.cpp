@@ -74,7 +74,7 @@ bool NavMeshAgent::Join() {
         offMeshLayout_ = nav->layoutVersion();
         return false;
     }
-    NavAgentParams p{radius, height, speed, acceleration, Watched()};
+    NavAgentParams p{radius, height, speed, acceleration, Watched(), avoidOthers};
     const int index = s->mesh()->AddAgent(onMesh, p);
     if (index < 0) return false;
     surface_ = s;
@@ -159,7 +159,7 @@ void NavMeshAgent::Step(float dt) {
         return;
     }
     NavMesh& mesh = *surface_->mesh();
-    mesh.SetAgentParams(crowdIndex_, {radius, height, speed, acceleration, Watched()});
+    mesh.SetAgentParams(crowdIndex_, {radius, height, speed, acceleration, Watched(), avoidOthers});
 
     // The crowd moved the agent before Update; bring the object along.
     Vec3 p = mesh.AgentPosition(crowdIndex_);

@@ -32,6 +32,9 @@ public:
     float radius = 0.4f;         // how far other agents keep off
     float height = 1.8f;
     float acceleration = 40;
+    // Steers round the other agents it meets on a mesh. Off, it walks its path and is only pushed
+    // apart from those it presses into (a step aside in a packed rank, cheap for the crowd).
+    bool avoidOthers = true;
 
     // False (with an error line) when the agent is disabled or its object inactive.
     bool SetDestination(const Vec3& destination);

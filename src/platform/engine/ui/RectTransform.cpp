@@ -1,5 +1,6 @@
 #include "platform/engine/ui/RectTransform.h"
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/ui/Canvas.h"
@@ -105,7 +106,18 @@ Vec2 RectTransform::ScreenPosition() const {
 void RectTransform::SetScreenPosition(Vec2 screenPoint) {
     const Vec2 screen = Screen::size();
     const GameObject& me = gameObject();
-    const RootCanvas root = RootOf(me, screen);
+    RootCanvas root;
+    const bool cached = Engine::HasCurrent() && Engine::Current().hierarchyVersion() == rootVersion_ &&
+                        (!rootObject_ || rootCanvas_);
+    if (cached) {
+        root.object = rootObject_;
+        if (const Canvas* c = rootCanvas_.get()) root.scale = c->ScaleFactor(screen);
+    } else {
+        root = RootOf(me, screen);
+        rootObject_ = root.object;
+        rootCanvas_ = root.object ? root.object->GetComponent<Canvas>() : nullptr;
+        rootVersion_ = Engine::HasCurrent() ? Engine::Current().hierarchyVersion() : ~std::uint64_t{0};
+    }
     // Under the root canvas the parent shares it; the root itself sits in whatever is above it.
     const bool under = root.object && root.object != &me;
     const UiRect parent = under ? LayoutUnder(*me.parent(), root, screen) : ParentRect(me, screen);

@@ -15,9 +15,12 @@
 //
 // Units: with a canvas reference resolution, sizeDelta and anchoredPosition are in reference pixels
 // and scaled by the canvas's scale factor (see Canvas.h); otherwise they are screen pixels.
+#include <cstdint>
 #include <functional>
+
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
 
 namespace engine {
 
@@ -54,6 +57,13 @@ public:
     Vec2 ScreenPosition() const;
     // Moves the rectangle so that its pivot lands on a screen point (markers that follow the world).
     void SetScreenPosition(Vec2 screenPoint);
+
+private:
+    // The outermost canvas above it that SetScreenPosition found (a marker moves every frame, its
+    // canvas seldom changes), and the hierarchy's version when it looked.
+    Ref<Canvas> rootCanvas_;
+    const GameObject* rootObject_ = nullptr;
+    std::uint64_t rootVersion_ = ~std::uint64_t{0};
 };
 
 // The rectangle of any object in screen pixels: its RectTransform laid out in its parents', up to the

@@ -347,10 +347,14 @@ TEST_F(Weapons, GrenadeKillsEnemiesWithinItsRadius) {
     ASSERT_NE(engine.FindFirst<kit::ExplosiveProjectile>(), nullptr) << "the fuse is still burning";
     const Vec3 landed = engine.FindFirst<kit::ExplosiveProjectile>()->transform().position();
     EXPECT_NEAR(landed.y, 0.05, 0.1) << "it lies on the floor";
+    const auto knocks = engine::AudioJournal::PlaysOf("clip:grenade_land");
+    ASSERT_EQ(knocks.size(), 1u) << "it is heard striking the ground, once";
+    EXPECT_LT(glm::length(knocks[0].position - landed), 0.01f) << "where it lies";
     Seconds(1.2);
     EXPECT_EQ(engine.FindFirst<kit::ExplosiveProjectile>(), nullptr);
     EXPECT_EQ(engine::AudioJournal::PlaysOf("clip:kit_throw").size(), 1u);
     EXPECT_EQ(engine::AudioJournal::PlaysOf("clip:kit_explosion").size(), 1u) << "the blast is heard";
+    EXPECT_EQ(engine::AudioJournal::PlaysOf("clip:grenade_land").size(), 1u) << "lying still, it makes no more knocks";
     EXPECT_EQ(Get<kit::ImpactEffects>("//Weapons").explosionCount(), 1) << "and seen";
 
     for (const char* name : {"Near1", "Near2"}) {
