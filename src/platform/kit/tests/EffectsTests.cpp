@@ -66,6 +66,28 @@ TEST_F(Effects, GamesPlayerStandingInForTheKitsReceivesTheHits) {
     EXPECT_EQ(game.jumpfx.name, "clip:kit_jump") << "the rig's settings for the kit's type reach the game's class";
 }
 
+// The player is found without a scene search while the level has one: it stops being found once put
+// away or destroyed, and a player made later is found in its place.
+TEST_F(Effects, ThePlayerFoundFollowsThePlayerPutAwayDestroyedAndMadeAgain) {
+    Boot(std::string(kFloor) + ", " + PlayerRig());
+    Seconds(0.1);
+    auto& player = Get<kit::PlayerContract>("//Player");
+    EXPECT_EQ(kit::FindPlayer(), &player);
+    At("//Player").SetActive(false);
+    EXPECT_EQ(kit::FindPlayer(), nullptr) << "a player put away is not the level's player";
+    At("//Player").SetActive(true);
+    EXPECT_EQ(kit::FindPlayer(), &player);
+    player.SetEnabled(false);
+    EXPECT_EQ(kit::FindPlayer(), &player) << "a switched-off contract still names the player, as a scene search does";
+    player.SetEnabled(true);
+    engine::Destroy(&At("//Player"));
+    Frames(1);
+    EXPECT_EQ(kit::FindPlayer(), nullptr);
+    engine::GameObject& again = engine::Engine::Current().CreateObject("Again");
+    auto& second = again.AddComponent<kit::PlayerContract>();
+    EXPECT_EQ(kit::FindPlayer(), &second);
+}
+
 TEST_F(Effects, GamesInputMappingStandingInForTheKitsDrivesTheKit) {
     auto& r = engine::Registry::Get();
     r.Add<GameInput, kit::InputFlags>("TestGameInput");

@@ -219,6 +219,45 @@ TEST_F(NavFixture, AgentsStandingAloneStillBlockWalkersAndWalkWhenSent) {
     EXPECT_LT(At("/Standing1").x, -0.8f) << "walks off within half a second";
 }
 
+// A walker that does not steer round the others (a soldier's step aside) still gets to its goal on
+// a clear line; one standing in its way stops it short (it neither walks round nor through it, and
+// never comes within much less than their two radii), and what it presses on moves a step at most.
+TEST_F(NavFixture, WalkerThatDoesNotSteerRoundOthersIsStillKeptApartFromThem) {
+    struct Case {
+        const char* what;
+        Vec3 standing;
+        Vec3 goal;
+        bool arrives;
+    };
+    const Case cases[] = {
+        {"clear line", {3, 0, -3}, {0, 0, -3.5f}, true},
+        {"one in its line", {0, 0, -4.5f}, {0, 0, -3}, false},
+    };
+    for (const Case& c : cases) {
+        Engine fresh;
+        minis::Build(fresh, R"({ "objects": [ )" + Arena("Level", "") + ", " + Walker("Runner", {0, 0, -6}, 1.5f) +
+                                ", " + Walker("Standing", c.standing) + " ] }");
+        fresh.Frame(kFrame);
+        auto at = [&](const char* path) { return fresh.Find(path)->transform().position(); };
+        NavMeshAgent& runner = *fresh.Find("/Runner")->GetComponent<NavMeshAgent>();
+        runner.avoidOthers = false;
+        runner.stoppingDistance = 0.3f;
+        ASSERT_TRUE(runner.SetDestination(c.goal)) << c.what;
+        float closest = 100;
+        for (int i = 0; i < 300; ++i) {
+            fresh.Frame(kFrame);
+            closest = std::min(closest, glm::length(at("/Runner") - at("/Standing")));
+        }
+        EXPECT_GT(closest, 0.6f) << c.what << ": two radii of 0.4 keep them about 0.8 apart";
+        EXPECT_LT(glm::length(at("/Standing") - c.standing), 2.0f) << c.what;
+        if (c.arrives)
+            EXPECT_LT(glm::length(at("/Runner") - c.goal), 0.4f) << c.what;
+        else
+            EXPECT_LT(at("/Runner").z, at("/Standing").z) << c.what << ": it stays on its own side";
+        EXPECT_TRUE(runner.isOnNavMesh()) << c.what;
+    }
+}
+
 // A walker boxed in by others pushes for a moment, then waits instead of shoving; it keeps its
 // goal (the latest one it was given) and walks there once the way is clear.
 TEST_F(NavFixture, JammedWalkerWaitsAndWalksOnOnceTheWayClears) {
