@@ -110,12 +110,11 @@ std::shared_ptr<const Clip> AssetStore::Sound(const std::string& name) {
     const std::string bare = BareName(name);
     if (clip->samples.empty() && (source == "builtin:synth" || (source.empty() && CanSynthesize(bare)))) {
         // The game's own sound, made from its recipe.
-        const SynthSound made = Synthesize(bare, soundSeed_);
+        SynthSound made = Synthesize(bare, soundSeed_);
         if (made.pcm.empty()) engine::Log::Warning("desktop: " + name + ": the sound generator has no sound '" + bare + "'");
         clip->rate = made.rate;
         clip->music = made.music;
-        clip->samples.resize(made.pcm.size());
-        for (size_t i = 0; i < made.pcm.size(); ++i) clip->samples[i] = static_cast<float>(made.pcm[i]) / 32767.0f;
+        clip->samples = std::move(made.pcm);
     }
     if (clip->samples.empty()) {
         // A tone of the asset's stated length, when it states one.

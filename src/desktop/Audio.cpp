@@ -32,7 +32,7 @@ Clip GenerateTone(const std::string& nameOrSpec, int rate) {
         const float t = static_cast<float>(i) / clip.rate;
         // Short attack, linear decay: a click-free beep.
         const float env = std::min(1.0f, t / 0.005f) * (1.0f - static_cast<float>(i) / n);
-        clip.samples[static_cast<size_t>(i)] = 0.4f * env * std::sin(twoPi * freq * t);
+        clip.samples[static_cast<size_t>(i)] = Clip::Pcm(0.4f * env * std::sin(twoPi * freq * t));
     }
     return clip;
 }
@@ -48,7 +48,7 @@ Clip LoadWav(const std::filesystem::path& file, int rate, std::string* error) {
     SDL_AudioCVT cvt;
     Clip clip;
     clip.rate = rate;
-    if (SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_F32SYS, 1, rate) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_S16SYS, 1, rate) < 0) {
         if (error) *error = file.string() + ": " + SDL_GetError();
         SDL_FreeWAV(buffer);
         return {};
@@ -63,8 +63,8 @@ Clip LoadWav(const std::filesystem::path& file, int rate, std::string* error) {
         return {};
     }
     const int bytes = cvt.needed ? cvt.len_cvt : cvt.len;
-    clip.samples.resize(static_cast<size_t>(bytes) / sizeof(float));
-    std::memcpy(clip.samples.data(), work.data(), clip.samples.size() * sizeof(float));
+    clip.samples.resize(static_cast<size_t>(bytes) / sizeof(int16_t));
+    std::memcpy(clip.samples.data(), work.data(), clip.samples.size() * sizeof(int16_t));
     return clip;
 }
 
@@ -156,7 +156,8 @@ void Mixer::Mix(float* stereo, int frames) {
         for (int i = 0; i < frames && v.position <= end; ++i) {
             const size_t k = static_cast<size_t>(v.position);
             const float frac = static_cast<float>(v.position - static_cast<double>(k));
-            const float a = s[k], b = k + 1 < s.size() ? s[k + 1] : 0.0f;
+            const float a = static_cast<float>(s[k]) * Clip::kScale;
+            const float b = k + 1 < s.size() ? static_cast<float>(s[k + 1]) * Clip::kScale : 0.0f;
             const float sample = (a + (b - a) * frac) * gain;
             stereo[i * 2] += sample * v.left;
             stereo[i * 2 + 1] += sample * v.right;

@@ -1,7 +1,9 @@
 #pragma once
 // Sound on the desktop: the engine records every play of an audio source; the desktop turns those
 // records into voices of a small software mixer that SDL's audio thread pulls from.
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -13,10 +15,19 @@ namespace desktop {
 
 struct Clip {
     int rate = 44100;
-    std::vector<float> samples;  // mono, -1..1
+    // Mono, 16 bits a sample: the sound bank stays at half the memory of float samples, and the
+    // generated sounds are made at 16 bits anyway.
+    std::vector<int16_t> samples;
     bool generated = false;      // a stand-in tone, not a recorded or synthesised sound
     bool music = false;          // heard at the music volume, not the effects volume
     float seconds() const { return rate > 0 ? static_cast<float>(samples.size()) / rate : 0.0f; }
+    // Sample i as -1..1, and a -1..1 value as a stored sample (clamped).
+    float at(size_t i) const { return static_cast<float>(samples[i]) * kScale; }
+    static int16_t Pcm(float v) {
+        const long s = std::isfinite(v) ? std::lround(std::clamp(v, -1.0f, 1.0f) * 32768.0f) : 0;
+        return static_cast<int16_t>(std::min(s, 32767L));
+    }
+    static constexpr float kScale = 1.0f / 32768.0f;
 };
 
 // A short tone of its own for every clip name without a file, so each sound is told apart by ear:

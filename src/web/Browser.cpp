@@ -170,6 +170,19 @@ EMSCRIPTEN_KEEPALIVE const char* ms_position(const char* path) {
     return g_page->answer.c_str();
 }
 
+// Which way an object faces in the world, as "x y z" (its forward, unit length); "" when absent.
+EMSCRIPTEN_KEEPALIVE const char* ms_forward(const char* path) {
+    g_page->answer.clear();
+    if (!g_page->game) return "";
+    const engine::GameObject* o = scene::FindObject(g_page->game->engine(), path);
+    if (!o) return "";
+    const engine::Vec3 f = o->transform().forward();
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%.4f %.4f %.4f", f.x, f.y, f.z);
+    g_page->answer = buf;
+    return g_page->answer.c_str();
+}
+
 // An object's on-screen rectangle in the page's CSS pixels, top-left origin, as "x y width height";
 // "" when absent. Taps aimed at a button or a touch control land where the player would tap.
 EMSCRIPTEN_KEEPALIVE const char* ms_rect(const char* path) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env node
 // The browser build played in headless Chromium on a phone-sized landscape page with touch, as a
 // player on a phone would: taps through the menus into level 1, a fight with the on-screen stick and
-// fire button held by two fingers at once, the win panel, a reload that keeps the progress, the game
-// offline after the first visit, and the level's picture against the native ES 2.0 window's.
+// fire button held by two fingers at once, looking round by dragging a finger, the win panel, a reload
+// that keeps the progress, the game offline after the first visit, and the level's picture against the
+// native ES 2.0 window's.
 //
 //   node tests/web/browser.test.js SITE_DIR NATIVE_BINARY [CASE ...]
 // Chromium comes from PATH (or MS_CHROMIUM); playwright-core from NODE_PATH. Exit 0 when all pass.
@@ -57,6 +58,16 @@ const stored = (page, key) => ask(page, 'ms_store_get', key);
 async function position(page, p) {
   const t = await ask(page, 'ms_position', p);
   return t ? t.split(' ').map(Number) : null;
+}
+async function forward(page, p) {
+  const t = await ask(page, 'ms_forward', p);
+  if (!t) throw new Error('no object ' + p);
+  return t.split(' ').map(Number);
+}
+// The turn from one facing to another round the vertical, in degrees (positive: to the left).
+function turned(a, b) {
+  const d = (Math.atan2(b[0], b[2]) - Math.atan2(a[0], a[2])) * 180 / Math.PI;
+  return ((d + 540) % 360) - 180;
 }
 async function rect(page, p) {
   const t = await ask(page, 'ms_rect', p);
@@ -174,6 +185,41 @@ const cases = {
     }
     const moved = Math.hypot(walked[0] - before[0], walked[2] - before[2]);
     if (!(moved > 0.3)) throw new Error('the stick did not walk the player (moved ' + moved.toFixed(2) + ')');
+    await context.close();
+  },
+
+  async 'look by dragging a finger over the view'(browser, site) {
+    const context = await browser.newContext({ viewport: phone, hasTouch: true, isMobile: true, deviceScaleFactor: 2 });
+    await routeScripts(context);
+    const page = await context.newPage();
+    await page.goto(site + '?ads=consent=1,fill=0&script=tests/fight.script');
+    await waitScene(page, 'GamePlay');
+    await waitFor('the script set-up', async () => (await text(page, '/HUD/Enemies')) === '0/5');
+    const fingers = new Fingers(await context.newCDPSession(page));
+    await page.touchscreen.tap(phone.width * 0.5, phone.height * 0.3);
+    await waitFor('the on-screen stick', async () => (await active(page, '//joystick')) === 1, 10);
+    const drag = async (id, from, to) => {
+      await fingers.press(id, from.x, from.y);
+      for (let i = 1; i <= 10; i++) {
+        await fingers.move(id, from.x + ((to.x - from.x) * i) / 10, from.y + ((to.y - from.y) * i) / 10);
+        await page.waitForTimeout(30);
+      }
+      await page.waitForTimeout(200);
+      await fingers.lift(id);
+      await page.waitForTimeout(200);
+    };
+    // A finger drawn across the bare view turns the player; the same stroke started on a button
+    // presses that button and turns nothing.
+    const before = await forward(page, '//Player');
+    await drag(3, { x: phone.width * 0.6, y: phone.height * 0.45 }, { x: phone.width * 0.4, y: phone.height * 0.45 });
+    const after = await forward(page, '//Player');
+    const viewTurn = turned(before, after);
+    if (!(Math.abs(viewTurn) > 5)) throw new Error('a drag over the view turned the player ' + viewTurn.toFixed(1) + ' degrees');
+    const jump = await rect(page, '//JumpButton');
+    const start = await forward(page, '//Player');
+    await drag(4, { x: jump.cx, y: jump.cy }, { x: jump.cx - phone.width * 0.2, y: jump.cy });
+    const buttonTurn = turned(start, await forward(page, '//Player'));
+    if (Math.abs(buttonTurn) > 1) throw new Error('a drag begun on the jump button turned the player ' + buttonTurn.toFixed(1) + ' degrees');
     await context.close();
   },
 

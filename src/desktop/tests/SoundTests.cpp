@@ -13,7 +13,7 @@ using desktop::Mixer;
 std::shared_ptr<const Clip> Constant(int samples, float value) {
     auto c = std::make_shared<Clip>();
     c->rate = 1000;
-    c->samples.assign(static_cast<size_t>(samples), value);
+    c->samples.assign(static_cast<size_t>(samples), Clip::Pcm(value));
     return c;
 }
 
@@ -127,8 +127,8 @@ TEST(Tones, EachNameHasItsOwnToneAndASpecGivesAnExactOne) {
     const Clip t = desktop::GenerateTone("tone:100:0.5", 8000);
     EXPECT_EQ(t.samples.size(), 4000u);
     // 100 Hz at 8000 samples a second: the wave repeats every 80 samples.
-    EXPECT_NEAR(t.samples[1000 + 20], -t.samples[1000 + 60], 0.02f);
-    for (float s : t.samples) EXPECT_LE(std::fabs(s), 1.0f);
+    EXPECT_NEAR(t.at(1000 + 20), -t.at(1000 + 60), 0.02f);
+    EXPECT_GT(std::fabs(t.at(1000 + 20)), 0.1f) << "the tone is heard";
 }
 
 }  // namespace
