@@ -7,6 +7,7 @@
 //
 // The desktop and the headless runner drive it through this one interface: start, step a frame,
 // feed input, read the scenes. Neither knows the other.
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -26,6 +27,9 @@ struct Options {
     std::string adsSettings;         // --ads KEY=VALUE,...
     bool deterministicAds = false;   // scripts and counted runs: advert latencies count in frames
     std::filesystem::path recordFile;  // --record: the session from Start on is written here
+    // Set once a recording of the run did not reach its file (said in one line); shared by the games
+    // a script restarts, so the run's end can fail. None: each game says it for itself.
+    std::shared_ptr<std::atomic<bool>> recordingFailed;
     int difficulty = 1;              // the enemies' difficulty: 0 easy, 1 normal, 2 hard
 };
 

@@ -157,12 +157,6 @@ uint64_t SessionStateHash(const engine::Engine& engine) {
 
 // ---- recording --------------------------------------------------------------------------------
 
-namespace {
-std::atomic<bool> recordingFailed{false};
-}  // namespace
-
-bool RecordingFailed() { return recordingFailed.load(); }
-
 Recorder::Recorder(Game& app, const fs::path& file) : app_(app), file_(file), out_(file, std::ios::trunc) {
     if (!out_) throw std::runtime_error("--record: cannot write " + file.string());
     std::vector<store::Store::Entry> entries;
@@ -193,14 +187,15 @@ Recorder::~Recorder() {
     CheckWritten();
 }
 
-// A full disk or a file that takes no bytes: said once, and the run ends with a failure (main asks
-// RecordingFailed), so nobody keeps a recording that is not all there.
+// A full disk or a file that takes no bytes: said once, and the run ends with a failure (main reads
+// the run's recordingFailed), so nobody keeps a recording that is not all there.
 void Recorder::CheckWritten() {
     if (out_.good() && !failed_) return;
     if (!failed_) {
         failed_ = true;
         // Said once for the run, however many times a script restarts the game.
-        if (recordingFailed.exchange(true)) return;
+        const auto& runFailed = app_.options().recordingFailed;
+        if (runFailed && runFailed->exchange(true)) return;
         engine::Log::ErrorToConsole("--record: cannot write " + file_.string() + " (" + std::strerror(errno) +
                                     "); the recording is not complete");
     }

@@ -70,9 +70,6 @@ uint64_t DataHash(const std::filesystem::path& dataDir);
 // The scenes, the random generator's state and the clock.
 uint64_t SessionStateHash(const engine::Engine& engine);
 
-// True once a recorder of this process failed to write its file (it said so in one line).
-bool RecordingFailed();
-
 class Recorder {
 public:
     // Opens the file and writes the header. Throws std::runtime_error when it cannot be written.

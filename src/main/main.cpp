@@ -11,11 +11,13 @@
 //   mission-shooter --headless --autoplay [--levels 0-9]   a bot plays the levels and prints a summary
 #include <CLI/CLI.hpp>
 
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <limits>
+#include <memory>
 
 #include "app/Game.h"
 #include "main/Describe.h"
@@ -67,7 +69,7 @@ CLI::Validator WholeNumber(long long lo, long long hi, const std::string& what) 
         "N");
 }
 
-int Run(int argc, char** argv) {
+int Run(int argc, char** argv, const std::shared_ptr<std::atomic<bool>>& recordingFailed) {
     CLI::App app{"mission-shooter: a first-person mission shooter"};
     bool headless = false;
     std::vector<std::string> scripts;
@@ -173,6 +175,7 @@ int Run(int argc, char** argv) {
     options.seed = seed;
     options.adsSettings = ads;
     options.recordFile = recordFile;
+    options.recordingFailed = recordingFailed;
     options.difficulty = difficulty == "easy" ? 0 : difficulty == "hard" ? 2 : 1;
 
     try {
@@ -255,7 +258,8 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int code = Run(argc, argv);
+    const auto recordingFailed = std::make_shared<std::atomic<bool>>(false);
+    const int code = Run(argc, argv, recordingFailed);
     // A recording that did not reach its file fails the run, whatever the session did.
-    return code == 0 && app::RecordingFailed() ? 1 : code;
+    return code == 0 && recordingFailed->load() ? 1 : code;
 }

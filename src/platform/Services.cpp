@@ -1,5 +1,6 @@
 #include "platform/Services.h"
 
+#include "platform/engine/Engine.h"
 #include "platform/store/Prefs.h"
 
 namespace platform {
@@ -15,6 +16,8 @@ ServiceBinding::ServiceBinding(Services& services) : services_(services), outer_
 ServiceBinding::~ServiceBinding() {
     // No advert callback may run on the SDK thread once its network is unbound.
     adsdk::Shutdown();
+    // Nor may work it posted for the main thread run in the next application's frame.
+    engine::MainThread::Clear();
     services_.registry.ResetClassWideValues();
     g_innermost = outer_;
     BindFacades(outer_ ? &outer_->services_ : nullptr);

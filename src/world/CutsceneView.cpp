@@ -8,11 +8,9 @@
 namespace game {
 
 namespace {
-// The cutscenes holding the HUD back now: two may overlap, and the HUD comes back with the last.
-std::vector<const CutsceneView*>& Holders() {
-    static std::vector<const CutsceneView*> holders;
-    return holders;
-}
+// The cutscenes holding the HUD back now: two may overlap, and the HUD comes back with the last. The
+// list is the engine's, and ends with it.
+std::vector<CutsceneView*>& Holders() { return engine::Engine::Current().Live<CutsceneView>(); }
 }  // namespace
 
 void CutsceneView::Hold(bool hold) {

@@ -114,6 +114,8 @@ struct Sim {
 
 struct NetworkState {
     Sim sim;
+    // Told each answer the player gives (a recording notes them); main thread only, as the answers are.
+    std::function<void(const std::string&)> answerObserver;
 };
 
 namespace {
@@ -870,17 +872,19 @@ void Shutdown() {
 }
 
 namespace {
-std::function<void(const std::string&)>& AnswerObserver() {
-    static std::function<void(const std::string&)> observer;
-    return observer;
-}
 bool Answered(bool acted, const std::string& answer) {
-    if (acted && AnswerObserver()) AnswerObserver()(answer);
+    NetworkState* n = BoundState();
+    if (acted && n && n->answerObserver) n->answerObserver(answer);
     return acted;
 }
 }  // namespace
 
-void ObserveAnswers(std::function<void(const std::string&)> observer) { AnswerObserver() = std::move(observer); }
+// The observer belongs to the bound network and ends with it.
+void ObserveAnswers(std::function<void(const std::string&)> observer) {
+    NetworkState* n = BoundState();
+    if (n) n->answerObserver = std::move(observer);
+    else if (observer) engine::Log::Error("adverts: no application's services are bound; no answer is observed");
+}
 
 static bool CloseShownNow() {
     Sim* bound = S();

@@ -131,7 +131,7 @@ void SetConsentMemory(const std::filesystem::path& file);
 std::optional<bool> RememberedConsent();  // true agreed, false declined, none never answered
 void SetConsentStatus(int status);
 // Hears each of the player's answers above that acted ("close", "earn", "click", "dismiss",
-// "answer N"), as it is given (the session recorder); empty: none.
+// "answer N"), as it is given (the session recorder); empty: none. Kept by the bound network and gone with it.
 void ObserveAnswers(std::function<void(const std::string&)> observer);
 
 // What is on screen, for the desktop and for tests.

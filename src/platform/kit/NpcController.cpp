@@ -43,18 +43,18 @@ float BodyHeight(const GameObject& body) {
 // their sight checks spread over the frames. A class-wide count, it goes with the application.
 unsigned brainsWoken = 0;
 
-// The soldiers whose turn it is to shoot at the player.
+// The soldiers whose turn it is to shoot at the player; class-wide, it goes with the application.
 std::vector<NpcController*>& ShooterList() {
     static std::vector<NpcController*> shooters;
     return shooters;
 }
 
 void Forget(NpcController* npc) {
+    auto& shooters = ShooterList();
+    shooters.erase(std::remove(shooters.begin(), shooters.end(), npc), shooters.end());
     if (!engine::Engine::HasCurrent()) return;
     auto& list = engine::Engine::Current().Live<NpcController>();
     list.erase(std::remove(list.begin(), list.end(), npc), list.end());
-    auto& shooters = ShooterList();
-    shooters.erase(std::remove(shooters.begin(), shooters.end(), npc), shooters.end());
 }
 
 // A turn to shoot lasts this long; then the soldier lets the others have theirs for a while.
@@ -454,7 +454,10 @@ void NpcController::Die() {
 
 void RegisterNpcController(engine::Registry& r) {
     r.Add<NpcController>("NpcController")
-        .ClassWide([] { brainsWoken = 0; })
+        .ClassWide([] {
+            brainsWoken = 0;
+            ShooterList().clear();
+        })
         .Field("factionNum", &NpcController::factionNum,
                "its side: 1 the player's friends, 2 the enemy; it fights other sides")
         .Field("followOnUse", &NpcController::followOnUse, "the player's use input makes it follow or stop")

@@ -32,6 +32,8 @@ bool Button::Click() {
 
 void RegisterButton(Registry& r) {
     r.Add<Button>("Button")
+        // Whoever watched the clicks (a recording) watched one application's.
+        .ClassWide([] { ClickObserver() = nullptr; })
         .Field("onClick", &Button::onClick,
                "handlers called on a click: a target component, a method and an optional argument each")
         .Field("interactable", &Button::interactable, "false: clicks are refused and the button is drawn faded");

@@ -11,7 +11,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/media/AudioSource.h"
-#include "platform/engine/media/tests/RegisterMedia.h"
+#include "platform/EngineTypes.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/engine/ui/tests/MiniScene.h"
 #include "platform/kit/AimSights.h"
@@ -56,11 +56,7 @@ inline const char* kFloor =
 // One engine with the kit's types and the project's prefabs.
 // The engine's and the kit's types, in the order of the game's type list, without the game's.
 inline void RegisterKitWorldTypes(engine::Registry& r) {
-    engine::RegisterColliderTypes(r);
-    engine::RegisterRigidbodyType(r);
-    engine::RegisterCharacterControllerType(r);
-    minis::RegisterUi(r);
-    mediatest::RegisterMedia(r);
+    platform::RegisterEngineTypes(r);
     kit::RegisterKitTypes(r);
 }
 

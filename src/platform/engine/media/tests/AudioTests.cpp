@@ -2,7 +2,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/media/AudioSource.h"
-#include "platform/engine/media/tests/RegisterMedia.h"
+#include "platform/EngineTypes.h"
 #include "platform/engine/ui/tests/MiniScene.h"
 #include "support/Services.h"
 
@@ -23,7 +23,7 @@ struct AudioFixture : ::testing::Test {
     Engine engine;
     std::vector<AudioSource*> player;
     void SetUp() override {
-        mediatest::RegisterMedia();
+        platform::RegisterEngineTypes(engine::Registry::Get());
         minis::Build(engine, kLevel);
         engine.Find("/Player")->GetComponents(player);
     }

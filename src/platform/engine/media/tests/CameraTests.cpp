@@ -2,7 +2,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/media/Camera.h"
-#include "platform/engine/media/tests/RegisterMedia.h"
+#include "platform/EngineTypes.h"
 #include "platform/engine/ui/Screen.h"
 #include "platform/engine/ui/tests/MiniScene.h"
 
@@ -13,7 +13,7 @@ namespace {
 struct CameraFixture : ::testing::Test {
     minis::TestScreen screen;
     Engine engine;
-    void SetUp() override { mediatest::RegisterMedia(); }
+    void SetUp() override { platform::RegisterEngineTypes(engine::Registry::Get()); }
 };
 
 void ExpectNear(const Vec3& got, const Vec3& want, const char* what) {

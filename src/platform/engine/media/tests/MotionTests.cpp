@@ -3,7 +3,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/media/Animator.h"
-#include "platform/engine/media/tests/RegisterMedia.h"
+#include "platform/EngineTypes.h"
 #include "platform/engine/nav/NavMeshAgent.h"
 #include "platform/engine/media/ParticleSystem.h"
 #include "platform/engine/ui/tests/MiniScene.h"
@@ -19,7 +19,7 @@ struct MotionFixture : ::testing::Test {
     testsupport::BoundServices services;  // the test's own services, bound first and gone last
     Engine engine;
     void SetUp() override {
-        mediatest::RegisterMedia();
+        platform::RegisterEngineTypes(engine::Registry::Get());
         Time::SetTimeScale(1);
     }
     void Run(double seconds) {

@@ -11,7 +11,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/nav/NavMeshAgent.h"
-#include "platform/engine/media/tests/RegisterMedia.h"
+#include "platform/EngineTypes.h"
 #include "platform/engine/nav/NavMeshSurface.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/engine/ui/tests/MiniScene.h"
@@ -27,10 +27,7 @@ struct NavFixture : ::testing::Test {
     testsupport::BoundServices services;  // the test's own services, bound first and gone last
     Engine engine;
     void SetUp() override {
-        RegisterColliderTypes(Registry::Get());
-        RegisterRigidbodyType(Registry::Get());
-        RegisterCharacterControllerType(Registry::Get());
-        mediatest::RegisterMedia();
+        platform::RegisterEngineTypes(engine::Registry::Get());
         Time::SetTimeScale(1);
         Log::ClearCapture();
     }

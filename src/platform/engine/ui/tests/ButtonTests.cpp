@@ -24,7 +24,7 @@ struct ClickCounter : Component {
 };
 
 void RegisterTestTypes() {
-    minis::RegisterUi();
+    platform::RegisterEngineTypes(engine::Registry::Get());
     Registry::Get()
         .Add<ClickCounter>("ClickCounter")
         .Handler("Hit", &ClickCounter::Hit)

@@ -25,7 +25,7 @@ void ExpectRect(const UiRect& r, float x, float y, float w, float h) {
 struct LayoutFixture : ::testing::Test {
     minis::TestScreen screen;
     Engine engine;
-    void SetUp() override { minis::RegisterUi(); }
+    void SetUp() override { platform::RegisterEngineTypes(engine::Registry::Get()); }
 };
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Screen.h"
 #include "platform/engine/ui/Text.h"
+#include "platform/EngineTypes.h"
 #include "support/Services.h"
 
 namespace minis {
@@ -28,15 +29,6 @@ struct TestScreen {
     testsupport::BoundServices bound;
     engine::ScreenState& state = bound.services().screen;
 };
-
-// The UI types, registered as the game's type list does.
-inline void RegisterUi(engine::Registry& r = engine::Registry::Get()) {
-    engine::RegisterCanvas(r);
-    engine::RegisterRectTransform(r);
-    engine::RegisterText(r);
-    engine::RegisterImage(r);
-    engine::RegisterButton(r);
-}
 
 using engine::Json;
 
