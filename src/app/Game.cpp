@@ -90,7 +90,13 @@ void Game::Frame(double realSeconds) {
     adsdk::Pump();
     engine_->Frame(realSeconds);
     if (recorder_) recorder_->AfterFrame();
-    services_.store->EndFrame();
+    // A frame whose writes did not reach the disk (a full disk, a failing drive) showed progress
+    // that is not saved: the store reads its values from the file again, so what the game shows from
+    // the next frame on is what the save holds, and the player is told once.
+    if (!services_.store->EndFrame() && !toldSaveFailed_) {
+        toldSaveFailed_ = true;
+        engine::Application::Notify(kSaveFailedNotice);
+    }
 }
 
 }  // namespace app

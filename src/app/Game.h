@@ -65,6 +65,9 @@ public:
     const Options& options() const { return options_; }
 
     static constexpr const char* kStartScene = "Start";
+    // Said on screen the first time a frame's progress did not reach the save.
+    static constexpr const char* kSaveFailedNotice =
+        "Your latest progress could not be saved; the game goes on from what your save holds.";
 
 private:
     static std::unique_ptr<store::Store> OpenStore(const Options& options);
@@ -76,6 +79,7 @@ private:
     // while the store is still open for what its components write on the way out.
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<Recorder> recorder_;  // ends before the engine
+    bool toldSaveFailed_ = false;
 };
 
 }  // namespace app
