@@ -166,12 +166,16 @@ const Renderer::Texture* Renderer::PictureTexture(const std::string& assetName) 
     return slot.id ? &slot : nullptr;
 }
 
-const Renderer::TextEntry* Renderer::TextTexture(const std::string& text, int pixelSize, int wrapWidth) {
+// column: where the lines of a wrapped text sit against each other, 0 left, 1 centred, 2 right, as the
+// text's alignment places the whole block in its box.
+const Renderer::TextEntry* Renderer::TextTexture(const std::string& text, int pixelSize, int wrapWidth, int column) {
     std::string key = text;
     key += '\x1f';
     key += std::to_string(pixelSize);
     key += '\x1f';
     key += std::to_string(wrapWidth);
+    key += '\x1f';
+    key += std::to_string(column);
     auto it = texts_.find(key);
     if (it != texts_.end()) {
         it->second.lastUsed = frame_;
@@ -187,6 +191,10 @@ const Renderer::TextEntry* Renderer::TextTexture(const std::string& text, int pi
         const bool fits = TTF_SizeUTF8(font, text.c_str(), &w, &h) == 0 && w <= wrapWidth;
         const bool oneWord = text.find(' ') == std::string::npos;
         const Uint32 wrap = fits || oneWord ? 0 : static_cast<Uint32>(std::max(wrapWidth, 0));
+#if SDL_TTF_VERSION_ATLEAST(2, 20, 0)
+        TTF_SetFontWrappedAlign(font, column == 1 ? TTF_WRAPPED_ALIGN_CENTER : column == 2 ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                                            : TTF_WRAPPED_ALIGN_LEFT);
+#endif
         SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, wrap);
         if (s) {
             SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
@@ -246,16 +254,16 @@ Renderer::ButtonState Renderer::StateOf(const engine::GameObject& object, const 
     return ButtonState::Normal;
 }
 
-const Renderer::TextEntry* Renderer::FittedText(const std::string& text, int pixelSize, const UiRect& box) {
+const Renderer::TextEntry* Renderer::FittedText(const std::string& text, int pixelSize, const UiRect& box, int column) {
     const int wrap = static_cast<int>(std::max(box.width, 0.0f));
-    const TextEntry* entry = TextTexture(text, pixelSize, wrap);
+    const TextEntry* entry = TextTexture(text, pixelSize, wrap, column);
     for (int tries = 0; entry && tries < 4; ++tries) {
         const float tw = static_cast<float>(entry->tex.width), th = static_cast<float>(entry->tex.height);
         // A little slack: a glyph's side bearing may poke out of a box it visibly fits.
         const float over = std::max(tw / std::max(box.width + 2, 1.0f), th / std::max(box.height * 1.25f + 2, 1.0f));
         if (over <= 1 || pixelSize <= 6) break;
         pixelSize = std::max(6, static_cast<int>(static_cast<float>(pixelSize) / over));
-        entry = TextTexture(text, pixelSize, wrap);
+        entry = TextTexture(text, pixelSize, wrap, column);
     }
     return entry;
 }
@@ -324,12 +332,12 @@ void Renderer::DrawUi(int width, int height) {
             if (c.a <= 0.001f) continue;
             const int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(t.fontSize) * e.scale * style.textScale)));
             const bool named = textFilter_ && t.text.find('{') != std::string::npos;
-            const TextEntry* entry = FittedText(named ? textFilter_(t.text) : t.text, px, e.rect);
+            const int a = static_cast<int>(t.alignment);
+            const int col = a % 3, row = a / 3;  // row 0 upper, 2 lower
+            const TextEntry* entry = FittedText(named ? textFilter_(t.text) : t.text, px, e.rect, col);
             ++stats_.texts;
             if (!entry) continue;
             const float tw = static_cast<float>(entry->tex.width), th = static_cast<float>(entry->tex.height);
-            const int a = static_cast<int>(t.alignment);
-            const int col = a % 3, row = a / 3;  // row 0 upper, 2 lower
             float x = e.rect.x, y = e.rect.y;
             if (col == 1) x += (e.rect.width - tw) * 0.5f;
             else if (col == 2) x += e.rect.width - tw;
@@ -395,10 +403,10 @@ void Renderer::Sprite(const std::string& assetName, const UiRect& r, const Color
 
 void Renderer::Label(const std::string& text, int pixelSize, const UiRect& r, const Color& c, int align) {
     if (text.empty()) return;
-    const TextEntry* entry = FittedText(text, pixelSize, r);
+    const int col = align % 3, row = align / 3;
+    const TextEntry* entry = FittedText(text, pixelSize, r, col);
     if (!entry) return;
     const float tw = static_cast<float>(entry->tex.width), th = static_cast<float>(entry->tex.height);
-    const int col = align % 3, row = align / 3;
     float x = r.x, y = r.y;
     if (col == 1) x += (r.width - tw) * 0.5f;
     else if (col == 2) x += r.width - tw;

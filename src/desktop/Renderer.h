@@ -220,13 +220,13 @@ private:
     // The state of the button an element belongs to (itself or an ancestor), Normal for no button.
     ButtonState StateOf(const engine::GameObject& object, const engine::Button* hovered, engine::Vec2 screen) const;
     // A text too wide or too tall for its box is drawn smaller until it fits (not below 6 pixels).
-    const TextEntry* FittedText(const std::string& text, int pixelSize, const engine::UiRect& box);
+    const TextEntry* FittedText(const std::string& text, int pixelSize, const engine::UiRect& box, int column = 0);
     void DrawFocus(engine::Vec2 screen);
     // An image at its sprite's shape inside its rectangle; letterbox fills the rest in the same colour.
     void DrawFitted(const Texture& tex, const engine::UiRect& r, bool letterbox, float angle, engine::Vec2 pivot);
     void Begin2D(int width, int height);
     const Texture* PictureTexture(const std::string& assetName);
-    const TextEntry* TextTexture(const std::string& text, int pixelSize, int wrapWidth);
+    const TextEntry* TextTexture(const std::string& text, int pixelSize, int wrapWidth, int column = 0);
     TTF_Font* Font(int pixelSize);
     // Queues a screen quad in the current colour and texture (0: none); quads go out in runs that
     // share a texture, one draw a run.

@@ -29,7 +29,10 @@ bool Briefing::Waiting() const {
 void Briefing::Update() {
     if (done_) return;
     const bool waiting = Waiting();
-    engine::SetShown(Panel, !waiting && !(PausePanel && PausePanel->activeSelf()));
+    // Under a panel that takes the screen the briefing would read through its backing, amid its rows.
+    bool covered = PausePanel && PausePanel->activeSelf();
+    for (const auto& p : panels) covered = covered || (p && p->activeSelf());
+    engine::SetShown(Panel, !waiting && !covered);
     if (waiting) return;
     shown_ += static_cast<float>(engine::Time::deltaTime());
     if (shown_ >= showSeconds) {
@@ -45,6 +48,7 @@ void RegisterBriefing(engine::Registry& r) {
         .Field("Text", &Briefing::Text, "the briefing's text on the panel")
         .Field("PauseText", &Briefing::PauseText, "the briefing on the pause panel, kept all level")
         .Field("PausePanel", &Briefing::PausePanel, "the pause panel: the briefing steps aside while it shows")
+        .Field("panels", &Briefing::panels, "the win and fail panels: the briefing steps aside while one shows")
         .Field("openings", &Briefing::openings, "opening cutscenes and mission texts: the briefing waits while one shows, so it is never up twice")
         .Field("showSeconds", &Briefing::showSeconds, "seconds of play the briefing stays up");
 }

@@ -23,6 +23,7 @@ public:
     engine::Ref<engine::Text> Text;                    // the briefing's text on it
     engine::Ref<engine::Text> PauseText;               // the same text on the pause panel
     engine::Ref<engine::GameObject> PausePanel;        // while it shows, the briefing is read there
+    std::vector<engine::Ref<engine::GameObject>> panels;    // the win and fail panels: no briefing under them
     std::vector<engine::Ref<engine::GameObject>> openings;  // while one of these shows, the briefing waits
     float showSeconds = 10;
 

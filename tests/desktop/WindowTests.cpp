@@ -37,6 +37,7 @@
 #include "platform/store/Prefs.h"
 #include "platform/touch/TouchInput.h"
 #include "support/TestSupport.h"
+#include "world/CutsceneView.h"
 
 namespace {
 
@@ -47,6 +48,11 @@ using engine::Vec3;
 
 struct Pixel {
     int r, g, b;
+};
+
+// A rectangle on screen in bottom-left pixels.
+struct UiRectBox {
+    float x, y, w, h;
 };
 
 // A pixel at a bottom-left screen point, as the engine counts screen space.
@@ -2026,5 +2032,129 @@ TEST(DesktopWindow, MenuPanelsHideTheMenuBehindThemAndTheFrameCounterKeepsOffExi
                       }
                   }),
                   0);
+    }
+}
+
+// The player walks (W held) into the sniper rifle's case and its cutscene shows the yard: the HUD is
+// off and the player's first-person hands and gun are not drawn, even where the cutscene's camera
+// looks straight at them. With the cutscene's hold let go, the same picture has both back.
+TEST(DesktopWindow, ACutsceneHidesTheHudAndThePlayersHands) {
+    struct Case {
+        const char* what;
+        bool letGo;  // the cutscene's view switched off for the last frame
+    } cases[] = {{"the sniper cutscene", false}, {"its hold let go", true}};
+    Rgba pictures[2];
+    Vec2 hand{};
+    bool healthBar[2]{};
+    for (int i = 0; i < 2; ++i) {
+        const Case& c = cases[i];
+        testsupport::TempDir save;
+        // Level 1 at two kills, the rifle's checkpoint open, the player three steps short of the case.
+        entry::WindowOptions o = Options(save, {.ads = "consent=1,fill=0",
+                                                .script = "store set Level 0\n" + kPastPrivacyNote +
+                                                          "load GamePlay\nwait 6\n"
+                                                          "set /GameController#GameController DeadNumber 2\nframes 2\n"
+                                                          "place //Player 11.4 1.1 6.2\naim //RifleCase\nframes 1\n",
+                                                .frames = 240});
+        const int last = o.frames - 1;
+        bool cutsceneShown = false;
+        o.beforeFrame = [&](int frame) {
+            engine::Engine& e = engine::Engine::Current();
+            if (frame == 1) Push(SDL_KEYDOWN, 0, 0, SDLK_w);
+            if (frame == 60) Push(SDL_KEYUP, 0, 0, SDLK_w);
+            if (frame < last - 1) return;
+            engine::GameObject* view = e.Find("SniperView");
+            engine::GameObject* eye = e.Find("MainCamera");
+            ASSERT_TRUE(view && eye);
+            cutsceneShown = view->activeInHierarchy();
+            // The cutscene's camera a metre ahead of the player's eye, looking back at his hands.
+            const Vec3 at = eye->transform().position();
+            view->transform().SetPosition(at + eye->transform().forward() * 1.0f);
+            view->transform().LookAt(at + eye->transform().forward() * 0.3f - eye->transform().up() * 0.2f);
+            if (c.letGo && frame == last) e.Find("snipercutscne")->GetComponent<game::CutsceneView>()->SetEnabled(false);
+        };
+        EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game&, const Rgba& pic) {
+                      engine::Engine& e = engine::Engine::Current();
+                      engine::GameObject* view = e.Find("SniperView");
+                      engine::GameObject* arm = e.Find("ArmMesh1");
+                      engine::GameObject* bar = e.Find("Healthbar", false);
+                      ASSERT_TRUE(view && arm && bar);
+                      const Vec3 s = view->GetComponent<engine::Camera>()->WorldToScreenPoint(arm->transform().position());
+                      ASSERT_GT(s.z, 0) << "the hand is in front of the cutscene's camera";
+                      hand = {s.x, s.y};
+                      pictures[i] = pic;
+                      healthBar[i] = Near(At(pic, engine::LayoutRect(*bar, {1280, 720}).center()), {0.82f, 0.23f, 0.23f, 1}, 30);
+                  }),
+                  0);
+        ASSERT_TRUE(cutsceneShown) << c.what << ": walking into the rifle case starts the cutscene";
+    }
+    EXPECT_FALSE(healthBar[0]) << "the HUD is off in the cutscene";
+    EXPECT_TRUE(healthBar[1]) << "and back once it lets go";
+    // Round the hand, where the picture with the hold let go shows the arms and the gun, the held
+    // picture shows the yard behind them.
+    int changed = 0, all = 0;
+    for (int dy = -120; dy <= 120; dy += 4)
+        for (int dx = -150; dx <= 150; dx += 4) {
+            const Vec2 p = hand + Vec2(dx, dy);
+            const Pixel a = At(pictures[0], p), b = At(pictures[1], p);
+            ++all;
+            if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60) ++changed;
+        }
+    EXPECT_GT(changed * 100 / all, 20) << "the hands and gun are drawn only once the cutscene lets go";
+}
+
+// A text too long for its box wraps between words, and a centred one has each of its lines centred
+// under the other, not flush left in a centred block; a right-aligned one has them flush right.
+TEST(DesktopWindow, AWrappedTextKeepsItsLinesWhereItsAlignmentSays) {
+    struct Case {
+        engine::TextAnchor alignment;
+        int column;  // 1 centred, 2 right
+    } cases[] = {{engine::TextAnchor::MiddleCenter, 1}, {engine::TextAnchor::MiddleRight, 2}};
+    for (const Case& c : cases) {
+        testsupport::TempDir save;
+        entry::WindowOptions o = FixtureOptions(save);
+        const UiRectBox box{440, 300, 400, 160};  // left, bottom, width, height on the 1280 x 720 screen
+        o.beforeFrame = [&](int frame) {
+            if (frame != 0) return;
+            engine::Engine& e = engine::Engine::Current();
+            engine::GameObject& g = e.CreateObject("Wrapped", e.Find("/HUD"));
+            auto& rt = g.AddComponent<engine::RectTransform>();
+            rt.anchorMin = rt.anchorMax = rt.pivot = {0, 0};
+            rt.anchoredPosition = {box.x, box.y};
+            rt.sizeDelta = {box.w, box.h};
+            g.AddComponent<engine::Image>().color = {0, 0, 0, 1};
+            auto& t = g.AddComponent<engine::Text>();
+            t.text = "Hold the line at the gate until the last of the trucks is gone";
+            t.fontSize = 30;
+            t.color = {1, 1, 1, 1};
+            t.alignment = c.alignment;
+        };
+        Rgba pic = LastPicture(o);
+        ASSERT_GT(pic.width, 0);
+        // Each line's left and right ends, from the white of its letters on the black box.
+        // Rows of letters a few blank rows apart (an i's dot over its stem) are one line.
+        std::vector<std::pair<int, int>> lines;
+        int blank = 100;
+        for (int y = static_cast<int>(box.y + box.h) - 1; y >= static_cast<int>(box.y); --y) {
+            int lo = 100000, hi = -1;
+            for (int x = static_cast<int>(box.x); x < static_cast<int>(box.x + box.w); ++x)
+                if (At(pic, {static_cast<float>(x), static_cast<float>(y)}).r > 150) lo = std::min(lo, x), hi = std::max(hi, x);
+            if (hi < 0) {
+                ++blank;
+                continue;
+            }
+            if (blank > 5) lines.push_back({lo, hi});
+            lines.back() = {std::min(lines.back().first, lo), std::max(lines.back().second, hi)};
+            blank = 0;
+        }
+        ASSERT_GE(lines.size(), 2u) << "the text wraps";
+        const auto [firstLo, firstHi] = lines.front();
+        const auto [lastLo, lastHi] = lines.back();
+        ASSERT_GT(std::abs((firstHi - firstLo) - (lastHi - lastLo)), 30) << "lines of different lengths show the alignment";
+        for (const auto& [lo, hi] : lines) {
+            // A line keeps the space it broke at: it may stand off by half a space, or a space.
+            if (c.column == 1) EXPECT_NEAR((lo + hi) / 2.0, box.x + box.w / 2, 8) << "a centred line: " << lo << ".." << hi;
+            else EXPECT_NEAR(hi, box.x + box.w, 14) << "a line flush right: " << lo << ".." << hi;
+        }
     }
 }

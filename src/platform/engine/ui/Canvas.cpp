@@ -25,6 +25,8 @@ void RegisterCanvas(Registry& r) {
                "canvases draw in ascending order; higher ones lie on top and get clicks first")
         .Field("overrideSorting", &Canvas::overrideSorting,
                "inside another canvas: drawn by its own sortingOrder rather than in its place")
+        .Field("coversBelow", &Canvas::coversBelow,
+               "a panel that takes the screen: canvases sorted below it, but for those it sits in, are not drawn while it shows")
         .Field("referenceResolution", &Canvas::referenceResolution,
                "screen size the layout was made for, pixels; 0 by 0 draws at 1 pixel per unit")
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight,

@@ -30,6 +30,11 @@ public:
     // below the other canvases, instead of in its place within the outer one. Layout and scale stay
     // the outer canvas's.
     bool overrideSorting = false;
+    // A panel that takes the screen (the pause and win panels): while it shows, the canvases sorted
+    // below it are not drawn and take no clicks, but for the ones it sits in, which show dimmed under
+    // its backing. The level's own overlays (mission texts, the objective marker, a cutscene's bars)
+    // would otherwise read through it in the middle of its rows.
+    bool coversBelow = false;
     Vec2 referenceResolution{0, 0};
     float matchWidthOrHeight = 0.5f;
     std::string screenMatchMode = "match";  // "match" (by matchWidthOrHeight), "expand" or "shrink"

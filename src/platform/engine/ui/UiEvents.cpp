@@ -63,8 +63,19 @@ std::vector<UiElement> Walk(Vec2 screenSize, bool hotSpots, const UiHidden& hidd
             if (hidden(*g)) return true;
         return false;
     };
+    // The topmost panel that takes the screen leaves out what lies below it, but for the canvases it
+    // sits in.
+    const Canvas* cover = nullptr;
+    for (const Canvas* c : canvases)
+        if (c->coversBelow && !underHidden(c)) cover = c;
+    auto covered = [&](const Canvas* c) {
+        if (!cover || c->sortingOrder >= cover->sortingOrder) return false;
+        for (const GameObject* g = cover->gameObject().parent(); g; g = g->parent())
+            if (g == &c->gameObject()) return false;
+        return true;
+    };
     for (Canvas* c : canvases)
-        if (!underHidden(c))
+        if (!underHidden(c) && !covered(c))
             Collect(c->gameObject(), *c, CanvasScale(c->gameObject(), screenSize), screenSize, hotSpots, hidden, out);
     return out;
 }

@@ -151,3 +151,38 @@ TEST_F(ButtonFixture, ButtonsClickWithTheirCanvasSound) {
     EXPECT_FALSE(Play().Click());
     EXPECT_EQ(AudioJournal::PlaysOf("clip:ui_click").size(), 1u);
 }
+
+// A panel that takes the screen hides the canvases sorted below it (the level's mission text and
+// marker) from the picture and from clicks while it shows; the HUD it sits in stays, under it.
+TEST(CoveringPanel, HidesTheCanvasesBelowItButTheOneItSitsIn) {
+    minis::TestScreen screen;
+    Engine engine;
+    RegisterTestTypes();
+    minis::Build(engine, R"({ "objects": [
+      { "name": "HUD", "components": [ { "type": "Canvas" } ], "children": [
+        { "name": "Health", "rect": { "sizeDelta": [100, 20] }, "components": [ { "type": "Image" } ] },
+        { "name": "Pause", "active": false, "rect": { "anchorMin": [0, 0], "anchorMax": [1, 1] },
+          "components": [ { "type": "Canvas", "overrideSorting": true, "sortingOrder": 10, "coversBelow": true },
+                          { "type": "Image", "raycastTarget": false } ] } ] },
+      { "name": "Mission", "components": [ { "type": "Canvas", "sortingOrder": 1 } ], "children": [
+        { "name": "MissionText", "rect": { "sizeDelta": [300, 40] },
+          "components": [ { "type": "Image" }, { "type": "Button" } ] } ] },
+      { "name": "Popup", "components": [ { "type": "Canvas", "sortingOrder": 20 } ], "children": [
+        { "name": "Card", "rect": { "sizeDelta": [50, 50] }, "components": [ { "type": "Image" } ] } ] } ] })");
+    auto drawn = [&] {
+        std::vector<std::string> names;
+        for (const UiElement& e : UiEvents::DrawList()) names.push_back(e.object->name());
+        return names;
+    };
+    Button* mission = engine.Find("/Mission/MissionText")->GetComponent<Button>();
+    EXPECT_EQ(drawn(), (std::vector<std::string>{"Health", "MissionText", "Card"}));
+    EXPECT_EQ(UiEvents::ButtonAt({640, 360 + 30}), nullptr);
+    EXPECT_EQ(UiEvents::ButtonAt({640 + 120, 360}), mission);
+
+    engine.Find("/HUD/Pause")->SetActive(true);
+    EXPECT_EQ(drawn(), (std::vector<std::string>{"Health", "Pause", "Card"})) << "the mission text is left out; the popup above stays";
+    EXPECT_EQ(UiEvents::ButtonAt({640 + 120, 360}), nullptr) << "and takes no click through the panel";
+
+    engine.Find("/HUD/Pause")->SetActive(false);
+    EXPECT_EQ(drawn(), (std::vector<std::string>{"Health", "MissionText", "Card"}));
+}
