@@ -522,6 +522,7 @@ FrameView Frontend::View() const {
     v.notices = pages_.notices();
     v.captions = captions_.shown();
     v.subtitle = subtitle_;
+    for (const Renderer::DrawnText& t : renderer_.drawnTexts()) v.texts.emplace_back(t.object, t.rect);
     return v;
 }
 

@@ -10,6 +10,7 @@
 
 #include "app/Game.h"
 #include "desktop/Image.h"
+#include "platform/engine/ui/RectTransform.h"
 
 namespace desktop {
 
@@ -24,6 +25,8 @@ struct FrameView {
     std::vector<std::string> notices;    // messages on screen now
     std::vector<std::string> captions;   // sound captions on screen now, oldest first
     std::string subtitle;                // the mission text shown as a subtitle, "" when none
+    // The scene's texts drawn this frame and the rectangles of their letters (bottom-left screen space).
+    std::vector<std::pair<const engine::GameObject*, engine::UiRect>> texts;
 };
 
 struct Options {

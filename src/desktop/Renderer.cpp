@@ -70,6 +70,7 @@ TTF_Font* Renderer::Font(int pixelSize) {
 
 void Renderer::PrepareScene(int width, int height) {
     stats_ = {};
+    drawnTexts_.clear();
     ++frame_;
     if (capturing_) {
         capture_ = {};
@@ -345,6 +346,7 @@ void Renderer::DrawUi(int width, int height) {
             SetColour(c);
             UseTexture(entry->tex.id);
             Quad({std::round(x), std::round(y), tw, th}, 0, 0, 1, 1, angle, pivot);
+            drawnTexts_.push_back({e.object, {std::round(x), std::round(y), tw, th}});
         }
     }
     DrawFocus(screen);

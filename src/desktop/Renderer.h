@@ -113,6 +113,14 @@ public:
 
     const Stats& stats() const { return stats_; }
 
+    // Where this frame drew each of the scene's texts: the rectangle of its letters as fitted and
+    // aligned in its box, which may be much narrower than the box.
+    struct DrawnText {
+        const engine::GameObject* object = nullptr;
+        engine::UiRect rect;
+    };
+    const std::vector<DrawnText>& drawnTexts() const { return drawnTexts_; }
+
     // What one frame put on screen, for the bare-OpenGL comparison of the frame-rate run: the world's
     // triangles as drawn (world positions, colours, the camera's view-projection) and every screen
     // quad in order, textured or not.
@@ -273,6 +281,7 @@ private:
     uint8_t colour_[4] = {255, 255, 255, 255};
     long long frame_ = 0;
     Stats stats_;
+    std::vector<DrawnText> drawnTexts_;
     bool capturing_ = false;
     FrameCapture capture_;
     engine::Vec2 pointer_{-1, -1};

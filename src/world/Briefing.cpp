@@ -49,7 +49,7 @@ void RegisterBriefing(engine::Registry& r) {
         .Field("PauseText", &Briefing::PauseText, "the briefing on the pause panel, kept all level")
         .Field("PausePanel", &Briefing::PausePanel, "the pause panel: the briefing steps aside while it shows")
         .Field("panels", &Briefing::panels, "the win and fail panels: the briefing steps aside while one shows")
-        .Field("openings", &Briefing::openings, "opening cutscenes: the briefing waits while one shows")
+        .Field("openings", &Briefing::openings, "opening cutscenes and mission texts: the briefing waits while one shows, so it is never up twice")
         .Field("showSeconds", &Briefing::showSeconds, "seconds of play the briefing stays up");
 }
 

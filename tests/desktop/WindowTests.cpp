@@ -1476,6 +1476,80 @@ TEST(DesktopWindow, MenuArmoryAndHudFitInsideSquareAndWideWindows) {
     }
 }
 
+// On a phone held sideways (2:1) and on a 16:9 screen, with the on-screen controls up: no readout of
+// the HUD lies under a control, where a thumb would hide it or a tap on it would land on the control,
+// and the mission text is up once, not drawn twice over itself. Both while level 1's own mission text
+// shows after its opening and later while the briefing shows.
+TEST(DesktopWindow, HudReadoutsKeepClearOfTheTouchControlsOnPhoneAndWideScreens) {
+    const std::string mission = "Mission 1: clear the outpost - eliminate 5 enemies";
+    for (const Vec2 size : {Vec2(844, 390), Vec2(1280, 720)}) {
+        for (const int seconds : {7, 12}) {
+            testsupport::TempDir save;
+            entry::WindowOptions o = LevelOptions(save, seconds, 6);
+            o.width = static_cast<int>(size.x);
+            o.height = static_cast<int>(size.y);
+            o.beforeFrame = [&](int frame) {
+                // A finger on the open sky in the middle brings the controls up, as a phone player's does.
+                SDL_Event e{};
+                e.type = frame == 1 ? SDL_FINGERDOWN : SDL_FINGERUP;
+                e.tfinger.touchId = 1;
+                e.tfinger.fingerId = 7;
+                e.tfinger.x = 0.5f;
+                e.tfinger.y = 0.45f;
+                if (frame == 1 || frame == 2) SDL_PushEvent(&e);
+            };
+            bool shown = false;
+            std::map<const engine::GameObject*, engine::UiRect> letters;
+            o.afterFrame = [&](int, const desktop::FrameView& v) {
+                shown = v.touchControlsShown;
+                letters.clear();
+                for (const auto& [object, rect] : v.texts) letters[object] = rect;
+            };
+            const std::string at = std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y)) +
+                                   " after " + std::to_string(seconds) + " s";
+            int controls = 0, readouts = 0, missionTexts = 0;
+            EXPECT_EQ(entry::PlayInWindow(o, [&](app::Game&, const Rgba& pic) {
+                          const Vec2 screen{static_cast<float>(pic.width), static_cast<float>(pic.height)};
+                          engine::GameObject* panel = engine::Engine::Current().Find("TouchControlsPanel", false);
+                          ASSERT_NE(panel, nullptr);
+                          auto isControl = [&](const engine::GameObject& g) {
+                              for (const engine::GameObject* p = &g; p; p = p->parent())
+                                  if (p == panel || p->GetComponent<engine::Button>()) return true;
+                              return false;
+                          };
+                          std::vector<engine::UiElement> touch, hud;
+                          for (const engine::UiElement& e : engine::UiEvents::DrawList(screen)) {
+                              if (e.text && e.text->text == mission) ++missionTexts;
+                              // Full-screen layers (the pain flash, the fader) lie under everything by design.
+                              if (e.rect.width * e.rect.height > screen.x * screen.y / 4) continue;
+                              if (isControl(*e.object)) {
+                                  touch.push_back(e);
+                              } else if (e.image) {
+                                  hud.push_back(e);
+                              } else if (auto it = letters.find(e.object); e.text && it != letters.end()) {
+                                  // A text is where its letters are: a centred hint's box may be wider.
+                                  hud.push_back(e);
+                                  hud.back().rect = it->second;
+                              }
+                          }
+                          controls = static_cast<int>(touch.size());
+                          readouts = static_cast<int>(hud.size());
+                          for (const engine::UiElement& r : hud)
+                              for (const engine::UiElement& c : touch) {
+                                  const float w = std::min(r.rect.x + r.rect.width, c.rect.x + c.rect.width) - std::max(r.rect.x, c.rect.x);
+                                  const float h = std::min(r.rect.y + r.rect.height, c.rect.y + c.rect.height) - std::max(r.rect.y, c.rect.y);
+                                  EXPECT_FALSE(w > 1 && h > 1) << at << ": " << r.object->name() << " under " << c.object->name();
+                              }
+                      }),
+                      0);
+            EXPECT_TRUE(shown) << at;
+            EXPECT_GE(controls, 10) << at << ": the stick and buttons are up";
+            EXPECT_GE(readouts, 10) << at;
+            EXPECT_EQ(missionTexts, 1) << at;
+        }
+    }
+}
+
 // The menu's graphics level is seen in a level: low draws the distance in haze, high clear.
 TEST(DesktopWindow, LowAndHighGraphicsDrawDifferentPictures) {
     auto shot = [](const char* button) {
