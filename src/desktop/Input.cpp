@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "desktop/ReplaceFile.h"
 #include "platform/engine/FileRead.h"
 #include "platform/touch/Actions.h"
 #include "platform/touch/TouchInput.h"
@@ -409,29 +410,7 @@ std::string Keymap::ToJson() const {
 }
 
 bool Keymap::Save(const std::filesystem::path& file, std::string* error) const {
-    if (file.empty()) {
-        if (error) *error = "no folder for the key map (HOME is not set)";
-        return false;
-    }
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    const std::filesystem::path temp = file.string() + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::trunc);
-        out << ToJson();
-        out.flush();
-        if (!out) {
-            if (error) *error = "cannot write " + temp.string();
-            return false;
-        }
-    }
-    std::filesystem::rename(temp, file, ec);
-    if (ec) {
-        if (error) *error = "cannot replace " + file.string() + ": " + ec.message();
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
+    return ReplaceFileWith(file, ToJson(), "the key map", error);
 }
 
 Keymap Keymap::Load(const std::filesystem::path& file, std::vector<std::string>* errors) {

@@ -1,5 +1,6 @@
 #include "desktop/Settings.h"
 
+#include "desktop/ReplaceFile.h"
 #include "platform/engine/FileRead.h"
 
 #include <algorithm>
@@ -201,29 +202,7 @@ Settings Settings::Load(const std::filesystem::path& file, std::vector<std::stri
 }
 
 bool Settings::Save(const std::filesystem::path& file, std::string* error) const {
-    if (file.empty()) {
-        if (error) *error = "no folder for the settings (HOME is not set)";
-        return false;
-    }
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    const std::filesystem::path temp = file.string() + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::trunc);
-        out << ToJson();
-        out.flush();
-        if (!out) {
-            if (error) *error = "cannot write " + temp.string();
-            return false;
-        }
-    }
-    std::filesystem::rename(temp, file, ec);
-    if (ec) {
-        if (error) *error = "cannot replace " + file.string() + ": " + ec.message();
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
+    return ReplaceFileWith(file, ToJson(), "the settings", error);
 }
 
 }  // namespace desktop

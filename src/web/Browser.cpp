@@ -125,6 +125,21 @@ int Start(int argc, char** argv) {
     return 0;
 }
 
+// A vector of an object's placement (its position, its forward) as the page reads it, or "" when
+// there is no such object.
+template <class Get>
+const char* VectorAnswer(const char* path, Get get, int digits) {
+    g_page->answer.clear();
+    if (!g_page->game) return "";
+    const engine::GameObject* o = scene::FindObject(g_page->game->engine(), path);
+    if (!o) return "";
+    const engine::Vec3 v = get(o->transform());
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%.*f %.*f %.*f", digits, v.x, digits, v.y, digits, v.z);
+    g_page->answer = buf;
+    return g_page->answer.c_str();
+}
+
 }  // namespace
 
 // Questions the page (and the browser tests) ask the running game.
@@ -159,28 +174,12 @@ EMSCRIPTEN_KEEPALIVE const char* ms_text(const char* path) {
 
 // An object's place in the world as "x y z"; "" when absent.
 EMSCRIPTEN_KEEPALIVE const char* ms_position(const char* path) {
-    g_page->answer.clear();
-    if (!g_page->game) return "";
-    const engine::GameObject* o = scene::FindObject(g_page->game->engine(), path);
-    if (!o) return "";
-    const engine::Vec3 p = o->transform().position();
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "%.3f %.3f %.3f", p.x, p.y, p.z);
-    g_page->answer = buf;
-    return g_page->answer.c_str();
+    return VectorAnswer(path, [](const engine::Transform& t) { return t.position(); }, 3);
 }
 
 // Which way an object faces in the world, as "x y z" (its forward, unit length); "" when absent.
 EMSCRIPTEN_KEEPALIVE const char* ms_forward(const char* path) {
-    g_page->answer.clear();
-    if (!g_page->game) return "";
-    const engine::GameObject* o = scene::FindObject(g_page->game->engine(), path);
-    if (!o) return "";
-    const engine::Vec3 f = o->transform().forward();
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "%.4f %.4f %.4f", f.x, f.y, f.z);
-    g_page->answer = buf;
-    return g_page->answer.c_str();
+    return VectorAnswer(path, [](const engine::Transform& t) { return t.forward(); }, 4);
 }
 
 // An object's on-screen rectangle in the page's CSS pixels, top-left origin, as "x y width height";

@@ -116,6 +116,21 @@ function routeScripts(context) {
   });
 }
 
+// Level 1 set up by tests/fight.script on a phone-sized page, the on-screen controls brought up by a
+// first touch, and fingers to play with.
+async function fightOnPhone(browser, site) {
+  const context = await browser.newContext({ viewport: phone, hasTouch: true, isMobile: true, deviceScaleFactor: 2 });
+  await routeScripts(context);
+  const page = await context.newPage();
+  await page.goto(site + '?ads=consent=1,fill=0&script=tests/fight.script');
+  await waitScene(page, 'GamePlay');
+  await waitFor('the script set-up', async () => (await text(page, '/HUD/Enemies')) === '0/5');
+  const fingers = new Fingers(await context.newCDPSession(page));
+  await page.touchscreen.tap(phone.width * 0.5, phone.height * 0.3);
+  await waitFor('the on-screen stick', async () => (await active(page, '//joystick')) === 1, 10);
+  return { context, page, fingers };
+}
+
 // --- the cases -----------------------------------------------------------------------------------
 const cases = {
   async 'start, menu and level 1 by touch taps'(browser, site) {
@@ -157,16 +172,7 @@ const cases = {
   },
 
   async 'a fight with the on-screen stick and fire button'(browser, site) {
-    const context = await browser.newContext({ viewport: phone, hasTouch: true, isMobile: true, deviceScaleFactor: 2 });
-    await routeScripts(context);
-    const page = await context.newPage();
-    await page.goto(site + '?ads=consent=1,fill=0&script=tests/fight.script');
-    await waitScene(page, 'GamePlay');
-    await waitFor('the script set-up', async () => (await text(page, '/HUD/Enemies')) === '0/5');
-    const fingers = new Fingers(await context.newCDPSession(page));
-    // A first touch brings the on-screen controls up.
-    await page.touchscreen.tap(phone.width * 0.5, phone.height * 0.3);
-    await waitFor('the on-screen stick', async () => (await active(page, '//joystick')) === 1, 10);
+    const { context, page, fingers } = await fightOnPhone(browser, site);
     const stick = await rect(page, '//joystick');
     const fire = await rect(page, '//FireButton');
     const before = await position(page, '//Player');
@@ -189,15 +195,7 @@ const cases = {
   },
 
   async 'look by dragging a finger over the view'(browser, site) {
-    const context = await browser.newContext({ viewport: phone, hasTouch: true, isMobile: true, deviceScaleFactor: 2 });
-    await routeScripts(context);
-    const page = await context.newPage();
-    await page.goto(site + '?ads=consent=1,fill=0&script=tests/fight.script');
-    await waitScene(page, 'GamePlay');
-    await waitFor('the script set-up', async () => (await text(page, '/HUD/Enemies')) === '0/5');
-    const fingers = new Fingers(await context.newCDPSession(page));
-    await page.touchscreen.tap(phone.width * 0.5, phone.height * 0.3);
-    await waitFor('the on-screen stick', async () => (await active(page, '//joystick')) === 1, 10);
+    const { context, page, fingers } = await fightOnPhone(browser, site);
     const drag = async (id, from, to) => {
       await fingers.press(id, from.x, from.y);
       for (let i = 1; i <= 10; i++) {
