@@ -1,6 +1,7 @@
 #include "desktop/Settings.h"
 
 #include "desktop/ReplaceFile.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/FileRead.h"
 
 #include <algorithm>
@@ -135,10 +136,8 @@ Settings Settings::Parse(const std::string& json, std::vector<std::string>* erro
     }
     if (doc.contains("difficulty")) {
         const auto& v = doc["difficulty"];
-        const std::string t = v.is_string() ? v.get<std::string>() : "";
-        const auto names = {"easy", "normal", "hard"};
-        auto found = std::find(names.begin(), names.end(), t);
-        if (found != names.end()) s.difficulty = static_cast<int>(found - names.begin());
+        const int level = engine::Application::DifficultyOfKey(v.is_string() ? v.get<std::string>() : "");
+        if (level >= 0) s.difficulty = level;
         else if (errors) errors->push_back("difficulty: expected \"easy\", \"normal\" or \"hard\"");
     }
     return s;
@@ -173,7 +172,8 @@ std::string Settings::ToJson() const {
     doc["reducedFlashes"] = reducedFlashes;
     doc["subtitles"] = subtitles;
     doc["touchLayout"] = nlohmann::ordered_json::parse(touchLayout.ToJson().dump());
-    doc["difficulty"] = difficulty == 0 ? "easy" : difficulty == 2 ? "hard" : "normal";
+    const auto& difficulties = engine::Application::difficultyKeys();
+    doc["difficulty"] = difficulties[static_cast<size_t>(std::clamp(difficulty, 0, static_cast<int>(difficulties.size()) - 1))];
     return doc.dump(2) + "\n";
 }
 

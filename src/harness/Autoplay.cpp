@@ -16,6 +16,7 @@
 #include "game/Keys.h"
 #include "level/GameController.h"
 #include "platform/adsdk/Simulator.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/media/Camera.h"
@@ -959,7 +960,7 @@ int RunAutoplayTable(const AutoplayOptions& options, int seeds, std::ostream& ou
         int attempts = 0, wins = 0;
         double health = 0, seconds = 0;
     };
-    const char* const names[] = {"easy", "normal", "hard"};
+    const auto& names = engine::Application::difficultyKeys();
     out << (options.human ? "bot: human-like" : "bot: all-seeing") << ", " << seeds << " seed" << (seeds == 1 ? "" : "s")
         << " a difficulty (retries " << options.retries << ")\n";
     out << "difficulty  level  attempts  wins  win rate  health left  game s\n";

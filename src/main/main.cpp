@@ -26,6 +26,7 @@
 #include "harness/Autoplay.h"
 #include "harness/Runner.h"
 #include "harness/SaveCommands.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
 
 #if defined(MS_HAVE_DESKTOP)
@@ -129,7 +130,7 @@ int Run(int argc, char** argv, const std::shared_ptr<std::atomic<bool>>& recordi
         ->check(CLI::Range(0.001, 0.25));
     std::string difficulty = "normal";
     app.add_option("--difficulty", difficulty, "How hard the enemies fight: easy, normal or hard (a window takes its settings page's)")
-        ->check(CLI::IsMember({"easy", "normal", "hard"}));
+        ->check(CLI::IsMember(engine::Application::difficultyKeys()));
     std::string recordFile, replayFile;
     app.add_option("--record", recordFile, "Record the session (input, seed, state hashes) to this file");
     app.add_option("--replay", replayFile, "Play a recording back headless, checking its state hashes")
@@ -176,7 +177,7 @@ int Run(int argc, char** argv, const std::shared_ptr<std::atomic<bool>>& recordi
     options.adsSettings = ads;
     options.recordFile = recordFile;
     options.recordingFailed = recordingFailed;
-    options.difficulty = difficulty == "easy" ? 0 : difficulty == "hard" ? 2 : 1;
+    options.difficulty = engine::Application::DifficultyOfKey(difficulty);
 
     try {
         if (autoplay) {

@@ -144,6 +144,17 @@ const std::vector<std::string>& Application::difficultyNames() {
     static const std::vector<std::string> names{"Easy", "Normal", "Hard"};
     return names;
 }
+const std::vector<std::string>& Application::difficultyKeys() {
+    static const std::vector<std::string> keys{"easy", "normal", "hard"};
+    return keys;
+}
+
+int Application::DifficultyOfKey(std::string_view key) {
+    const auto& keys = difficultyKeys();
+    const auto found = std::find(keys.begin(), keys.end(), key);
+    return found == keys.end() ? -1 : static_cast<int>(found - keys.begin());
+}
+
 int Application::difficulty() {
     AppState* s = State();
     return s ? s->difficulty : AppState{}.difficulty;

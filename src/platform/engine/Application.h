@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -50,6 +51,10 @@ public:
     static int difficulty();
     static void SetDifficulty(int level);
     static const std::vector<std::string>& difficultyNames();
+    // The same levels as the settings file and the command line spell them: "easy", "normal", "hard".
+    static const std::vector<std::string>& difficultyKeys();
+    // The level a key names, or -1 for none.
+    static int DifficultyOfKey(std::string_view key);
 
     static constexpr int kNeverSleep = -1;
     static int sleepTimeout();
