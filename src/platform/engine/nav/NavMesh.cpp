@@ -46,6 +46,16 @@ constexpr float kJammedSpeedFraction = 0.1f;
 constexpr float kJamWaitSeconds = 1.0f;
 constexpr int kJamWaitDoublings = 3;
 constexpr float kJamGoalMoved = 2.0f;
+// A walker whose walk runs straight to its goal heads for the goal without the crowd looking along
+// its path for corners; every this many steps (and in the last stretch, where it slows to a stop) the
+// crowd looks again, in case a push from the others has put a corner between it and its goal.
+constexpr int kStraightLookSteps = 4;
+// The crowd cuts a walker it hands a velocity down to the polygon it stands on; the path is put back
+// after the step, for walks along this many polygons at most.
+constexpr int kMostHandedPolys = 16;
+// At rest, an agent no walker looks for this step sits the crowd's step out; with more walkers than
+// this about, finding out costs more than the step it saves.
+constexpr int kMostWalkersForDormancy = 48;
 
 struct RecastFree {
     void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
@@ -131,6 +141,21 @@ struct NavMesh::Impl {
     // Per crowd slot: steers round the others (rather than only being pushed apart from them).
     bool avoids[kMaxAgents] = {};
     float widest = 0;  // the widest radius an agent of the crowd has had
+    // Per crowd slot: the crowd's last look along its path found its goal straight ahead.
+    bool straight[kMaxAgents] = {};
+    // Per walker handed its velocity this step: its goal and its path's polygons.
+    struct Handed {
+        int agent;
+        float goal[3];
+        float end[3];
+        int npolys;
+        dtPolyRef polys[kMostHandedPolys];
+    };
+    Handed handed[kMaxAgents];
+    // The crowd's agents (its slots stay where they are) and one past the highest slot used.
+    dtCrowdAgent* slots[kMaxAgents] = {};
+    int top = 0;
+    int steps = 0;
 
     void Wake(int agent) {
         if (agent < 0 || agent >= kMaxAgents || !resting[agent]) return;
@@ -328,6 +353,7 @@ std::unique_ptr<NavMesh> NavMesh::Bake(const NavGeometry& geo, const NavBakeSett
     m.crowd->setObstacleAvoidanceParams(kCoarseSteering, &coarse);
     m.filter.setIncludeFlags(kWalkFlag);
     m.filter.setExcludeFlags(0);
+    for (int i = 0; i < kMaxAgents; ++i) m.slots[i] = m.crowd->getEditableAgent(i);
     m.agentHeight = s.agentHeight;
     nav->min_ = FromFloats(poly->bmin);
     nav->max_ = FromFloats(poly->bmax);
@@ -412,8 +438,10 @@ int NavMesh::AddAgent(const Vec3& position, const NavAgentParams& p) {
     const int index = m.crowd->addAgent(at, &ap);
     m.widest = std::max(m.widest, p.radius);
     if (index >= 0 && index < kMaxAgents) {
+        m.top = std::max(m.top, index + 1);
         m.jams[index] = {};
         m.resting[index] = false;
+        m.straight[index] = false;
         m.watched[index] = p.watched;
         m.avoids[index] = p.avoidOthers;
     }
@@ -425,6 +453,7 @@ void NavMesh::RemoveAgent(int agent) {
     impl_->Wake(agent);
     impl_->crowd->removeAgent(agent);
     impl_->jams[agent] = {};
+    impl_->straight[agent] = false;
 }
 
 void NavMesh::SetAgentParams(int agent, const NavAgentParams& p) {
@@ -456,6 +485,7 @@ bool NavMesh::SetAgentTarget(int agent, const Vec3& target) {
     const dtPolyRef ref = m.Nearest(target, ext, at);
     if (!ref) return false;
     m.Wake(agent);
+    m.straight[agent] = false;
     // A jammed walker waiting its turn takes the new goal when it walks on.
     if (Impl::Jam& jam = m.jams[agent]; jam.waiting) {
         if (dtVdist2D(jam.pos, at) > kJamGoalMoved) jam.waitLeft = 0;
@@ -472,6 +502,7 @@ void NavMesh::StopAgent(int agent) {
     impl_->Wake(agent);
     impl_->crowd->resetMoveTarget(agent);
     impl_->jams[agent] = {};
+    impl_->straight[agent] = false;
 }
 
 Vec3 NavMesh::AgentPosition(int agent) const {
@@ -507,10 +538,12 @@ float NavMesh::AgentRemainingDistance(int agent, const Vec3& target) const {
     return WalkLeft(*a, end);
 }
 
+bool NavMesh::AgentResting(int agent) const { return agent >= 0 && agent < kMaxAgents && impl_->resting[agent]; }
+
 int NavMesh::agentCount() const {
     int n = 0;
-    for (int i = 0; i < impl_->crowd->getAgentCount(); ++i)
-        if (impl_->crowd->getAgent(i)->active) ++n;
+    for (int i = 0; i < impl_->top; ++i)
+        if (impl_->slots[i]->active) ++n;
     return n;
 }
 
@@ -524,12 +557,12 @@ void NavMesh::Step(float dt) {
     // still pushed apart whatever they do.
     Impl& m = *impl_;
     dtCrowd& crowd = *m.crowd;
-    const int n = std::min(crowd.getAgentCount(), kMaxAgents);
+    const int n = m.top;
     for (int i = 0; i < n; ++i) {
         // An agent at rest keeps its settings; only the wait of one that waits out a jam runs on.
         if (m.resting[i] && !m.jams[i].waiting) continue;
-        dtCrowdAgent* a = crowd.getEditableAgent(i);
-        if (!a || !a->active) continue;
+        dtCrowdAgent* a = m.slots[i];
+        if (!a->active) continue;
         // A walker pressed in by others that gets nowhere waits (and is then a standing agent) and
         // walks on after a while.
         Impl::Jam& jam = m.jams[i];
@@ -602,21 +635,21 @@ void NavMesh::Step(float dt) {
     // costs the crowd next to nothing.
     for (int i = 0; i < n; ++i) {
         if (m.resting[i]) continue;
-        const dtCrowdAgent* a = crowd.getAgent(i);
-        if (!a || !a->active) continue;
+        const dtCrowdAgent* a = m.slots[i];
+        if (!a->active) continue;
         const bool moving = a->targetState != DT_CROWDAGENT_TARGET_NONE || dtVlenSqr(a->vel) > 0;
         if (!moving) continue;
         const float reach = a->params.radius + kStandingReach + 2 * dtVlen(a->vel) * dt;
         for (int k = 0; k < a->nneis; ++k) {
             const int j = a->neis[k].idx;
             if (j < 0 || j >= kMaxAgents || !m.resting[j]) continue;
-            if (a->neis[k].dist < dtSqr(reach + crowd.getAgent(j)->params.radius)) m.Wake(j);
+            if (a->neis[k].dist < dtSqr(reach + m.slots[j]->params.radius)) m.Wake(j);
         }
     }
     for (int i = 0; i < n; ++i) {
         if (m.resting[i]) continue;
-        dtCrowdAgent* a = crowd.getEditableAgent(i);
-        if (!a || !a->active || a->state != DT_CROWDAGENT_STATE_WALKING) continue;
+        dtCrowdAgent* a = m.slots[i];
+        if (!a->active || a->state != DT_CROWDAGENT_STATE_WALKING) continue;
         if (a->targetState != DT_CROWDAGENT_TARGET_NONE || dtVlenSqr(a->vel) > 0 || dtVlenSqr(a->dvel) > 0) continue;
         bool pressed = false;
         for (int k = 0; k < a->nneis && !pressed; ++k) {
@@ -627,7 +660,89 @@ void NavMesh::Step(float dt) {
         m.resting[i] = true;
         a->state = DT_CROWDAGENT_STATE_INVALID;
     }
+
+    // A walker with its goal straight ahead is handed the velocity toward it, as the crowd would
+    // steer it, and the crowd skips looking along its path. Only beyond the stretch where it slows
+    // for its goal, so its speed and the others' push on it come out as they would.
+    ++m.steps;
+    int nhanded = 0;
+    bool wasHanded[kMaxAgents] = {};
+    for (int i = 0; i < n; ++i) {
+        dtCrowdAgent* a = m.slots[i];
+        if (!m.straight[i] || m.resting[i] || !a->active || a->state != DT_CROWDAGENT_STATE_WALKING ||
+            a->targetState != DT_CROWDAGENT_TARGET_VALID || a->ncorners != 1 || (m.steps + i) % kStraightLookSteps == 0)
+            continue;
+        float dir[3];
+        dtVsub(dir, a->cornerVerts, a->npos);
+        dir[1] = 0;
+        const float d = dtVlen(dir);
+        const int npolys = a->corridor.getPathCount();
+        if (d < a->params.radius * 2 || npolys > kMostHandedPolys) continue;
+        Impl::Handed& h = m.handed[nhanded++];
+        h.agent = i;
+        dtVcopy(h.goal, a->targetPos);
+        dtVcopy(h.end, a->corridor.getTarget());
+        h.npolys = npolys;
+        std::copy_n(a->corridor.getPath(), npolys, h.polys);
+        wasHanded[i] = true;
+        dtVscale(a->targetPos, dir, a->params.maxSpeed / d);
+        a->targetState = DT_CROWDAGENT_TARGET_VELOCITY;
+    }
+
+    // Agents at rest that no walker looks for this step (the crowd only meets those within a walker's
+    // look round) sit the step out altogether, and are back before anything else asks for them.
+    int dormant[kMaxAgents];
+    int ndormant = 0;
+    float awake[kMaxAgents][3];  // x, z, how far it looks (squared)
+    int nawake = 0;
+    for (int i = 0; i < n && nawake <= kMostWalkersForDormancy; ++i) {
+        const dtCrowdAgent* a = m.slots[i];
+        if (!a->active || m.resting[i]) continue;
+        awake[nawake][0] = a->npos[0];
+        awake[nawake][1] = a->npos[2];
+        awake[nawake][2] = dtSqr(a->params.collisionQueryRange + 0.01f);
+        ++nawake;
+    }
+    if (nawake <= kMostWalkersForDormancy)
+        for (int j = 0; j < n; ++j) {
+            dtCrowdAgent* b = m.slots[j];
+            if (!m.resting[j] || !b->active) continue;
+            bool seen = false;
+            for (int k = 0; k < nawake && !seen; ++k)
+                seen = dtSqr(awake[k][0] - b->npos[0]) + dtSqr(awake[k][1] - b->npos[2]) <= awake[k][2];
+            if (seen) continue;
+            b->active = false;
+            dormant[ndormant++] = j;
+        }
+
     crowd.update(dt, nullptr);
+
+    for (int k = 0; k < ndormant; ++k) m.slots[dormant[k]]->active = true;
+    for (int k = 0; k < nhanded; ++k) {
+        const Impl::Handed& h = m.handed[k];
+        dtCrowdAgent* a = m.slots[h.agent];
+        dtVcopy(a->targetPos, h.goal);
+        a->targetState = DT_CROWDAGENT_TARGET_VALID;
+        // Its path from the polygon it now stands on; one pushed off its path plans its walk anew.
+        const dtPolyRef* at = std::find(h.polys, h.polys + h.npolys, a->corridor.getFirstPoly());
+        if (at != h.polys + h.npolys) {
+            a->corridor.setCorridor(h.end, at, static_cast<int>(h.polys + h.npolys - at));
+        } else {
+            crowd.requestMoveTarget(h.agent, a->targetRef, h.goal);
+            wasHanded[h.agent] = false;
+        }
+    }
+    // What the crowd's look along each path found: a goal straight ahead, on the path's last polygon.
+    for (int i = 0; i < n; ++i) {
+        const dtCrowdAgent* a = m.slots[i];
+        if (!a->active || m.resting[i] || a->targetState != DT_CROWDAGENT_TARGET_VALID) {
+            m.straight[i] = false;
+            continue;
+        }
+        if (wasHanded[i]) continue;
+        m.straight[i] = a->ncorners == 1 && (a->cornerFlags[0] & DT_STRAIGHTPATH_END) &&
+                        a->corridor.getLastPoly() == a->targetRef;
+    }
 }
 
 }  // namespace engine
