@@ -46,13 +46,14 @@ constexpr float kJammedSpeedFraction = 0.1f;
 constexpr float kJamWaitSeconds = 1.0f;
 constexpr int kJamWaitDoublings = 3;
 constexpr float kJamGoalMoved = 2.0f;
-// A walker whose walk runs straight to its goal heads for the goal without the crowd looking along
-// its path for corners; every this many steps (and in the last stretch, where it slows to a stop) the
-// crowd looks again, in case a push from the others has put a corner between it and its goal.
-constexpr int kStraightLookSteps = 4;
+// A walker heads for the next corners of its path the crowd found, steered as the crowd steers it,
+// without the crowd looking along its path again; every this many steps (and once the next corner
+// or the goal is near) the crowd looks again, in case a push from the others has put a new corner
+// in its way.
+constexpr int kCornerLookSteps = 4;
 // The crowd cuts a walker it hands a velocity down to the polygon it stands on; the path is put back
 // after the step, for walks along this many polygons at most.
-constexpr int kMostHandedPolys = 16;
+constexpr int kMostHandedPolys = 64;
 // At rest, an agent no walker looks for this step sits the crowd's step out; with more walkers than
 // this about, finding out costs more than the step it saves.
 constexpr int kMostWalkersForDormancy = 48;
@@ -141,8 +142,9 @@ struct NavMesh::Impl {
     // Per crowd slot: steers round the others (rather than only being pushed apart from them).
     bool avoids[kMaxAgents] = {};
     float widest = 0;  // the widest radius an agent of the crowd has had
-    // Per crowd slot: the crowd's last look along its path found its goal straight ahead.
-    bool straight[kMaxAgents] = {};
+    // Per crowd slot: the crowd's last look along its path found its next corners, on a path to the
+    // polygon of its goal.
+    bool looked[kMaxAgents] = {};
     // Per walker handed its velocity this step: its goal and its path's polygons.
     struct Handed {
         int agent;
@@ -441,7 +443,7 @@ int NavMesh::AddAgent(const Vec3& position, const NavAgentParams& p) {
         m.top = std::max(m.top, index + 1);
         m.jams[index] = {};
         m.resting[index] = false;
-        m.straight[index] = false;
+        m.looked[index] = false;
         m.watched[index] = p.watched;
         m.avoids[index] = p.avoidOthers;
     }
@@ -453,7 +455,7 @@ void NavMesh::RemoveAgent(int agent) {
     impl_->Wake(agent);
     impl_->crowd->removeAgent(agent);
     impl_->jams[agent] = {};
-    impl_->straight[agent] = false;
+    impl_->looked[agent] = false;
 }
 
 void NavMesh::SetAgentParams(int agent, const NavAgentParams& p) {
@@ -485,7 +487,7 @@ bool NavMesh::SetAgentTarget(int agent, const Vec3& target) {
     const dtPolyRef ref = m.Nearest(target, ext, at);
     if (!ref) return false;
     m.Wake(agent);
-    m.straight[agent] = false;
+    m.looked[agent] = false;
     // A jammed walker waiting its turn takes the new goal when it walks on.
     if (Impl::Jam& jam = m.jams[agent]; jam.waiting) {
         if (dtVdist2D(jam.pos, at) > kJamGoalMoved) jam.waitLeft = 0;
@@ -502,7 +504,7 @@ void NavMesh::StopAgent(int agent) {
     impl_->Wake(agent);
     impl_->crowd->resetMoveTarget(agent);
     impl_->jams[agent] = {};
-    impl_->straight[agent] = false;
+    impl_->looked[agent] = false;
 }
 
 Vec3 NavMesh::AgentPosition(int agent) const {
@@ -661,23 +663,39 @@ void NavMesh::Step(float dt) {
         a->state = DT_CROWDAGENT_STATE_INVALID;
     }
 
-    // A walker with its goal straight ahead is handed the velocity toward it, as the crowd would
-    // steer it, and the crowd skips looking along its path. Only beyond the stretch where it slows
-    // for its goal, so its speed and the others' push on it come out as they would.
+    // A walker whose next corner is a way off is handed the velocity the crowd would steer it with
+    // toward the corners it found last (turning early toward the one after), and the crowd skips
+    // looking along its path. Only beyond the stretch where it slows for its goal, so its speed and
+    // the others' push on it come out as they would.
     ++m.steps;
     int nhanded = 0;
     bool wasHanded[kMaxAgents] = {};
     for (int i = 0; i < n; ++i) {
         dtCrowdAgent* a = m.slots[i];
-        if (!m.straight[i] || m.resting[i] || !a->active || a->state != DT_CROWDAGENT_STATE_WALKING ||
-            a->targetState != DT_CROWDAGENT_TARGET_VALID || a->ncorners != 1 || (m.steps + i) % kStraightLookSteps == 0)
+        if (!m.looked[i] || m.resting[i] || !a->active || a->state != DT_CROWDAGENT_STATE_WALKING ||
+            a->targetState != DT_CROWDAGENT_TARGET_VALID || a->ncorners < 1 || (m.steps + i) % kCornerLookSteps == 0)
             continue;
-        float dir[3];
-        dtVsub(dir, a->cornerVerts, a->npos);
-        dir[1] = 0;
-        const float d = dtVlen(dir);
+        const float slowing = a->params.radius * 2;
+        const int last = a->ncorners - 1;
+        const float* p0 = a->cornerVerts;
+        const float* p1 = a->cornerVerts + 3 * std::min(1, last);
+        if (dtVdist2D(a->npos, p0) < slowing) continue;
+        if ((a->cornerFlags[last] & DT_STRAIGHTPATH_END) && dtVdist2D(a->npos, a->cornerVerts + 3 * last) < slowing)
+            continue;
         const int npolys = a->corridor.getPathCount();
-        if (d < a->params.radius * 2 || npolys > kMostHandedPolys) continue;
+        if (npolys > kMostHandedPolys) continue;
+        float dir0[3], dir1[3], dir[3];
+        dtVsub(dir0, p0, a->npos);
+        dtVsub(dir1, p1, a->npos);
+        dir0[1] = 0;
+        dir1[1] = 0;
+        const float len0 = dtVlen(dir0);
+        const float len1 = dtVlen(dir1);
+        if (len1 > 0.001f) dtVscale(dir1, dir1, 1.0f / len1);
+        dir[0] = dir0[0] - dir1[0] * len0 * 0.5f;
+        dir[1] = 0;
+        dir[2] = dir0[2] - dir1[2] * len0 * 0.5f;
+        dtVnormalize(dir);
         Impl::Handed& h = m.handed[nhanded++];
         h.agent = i;
         dtVcopy(h.goal, a->targetPos);
@@ -685,7 +703,7 @@ void NavMesh::Step(float dt) {
         h.npolys = npolys;
         std::copy_n(a->corridor.getPath(), npolys, h.polys);
         wasHanded[i] = true;
-        dtVscale(a->targetPos, dir, a->params.maxSpeed / d);
+        dtVscale(a->targetPos, dir, a->params.maxSpeed);
         a->targetState = DT_CROWDAGENT_TARGET_VELOCITY;
     }
 
@@ -732,16 +750,15 @@ void NavMesh::Step(float dt) {
             wasHanded[h.agent] = false;
         }
     }
-    // What the crowd's look along each path found: a goal straight ahead, on the path's last polygon.
+    // What the crowd's look along each path found: corners on a path that ends on its goal's polygon.
     for (int i = 0; i < n; ++i) {
         const dtCrowdAgent* a = m.slots[i];
         if (!a->active || m.resting[i] || a->targetState != DT_CROWDAGENT_TARGET_VALID) {
-            m.straight[i] = false;
+            m.looked[i] = false;
             continue;
         }
         if (wasHanded[i]) continue;
-        m.straight[i] = a->ncorners == 1 && (a->cornerFlags[0] & DT_STRAIGHTPATH_END) &&
-                        a->corridor.getLastPoly() == a->targetRef;
+        m.looked[i] = a->ncorners > 0 && a->corridor.getLastPoly() == a->targetRef;
     }
 }
 
