@@ -27,6 +27,9 @@ public:
     // The picture of a sprite or texture name; null when the name stands for no picture (a plain
     // rectangle is drawn then). Problems are logged once per name.
     const Rgba* Picture(const std::string& name);
+    // Lets a picture's pixels go once the renderer holds them on the graphics side: a later
+    // Picture() of that name makes them again.
+    void Forget(const std::string& name) { pictures_.erase(name); }
     // A "colour:" asset's colour (materials).
     std::optional<engine::Color> Colour(const std::string& name) const;
     // The sound of a clip name: its WAV file, else the game's generated sound of that name (an entry

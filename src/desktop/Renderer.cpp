@@ -35,7 +35,8 @@ Color Mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * 
 Renderer::Renderer(AssetStore& assets, const std::string& fontPath) : assets_(assets), fontPath_(fontPath) {
     if (!TTF_WasInit() && TTF_Init() != 0) engine::Log::Error(std::string("desktop: fonts unavailable: ") + TTF_GetError());
     if (TTF_Font* probe = TTF_OpenFont(fontPath_.c_str(), 14)) {
-        fonts_[14] = probe;
+        font_ = probe;
+        fontSize_ = 14;
         fontOk_ = true;
     } else {
         engine::Log::Error("desktop: cannot open the font " + fontPath_ + ": " + TTF_GetError());
@@ -55,17 +56,19 @@ Renderer::~Renderer() {
     for (unsigned p : {worldProgram_, shadowedProgram_, clearShadowedProgram_, depthProgram_, skyProgram_, screenProgram_,
                        plainScreenProgram_, pointProgram_})
         if (p) GL.DeleteProgram(p);
-    for (auto& [size, font] : fonts_) TTF_CloseFont(font);
+    if (font_) TTF_CloseFont(font_);
 }
 
 TTF_Font* Renderer::Font(int pixelSize) {
     if (!fontOk_) return nullptr;
     pixelSize = std::clamp(pixelSize, 4, 256);
-    auto it = fonts_.find(pixelSize);
-    if (it != fonts_.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(fontPath_.c_str(), pixelSize);
-    fonts_[pixelSize] = f;
-    return f;
+    // Texts are drawn once and kept as textures, so a change of size (which forgets the face's
+    // rendered glyphs) comes only with a new text.
+    if (pixelSize != fontSize_) {
+        if (TTF_SetFontSize(font_, pixelSize) != 0) return nullptr;
+        fontSize_ = pixelSize;
+    }
+    return font_;
 }
 
 void Renderer::PrepareScene(int width, int height) {
@@ -161,7 +164,10 @@ const Renderer::Texture* Renderer::PictureTexture(const std::string& assetName) 
     auto it = pictures_.find(assetName);
     if (it != pictures_.end()) return it->second.id ? &it->second : nullptr;
     Texture t;
-    if (const Rgba* pic = assets_.Picture(assetName)) UploadPicture(t, *pic, false);
+    if (const Rgba* pic = assets_.Picture(assetName)) {
+        UploadPicture(t, *pic, false);
+        assets_.Forget(assetName);  // drawn from the texture from now on
+    }
     auto& slot = pictures_[assetName] = t;
     return slot.id ? &slot : nullptr;
 }

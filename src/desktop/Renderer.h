@@ -46,7 +46,7 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    bool fontLoaded() const { return !fonts_.empty() || fontOk_; }
+    bool fontLoaded() const { return fontOk_; }
 
     // Works out the next picture without drawing it (the camera, the lights, the shapes in view), so
     // it may run before the last picture is shown; DrawScene does it itself when it has not run.
@@ -240,7 +240,10 @@ private:
     AssetStore& assets_;
     std::string fontPath_;
     bool fontOk_ = false;
-    std::map<int, TTF_Font*> fonts_;
+    // One face for every size: each size opened on its own would hold its own copy of the font's
+    // tables and shaping data.
+    TTF_Font* font_ = nullptr;
+    int fontSize_ = 0;
     std::unordered_map<std::string, Texture> pictures_;
     std::unordered_map<std::string, TextEntry> texts_;
     std::vector<std::vector<float>> meshData_;  // per mesh kind: position, normal, uv of each vertex

@@ -229,7 +229,10 @@ unsigned Renderer::WorldTexture(const std::string& assetName) {
     auto it = worldTextures_.find(assetName);
     if (it != worldTextures_.end()) return it->second.id;
     Texture t;
-    if (const Rgba* pic = assets_.Picture(assetName)) UploadPicture(t, *pic, true);
+    if (const Rgba* pic = assets_.Picture(assetName)) {
+        UploadPicture(t, *pic, true);
+        assets_.Forget(assetName);  // drawn from the texture from now on
+    }
     worldTextures_[assetName] = t;
     return t.id;
 }
