@@ -2,6 +2,9 @@
 // soldiers, all alive, seeing the player and shooting at it. The player stands on a tower in the middle
 // of level 1's ground, its cover and own soldiers cleared away, with the soldiers in four rings around
 // the tower's foot, so every soldier has a clear line to the player over the heads of the nearer rings.
+// The level's navigation mesh is baked anew with the tower in it before the soldiers are placed, as a
+// level's own geometry is when it loads: the timed frames hold the fight, not the bake that would
+// otherwise take the tower in part way through them.
 // Every soldier is set on the player from the start. One iteration is one whole engine frame of 1/60 s
 // (physics, the soldiers' looks, aims and shots, the player's damage, the level controller, the HUD),
 // no drawing; the median of the repetitions is the figure. "Opening" times the first ten seconds from
@@ -22,6 +25,7 @@
 #include "game/Keys.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/nav/NavMeshSurface.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/kit/NpcController.h"
 #include "platform/kit/NpcHealth.h"
@@ -65,6 +69,10 @@ struct Fight {
         engine::GameObject& tower = e.CreateObject("BenchTower", level);
         tower.transform().SetLocalPosition({0, kTowerHeight / 2, 0});
         tower.AddComponent<engine::BoxCollider>().size = {2, kTowerHeight, 2};
+        std::vector<engine::NavMeshSurface*> surfaces;
+        e.FindAll<engine::NavMeshSurface>(surfaces);
+        for (engine::NavMeshSurface* s : surfaces)
+            if (s->isActiveAndEnabled()) s->RebakeIfMoved();
         kit::PlayerContract* player = kit::FindPlayer();
         if (!player) throw std::runtime_error("no player in GamePlay");
         player->invulnerable = true;
@@ -114,6 +122,14 @@ struct Fight {
         std::erase_if(brains, [](kit::NpcController* b) { return b->gameObject().name().rfind("BenchSoldier", 0) != 0; });
         return brains;
     }
+    // The navigation meshes baked so far.
+    int Bakes() {
+        std::vector<engine::NavMeshSurface*> surfaces;
+        game->engine().FindAll<engine::NavMeshSurface>(surfaces);
+        int n = 0;
+        for (engine::NavMeshSurface* s : surfaces) n += s->bakeCount();
+        return n;
+    }
     // Soldiers alive and hunting the player.
     int Hunting() {
         int n = 0;
@@ -152,7 +168,9 @@ void BM_FightFrame(benchmark::State& state) {
     }
     kit::PlayerContract* player = kit::FindPlayer();
     const int hitsBefore = player->hitsTaken();
+    const int bakesBefore = fight.Bakes();
     TimedFrames(state, *fight.game);
+    state.counters["nav_bakes"] = fight.Bakes() - bakesBefore;
     if (fight.Hunting() != soldiers)
         state.SkipWithError(("only " + std::to_string(fight.Hunting()) + " soldiers still fight at the end of the run, alive " + std::to_string(fight.Alive())).c_str());
     state.counters["fighting"] = fight.Fighting();

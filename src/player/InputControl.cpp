@@ -27,17 +27,20 @@ bool InputControl::CrosshairRay(engine::RaycastHit& hit) const {
     return engine::Physics::Raycast(cam.position(), cam.forward(), engine::kInfinity, hit);
 }
 
-void InputControl::UpdateEnemyIndicator() {
+bool InputControl::UpdateEnemyIndicator(engine::RaycastHit& hit, bool& struck) {
     // The indicator needs both; each missing one is told once rather than every frame.
     const bool camera = missingRefs_.Check(*this, MainCamra.get(), "MainCamra", "no enemy indicator");
-    if (!missingRefs_.Check(*this, AimCrossshare.get(), "AimCrossshare", "no enemy indicator") || !camera) return;
-    engine::RaycastHit hit;
-    if (CrosshairRay(hit) && hit.collider)
+    if (!missingRefs_.Check(*this, AimCrossshare.get(), "AimCrossshare", "no enemy indicator") || !camera) return false;
+    struck = CrosshairRay(hit);
+    if (struck && hit.collider)
         AimCrossshare->gameObject().SetActive(hit.collider->gameObject().tag == "Flesh");
+    return true;
 }
 
 void InputControl::Update() {
-    UpdateEnemyIndicator();
+    engine::RaycastHit indicatorHit;
+    bool indicatorStruck = false;
+    const bool looked = UpdateEnemyIndicator(indicatorHit, indicatorStruck);
 
     if (!FPSPlayerComponent || FPSPlayerComponent->restarting) {
         fireHold = false;
@@ -69,8 +72,12 @@ void InputControl::Update() {
     } else if (onbutt.empty()) {
         fireHold = false;
     } else {
-        engine::RaycastHit hit;
-        if (!CrosshairRay(hit) || !hit.collider || hit.collider->gameObject().tag != "Flesh") {
+        // Since the indicator's ray only a HUD image was shown or hidden and inputs were read: where
+        // the indicator looked this frame, the same ray would strike the same body.
+        engine::RaycastHit again;
+        const bool struck = looked ? indicatorStruck : CrosshairRay(again);
+        const engine::RaycastHit& hit = looked ? indicatorHit : again;
+        if (!struck || !hit.collider || hit.collider->gameObject().tag != "Flesh") {
             fireHold = false;
         } else if (engine::GameObject* body = hit.gameObject()) {
             const float distance = glm::length(transform().position() - body->transform().position());

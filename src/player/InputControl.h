@@ -56,7 +56,9 @@ public:
     engine::Vec2 lookInputValue() const { return lookInput; }
 
 private:
-    void UpdateEnemyIndicator();
+    // The enemy indicator's camera ray; false when a reference it needs is missing and it cast none,
+    // else what the ray struck (struck: whether it struck anything).
+    bool UpdateEnemyIndicator(engine::RaycastHit& hit, bool& struck);
     void UpdateDpad(float axis, bool& negHold, bool& posHold, bool& negPress, bool& posPress, bool& negState,
                     bool& posState);
     bool CrosshairRay(engine::RaycastHit& hit) const;

@@ -254,8 +254,11 @@ void NpcController::Update() {
         Vec3 to = p->transform().position() - transform().position();
         to.y = 0;
         const float len = glm::length(to);
-        playerIsBehind = len > 1e-4f &&
-                         glm::dot(transform().forward(), to / len) < std::cos(glm::radians(behindAngle * 0.5f));
+        if (!(behindAngle == behindCosOf_)) {
+            behindCosOf_ = behindAngle;
+            behindCos_ = std::cos(glm::radians(behindAngle * 0.5f));
+        }
+        playerIsBehind = len > 1e-4f && glm::dot(transform().forward(), to / len) < behindCos_;
     }
 
     if (!TargetAlive()) target = nullptr;

@@ -5,6 +5,7 @@
 // shoots or strikes at it at intervals. A faction-1 NPC with followOnUse follows the player on
 // command and walks to points the player picks.
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -150,6 +151,9 @@ private:
     double SightInterval() const;
 
     engine::Ref<engine::NavMeshAgent> agent_;
+    // The cosine of half behindAngle, for the angle it was worked out for: asked every frame.
+    float behindCosOf_ = std::numeric_limits<float>::quiet_NaN();
+    float behindCos_ = 0;
     double nextLook_ = 0;
     // The last look at the target: which one, what it showed, when to look again. Brains look at
     // staggered moments (phase_), so a crowd that spots the player at once does not look as one.

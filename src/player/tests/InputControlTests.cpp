@@ -118,6 +118,12 @@ TEST_F(InputFixture, AutoFireOnCloseBodiesOnly) {
     input->onoff = false;
     Frame();
     EXPECT_FALSE(input->fireHold);  // auto-fire off
+
+    // Without the indicator there is no indicator ray to go by: auto-fire casts its own.
+    input->AimCrossshare = nullptr;
+    input->onoff = true;
+    Frame();
+    EXPECT_TRUE(input->fireHold);
 }
 
 TEST_F(InputFixture, WithoutTheAutoFirePictureOnlyTheControlsFire) {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <string_view>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -17,11 +20,17 @@ const std::vector<Camera*>& Cameras() {
     return Engine::HasCurrent() ? Engine::Current().Live<Camera>() : none;
 }
 
-float HalfFovTan(float fieldOfView) {
-    const float fov = std::clamp(fieldOfView, 0.01f, 179.0f);
-    return std::tan(glm::radians(fov) * 0.5f) * Screen::viewWidening();
-}
 }  // namespace
+
+// Every marker on the HUD projects through the camera every frame; its angle seldom changes.
+float Camera::HalfFovTan() const {
+    if (!(fieldOfView == tanOfFov_)) {
+        const float fov = std::clamp(fieldOfView, 0.01f, 179.0f);
+        tanOfFov_ = fieldOfView;
+        halfFovTan_ = std::tan(glm::radians(fov) * 0.5f);
+    }
+    return halfFovTan_ * Screen::viewWidening();
+}
 
 Camera::Camera() {
     if (Engine::HasCurrent()) Engine::Current().Live<Camera>().push_back(this);
@@ -32,8 +41,13 @@ Camera::~Camera() {
 }
 
 Camera* Camera::main() {
-    for (Camera* c : Cameras())
-        if (c->isActiveAndEnabled() && c->gameObject().tag == "MainCamera") return c;
+    // Asked for by every soldier and marker every frame: the tag is told apart by its length first.
+    constexpr std::string_view kMainTag = "MainCamera";
+    for (Camera* c : Cameras()) {
+        if (!c->isActiveAndEnabled()) continue;
+        const std::string& tag = c->gameObject().tag;
+        if (tag.size() == kMainTag.size() && std::memcmp(tag.data(), kMainTag.data(), kMainTag.size()) == 0) return c;
+    }
     return nullptr;
 }
 
@@ -45,7 +59,7 @@ std::vector<Camera*> Camera::allCameras() {
     return out;
 }
 
-float Camera::shownFieldOfView() const { return glm::degrees(2 * std::atan(HalfFovTan(fieldOfView))); }
+float Camera::shownFieldOfView() const { return glm::degrees(2 * std::atan(HalfFovTan())); }
 
 float Camera::effectiveAspect() const {
     if (aspect > 0) return aspect;
@@ -57,7 +71,7 @@ Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {
     const Vec3 local = glm::inverse(t.rotation()) * (world - t.position());
     // A point in the camera's own plane would divide by zero: nudge it just in front.
     const float z = std::fabs(local.z) < 1e-6f ? (local.z < 0 ? -1e-6f : 1e-6f) : local.z;
-    const float th = HalfFovTan(fieldOfView);
+    const float th = HalfFovTan();
     return {0.5f + 0.5f * local.x / (z * th * effectiveAspect()), 0.5f + 0.5f * local.y / (z * th), local.z};
 }
 
@@ -67,7 +81,7 @@ Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
 }
 
 Vec3 Camera::ViewportToWorldPoint(const Vec3& viewport) const {
-    const float th = HalfFovTan(fieldOfView);
+    const float th = HalfFovTan();
     const Vec3 local((viewport.x - 0.5f) * 2 * th * effectiveAspect() * viewport.z,
                      (viewport.y - 0.5f) * 2 * th * viewport.z, viewport.z);
     return transform().position() + transform().rotation() * local;

@@ -6,6 +6,7 @@
 // behind the camera still get x and y (mirrored through the centre), so callers must test z. A point
 // exactly in the camera's plane is treated as a hair in front of it.
 // Screen space: viewport x, y times the current Screen size in pixels (bottom-left origin), same z.
+#include <limits>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -48,6 +49,13 @@ public:
     Vec3 ScreenToViewportPoint(const Vec3& screen) const;
     CameraRay ViewportPointToRay(const Vec3& viewport) const;
     CameraRay ScreenPointToRay(const Vec3& screen) const;
+
+private:
+    // The tangent of half the vertical angle, widened by the player's view setting; the tangent of
+    // fieldOfView is kept for the angle it was worked out for.
+    float HalfFovTan() const;
+    mutable float tanOfFov_ = std::numeric_limits<float>::quiet_NaN();
+    mutable float halfFovTan_ = 0;
 };
 
 void RegisterCamera(Registry& r);

@@ -46,6 +46,17 @@ constexpr float kJammedSpeedFraction = 0.1f;
 constexpr float kJamWaitSeconds = 1.0f;
 constexpr int kJamWaitDoublings = 3;
 constexpr float kJamGoalMoved = 2.0f;
+// A walker heads for the next corners of its path the crowd found, steered as the crowd steers it,
+// without the crowd looking along its path again; every this many steps (and once the next corner
+// or the goal is near) the crowd looks again, in case a push from the others has put a new corner
+// in its way.
+constexpr int kCornerLookSteps = 4;
+// The crowd cuts a walker it hands a velocity down to the polygon it stands on; the path is put back
+// after the step, for walks along this many polygons at most.
+constexpr int kMostHandedPolys = 64;
+// At rest, an agent no walker looks for this step sits the crowd's step out; with more walkers than
+// this about, finding out costs more than the step it saves.
+constexpr int kMostWalkersForDormancy = 48;
 
 struct RecastFree {
     void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
@@ -131,6 +142,22 @@ struct NavMesh::Impl {
     // Per crowd slot: steers round the others (rather than only being pushed apart from them).
     bool avoids[kMaxAgents] = {};
     float widest = 0;  // the widest radius an agent of the crowd has had
+    // Per crowd slot: the crowd's last look along its path found its next corners, on a path to the
+    // polygon of its goal.
+    bool looked[kMaxAgents] = {};
+    // Per walker handed its velocity this step: its goal and its path's polygons.
+    struct Handed {
+        int agent;
+        float goal[3];
+        float end[3];
+        int npolys;
+        dtPolyRef polys[kMostHandedPolys];
+    };
+    Handed handed[kMaxAgents];
+    // The crowd's agents (its slots stay where they are) and one past the highest slot used.
+    dtCrowdAgent* slots[kMaxAgents] = {};
+    int top = 0;
+    int steps = 0;
 
     void Wake(int agent) {
         if (agent < 0 || agent >= kMaxAgents || !resting[agent]) return;
@@ -328,6 +355,7 @@ std::unique_ptr<NavMesh> NavMesh::Bake(const NavGeometry& geo, const NavBakeSett
     m.crowd->setObstacleAvoidanceParams(kCoarseSteering, &coarse);
     m.filter.setIncludeFlags(kWalkFlag);
     m.filter.setExcludeFlags(0);
+    for (int i = 0; i < kMaxAgents; ++i) m.slots[i] = m.crowd->getEditableAgent(i);
     m.agentHeight = s.agentHeight;
     nav->min_ = FromFloats(poly->bmin);
     nav->max_ = FromFloats(poly->bmax);
@@ -412,8 +440,10 @@ int NavMesh::AddAgent(const Vec3& position, const NavAgentParams& p) {
     const int index = m.crowd->addAgent(at, &ap);
     m.widest = std::max(m.widest, p.radius);
     if (index >= 0 && index < kMaxAgents) {
+        m.top = std::max(m.top, index + 1);
         m.jams[index] = {};
         m.resting[index] = false;
+        m.looked[index] = false;
         m.watched[index] = p.watched;
         m.avoids[index] = p.avoidOthers;
     }
@@ -425,6 +455,7 @@ void NavMesh::RemoveAgent(int agent) {
     impl_->Wake(agent);
     impl_->crowd->removeAgent(agent);
     impl_->jams[agent] = {};
+    impl_->looked[agent] = false;
 }
 
 void NavMesh::SetAgentParams(int agent, const NavAgentParams& p) {
@@ -456,6 +487,7 @@ bool NavMesh::SetAgentTarget(int agent, const Vec3& target) {
     const dtPolyRef ref = m.Nearest(target, ext, at);
     if (!ref) return false;
     m.Wake(agent);
+    m.looked[agent] = false;
     // A jammed walker waiting its turn takes the new goal when it walks on.
     if (Impl::Jam& jam = m.jams[agent]; jam.waiting) {
         if (dtVdist2D(jam.pos, at) > kJamGoalMoved) jam.waitLeft = 0;
@@ -472,6 +504,7 @@ void NavMesh::StopAgent(int agent) {
     impl_->Wake(agent);
     impl_->crowd->resetMoveTarget(agent);
     impl_->jams[agent] = {};
+    impl_->looked[agent] = false;
 }
 
 Vec3 NavMesh::AgentPosition(int agent) const {
@@ -507,10 +540,12 @@ float NavMesh::AgentRemainingDistance(int agent, const Vec3& target) const {
     return WalkLeft(*a, end);
 }
 
+bool NavMesh::AgentResting(int agent) const { return agent >= 0 && agent < kMaxAgents && impl_->resting[agent]; }
+
 int NavMesh::agentCount() const {
     int n = 0;
-    for (int i = 0; i < impl_->crowd->getAgentCount(); ++i)
-        if (impl_->crowd->getAgent(i)->active) ++n;
+    for (int i = 0; i < impl_->top; ++i)
+        if (impl_->slots[i]->active) ++n;
     return n;
 }
 
@@ -524,12 +559,12 @@ void NavMesh::Step(float dt) {
     // still pushed apart whatever they do.
     Impl& m = *impl_;
     dtCrowd& crowd = *m.crowd;
-    const int n = std::min(crowd.getAgentCount(), kMaxAgents);
+    const int n = m.top;
     for (int i = 0; i < n; ++i) {
         // An agent at rest keeps its settings; only the wait of one that waits out a jam runs on.
         if (m.resting[i] && !m.jams[i].waiting) continue;
-        dtCrowdAgent* a = crowd.getEditableAgent(i);
-        if (!a || !a->active) continue;
+        dtCrowdAgent* a = m.slots[i];
+        if (!a->active) continue;
         // A walker pressed in by others that gets nowhere waits (and is then a standing agent) and
         // walks on after a while.
         Impl::Jam& jam = m.jams[i];
@@ -602,21 +637,21 @@ void NavMesh::Step(float dt) {
     // costs the crowd next to nothing.
     for (int i = 0; i < n; ++i) {
         if (m.resting[i]) continue;
-        const dtCrowdAgent* a = crowd.getAgent(i);
-        if (!a || !a->active) continue;
+        const dtCrowdAgent* a = m.slots[i];
+        if (!a->active) continue;
         const bool moving = a->targetState != DT_CROWDAGENT_TARGET_NONE || dtVlenSqr(a->vel) > 0;
         if (!moving) continue;
         const float reach = a->params.radius + kStandingReach + 2 * dtVlen(a->vel) * dt;
         for (int k = 0; k < a->nneis; ++k) {
             const int j = a->neis[k].idx;
             if (j < 0 || j >= kMaxAgents || !m.resting[j]) continue;
-            if (a->neis[k].dist < dtSqr(reach + crowd.getAgent(j)->params.radius)) m.Wake(j);
+            if (a->neis[k].dist < dtSqr(reach + m.slots[j]->params.radius)) m.Wake(j);
         }
     }
     for (int i = 0; i < n; ++i) {
         if (m.resting[i]) continue;
-        dtCrowdAgent* a = crowd.getEditableAgent(i);
-        if (!a || !a->active || a->state != DT_CROWDAGENT_STATE_WALKING) continue;
+        dtCrowdAgent* a = m.slots[i];
+        if (!a->active || a->state != DT_CROWDAGENT_STATE_WALKING) continue;
         if (a->targetState != DT_CROWDAGENT_TARGET_NONE || dtVlenSqr(a->vel) > 0 || dtVlenSqr(a->dvel) > 0) continue;
         bool pressed = false;
         for (int k = 0; k < a->nneis && !pressed; ++k) {
@@ -627,7 +662,104 @@ void NavMesh::Step(float dt) {
         m.resting[i] = true;
         a->state = DT_CROWDAGENT_STATE_INVALID;
     }
+
+    // A walker whose next corner is a way off is handed the velocity the crowd would steer it with
+    // toward the corners it found last (turning early toward the one after), and the crowd skips
+    // looking along its path. Only beyond the stretch where it slows for its goal, so its speed and
+    // the others' push on it come out as they would.
+    ++m.steps;
+    int nhanded = 0;
+    bool wasHanded[kMaxAgents] = {};
+    for (int i = 0; i < n; ++i) {
+        dtCrowdAgent* a = m.slots[i];
+        if (!m.looked[i] || m.resting[i] || !a->active || a->state != DT_CROWDAGENT_STATE_WALKING ||
+            a->targetState != DT_CROWDAGENT_TARGET_VALID || a->ncorners < 1 || (m.steps + i) % kCornerLookSteps == 0)
+            continue;
+        const float slowing = a->params.radius * 2;
+        const int last = a->ncorners - 1;
+        const float* p0 = a->cornerVerts;
+        const float* p1 = a->cornerVerts + 3 * std::min(1, last);
+        if (dtVdist2D(a->npos, p0) < slowing) continue;
+        if ((a->cornerFlags[last] & DT_STRAIGHTPATH_END) && dtVdist2D(a->npos, a->cornerVerts + 3 * last) < slowing)
+            continue;
+        const int npolys = a->corridor.getPathCount();
+        if (npolys > kMostHandedPolys) continue;
+        float dir0[3], dir1[3], dir[3];
+        dtVsub(dir0, p0, a->npos);
+        dtVsub(dir1, p1, a->npos);
+        dir0[1] = 0;
+        dir1[1] = 0;
+        const float len0 = dtVlen(dir0);
+        const float len1 = dtVlen(dir1);
+        if (len1 > 0.001f) dtVscale(dir1, dir1, 1.0f / len1);
+        dir[0] = dir0[0] - dir1[0] * len0 * 0.5f;
+        dir[1] = 0;
+        dir[2] = dir0[2] - dir1[2] * len0 * 0.5f;
+        dtVnormalize(dir);
+        Impl::Handed& h = m.handed[nhanded++];
+        h.agent = i;
+        dtVcopy(h.goal, a->targetPos);
+        dtVcopy(h.end, a->corridor.getTarget());
+        h.npolys = npolys;
+        std::copy_n(a->corridor.getPath(), npolys, h.polys);
+        wasHanded[i] = true;
+        dtVscale(a->targetPos, dir, a->params.maxSpeed);
+        a->targetState = DT_CROWDAGENT_TARGET_VELOCITY;
+    }
+
+    // Agents at rest that no walker looks for this step (the crowd only meets those within a walker's
+    // look round) sit the step out altogether, and are back before anything else asks for them.
+    int dormant[kMaxAgents];
+    int ndormant = 0;
+    float awake[kMaxAgents][3];  // x, z, how far it looks (squared)
+    int nawake = 0;
+    for (int i = 0; i < n && nawake <= kMostWalkersForDormancy; ++i) {
+        const dtCrowdAgent* a = m.slots[i];
+        if (!a->active || m.resting[i]) continue;
+        awake[nawake][0] = a->npos[0];
+        awake[nawake][1] = a->npos[2];
+        awake[nawake][2] = dtSqr(a->params.collisionQueryRange + 0.01f);
+        ++nawake;
+    }
+    if (nawake <= kMostWalkersForDormancy)
+        for (int j = 0; j < n; ++j) {
+            dtCrowdAgent* b = m.slots[j];
+            if (!m.resting[j] || !b->active) continue;
+            bool seen = false;
+            for (int k = 0; k < nawake && !seen; ++k)
+                seen = dtSqr(awake[k][0] - b->npos[0]) + dtSqr(awake[k][1] - b->npos[2]) <= awake[k][2];
+            if (seen) continue;
+            b->active = false;
+            dormant[ndormant++] = j;
+        }
+
     crowd.update(dt, nullptr);
+
+    for (int k = 0; k < ndormant; ++k) m.slots[dormant[k]]->active = true;
+    for (int k = 0; k < nhanded; ++k) {
+        const Impl::Handed& h = m.handed[k];
+        dtCrowdAgent* a = m.slots[h.agent];
+        dtVcopy(a->targetPos, h.goal);
+        a->targetState = DT_CROWDAGENT_TARGET_VALID;
+        // Its path from the polygon it now stands on; one pushed off its path plans its walk anew.
+        const dtPolyRef* at = std::find(h.polys, h.polys + h.npolys, a->corridor.getFirstPoly());
+        if (at != h.polys + h.npolys) {
+            a->corridor.setCorridor(h.end, at, static_cast<int>(h.polys + h.npolys - at));
+        } else {
+            crowd.requestMoveTarget(h.agent, a->targetRef, h.goal);
+            wasHanded[h.agent] = false;
+        }
+    }
+    // What the crowd's look along each path found: corners on a path that ends on its goal's polygon.
+    for (int i = 0; i < n; ++i) {
+        const dtCrowdAgent* a = m.slots[i];
+        if (!a->active || m.resting[i] || a->targetState != DT_CROWDAGENT_TARGET_VALID) {
+            m.looked[i] = false;
+            continue;
+        }
+        if (wasHanded[i]) continue;
+        m.looked[i] = a->ncorners > 0 && a->corridor.getLastPoly() == a->targetRef;
+    }
 }
 
 }  // namespace engine

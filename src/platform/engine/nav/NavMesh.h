@@ -83,6 +83,9 @@ public:
     // Length of the agent's remaining walk to target along its path; -1 while its path is still
     // being found.
     float AgentRemainingDistance(int agent, const Vec3& target) const;
+    // At rest: it stands, presses into no other, and the crowd passes it by until it is asked to walk
+    // or a walker comes near. The crowd moves it no more until then.
+    bool AgentResting(int agent) const;
     int agentCount() const;
     // Moves every agent of the crowd by dt seconds.
     void Step(float dt);

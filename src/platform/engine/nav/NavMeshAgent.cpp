@@ -6,7 +6,6 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
-#include "platform/engine/media/Camera.h"
 #include "platform/engine/nav/NavMeshSurface.h"
 #include "platform/engine/physics/Physics.h"
 
@@ -74,10 +73,12 @@ bool NavMeshAgent::Join() {
         offMeshLayout_ = nav->layoutVersion();
         return false;
     }
-    NavAgentParams p{radius, height, speed, acceleration, Watched(), avoidOthers};
+    const NavAgentParams p{radius, height, speed, acceleration, Watched(*nav), avoidOthers};
     const int index = s->mesh()->AddAgent(onMesh, p);
     if (index < 0) return false;
     surface_ = s;
+    nav_ = nav;
+    given_ = p;
     crowdIndex_ = index;
     bake_ = s->bakeCount();
     heightOffset_ = here.y - onMesh.y;
@@ -87,13 +88,13 @@ bool NavMeshAgent::Join() {
     return true;
 }
 
-bool NavMeshAgent::Watched() const {
-    const Camera* cam = Camera::main();
-    if (!cam) return true;
-    const Vec3 to = transform().position() - cam->transform().position();
+bool NavMeshAgent::Watched(Navigation& nav) const {
+    const Navigation::CameraView& cam = nav.MainCameraView();
+    if (!cam.present) return true;
+    const Vec3 to = transform().position() - cam.position;
     const float dist = glm::length(to);
     if (dist > kWatchedRange) return false;
-    return dist < kBesideCamera || glm::dot(to / dist, cam->transform().forward()) > kInViewCos;
+    return dist < kBesideCamera || glm::dot(to / dist, cam.forward) > kInViewCos;
 }
 
 void NavMeshAgent::Leave() {
@@ -101,6 +102,7 @@ void NavMeshAgent::Leave() {
         if (isOnNavMesh()) surface_->mesh()->RemoveAgent(crowdIndex_);
     crowdIndex_ = -1;
     surface_ = nullptr;
+    nav_ = nullptr;
     steering_ = false;
 }
 
@@ -159,7 +161,18 @@ void NavMeshAgent::Step(float dt) {
         return;
     }
     NavMesh& mesh = *surface_->mesh();
-    mesh.SetAgentParams(crowdIndex_, {radius, height, speed, acceleration, Watched(), avoidOthers});
+    const bool wantsToWalk = hasPath_ && !isStopped && speed > 0;
+    // At rest on the crowd, asked for no walk, where it put its object and with its size and pace as
+    // they were: the crowd left it where it stands and it has nothing new to tell the crowd. (Whether
+    // the player watches it only counts once it walks.)
+    if (!wantsToWalk && !steering_ && mesh.AgentResting(crowdIndex_) && transform().position() == placed_ &&
+        given_.radius == radius && given_.height == height && given_.speed == speed &&
+        given_.acceleration == acceleration) {
+        velocity_ = Vec3(0);
+        return;
+    }
+    given_ = {radius, height, speed, acceleration, Watched(*nav_), avoidOthers};
+    mesh.SetAgentParams(crowdIndex_, given_);
 
     // The crowd moved the agent before Update; bring the object along.
     Vec3 p = mesh.AgentPosition(crowdIndex_);
@@ -175,7 +188,6 @@ void NavMeshAgent::Step(float dt) {
     // What the crowd walks toward in the next frame. A goal within the stopping distance (along the
     // walk, not through a wall) is not walked to; an unreachable one is walked to as near as the mesh
     // allows.
-    const bool wantsToWalk = hasPath_ && !isStopped && speed > 0;
     if (wantsToWalk && (!steering_ || glm::length(destination_ - requested_) > kReplanDistance)) {
         requested_ = destination_;
         // One that waits within its stopping distance asks again every frame in case its goal

@@ -17,9 +17,11 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/nav/NavMesh.h"
 
 namespace engine {
 
+class Navigation;
 class NavMeshSurface;
 class Registry;
 
@@ -60,7 +62,7 @@ private:
     void StepStraight(float dt);
     bool Join();
     // Near the main camera and in its view (or right beside it); true without a camera.
-    bool Watched() const;
+    bool Watched(Navigation& nav) const;
     static constexpr float kWatchedRange = 20;
     static constexpr float kBesideCamera = 4;
     static constexpr float kInViewCos = 0.3f;
@@ -72,9 +74,11 @@ private:
 
     // On a mesh.
     Ref<NavMeshSurface> surface_;
+    Navigation* nav_ = nullptr;  // the engine's navigation the agent joined through
     int crowdIndex_ = -1;
     int bake_ = 0;             // the surface's bake the agent joined
     Vec3 placed_{0, 0, 0};     // where the agent last put its object
+    NavAgentParams given_;     // the settings last handed to the crowd
     float heightOffset_ = 0;   // the object's height above the mesh
     bool steering_ = false;    // the crowd walks toward requested_
     Vec3 requested_{0, 0, 0};  // the destination last handed to the crowd

@@ -103,13 +103,14 @@ void PhysicsWorld::FindTriggerPairs(std::vector<PendingEvent>& events) {
     for (int i = 0; i < static_cast<int>(entries_.size()); ++i) {
         const Entry& zone = entries_[i];
         if (!zone.trigger) continue;
-        QueryBox(zone.shape.aabb.min(), zone.shape.aabb.max(), [&](int j) {
+        const phys::WorldShape& zoneShape = ShapeAt(i);
+        QueryBox(zoneShape.aabb.min(), zoneShape.aabb.max(), [&](int j) {
             if (j == i) return;
             const Entry& other = entries_[j];
             if (!CanTrigger(zone, other)) return;
             const PairKey key = KeyOf(zone.collider->id_, other.collider->id_);
             if (now.count(key)) return;
-            if (!phys::Overlaps(zone.shape, other.shape)) return;
+            if (!phys::Overlaps(zoneShape, ShapeAt(j))) return;
             TriggerPair pair{zone.collider, other.collider, false, false};
             if (auto old = triggerPairs_.find(key); old != triggerPairs_.end()) pair = old->second;
             now.emplace(key, pair);

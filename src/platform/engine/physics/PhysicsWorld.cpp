@@ -172,11 +172,9 @@ phys::WorldShape PhysicsWorld::ShapeOf(const Collider& c, const CharacterControl
     return Placed(SettingsOf(c, asController), asController != nullptr, c.transform());
 }
 
-// The shape the settings make, where the transform puts it.
-phys::WorldShape PhysicsWorld::Placed(const ShapeSettings& k, bool controller, const Transform& t) {
-    const Vec3 pos = t.position();
-    const Quat rot = t.rotation();
-    const float signedScale = t.lossyScale();
+// The shape the settings make, at that world placement.
+phys::WorldShape PhysicsWorld::Placed(const ShapeSettings& k, bool controller, const Vec3& pos, const Quat& rot,
+                                      float signedScale) {
     const float s = std::fabs(signedScale);
     const Vec3 center = pos + rot * (Vec3(k[0], k[1], k[2]) * signedScale);
     if (controller) {
@@ -196,6 +194,21 @@ phys::WorldShape PhysicsWorld::Placed(const ShapeSettings& k, bool controller, c
         }
     }
     return phys::MakeCapsule(center, center, 0);
+}
+
+// The radius round the shape's centre that holds all of it, at scale 1 (Placed scales every length
+// by the same factor).
+float PhysicsWorld::ReachOf(const ShapeSettings& k, bool controller) {
+    const auto rounded = [](float radius, float height) {
+        return std::max(0.0f, height * 0.5f - radius) + std::fabs(radius);
+    };
+    if (controller) return rounded(k[3], k[4]);
+    switch (static_cast<ShapeKind>(static_cast<int>(k[6]))) {
+        case ShapeKind::Box: return 0.5f * glm::length(Vec3(k[3], k[4], k[5]));
+        case ShapeKind::Sphere: return std::fabs(k[3]);
+        case ShapeKind::Capsule: return rounded(k[3], k[4]);
+    }
+    return 0;
 }
 
 PhysicsWorld::ShapeSettings PhysicsWorld::SettingsOf(const Collider& c, const CharacterController* asController) {
@@ -236,40 +249,89 @@ void PhysicsWorld::RefreshAttachments(Entry& e) {
 }
 
 bool PhysicsWorld::RemakeShape(int index) {
-    tracks_[index].settings = SettingsOf(*entries_[index].collider, entries_[index].selfController);
+    Track& k = tracks_[index];
+    const bool controller = entries_[index].selfController != nullptr;
+    k.settings = SettingsOf(*entries_[index].collider, entries_[index].selfController);
+    k.reach = ReachOf(k.settings, controller);
     return PlaceShape(index);
+}
+
+void PhysicsWorld::MakeShape(int index) const {
+    const Entry& e = entries_[index];
+    e.shape = Placed(tracks_[index].settings, e.selfController != nullptr, e.syncedPosition, e.syncedRotation,
+                     e.syncedScale);
+    e.shapeMade = true;
 }
 
 bool PhysicsWorld::PlaceShape(int index) {
     Entry& e = entries_[index];
     Track& k = tracks_[index];
-    e.shape = Placed(k.settings, e.selfController != nullptr, *k.transform);
-    k.placementVersion = k.transform->version();
+    const Transform& t = *k.transform;
+    k.placementVersion = t.version();
+    e.syncedPosition = t.position();
+    e.syncedRotation = t.rotation();
+    e.syncedScale = t.lossyScale();
+    Bounds placed;
+    if (e.moving) {
+        // The cube round the sphere that holds the shape: the shape's centre placed as Placed places
+        // it, the reach scaled, and a hair more for rounding and a rotation a little off unit length.
+        const ShapeSettings& s = k.settings;
+        const Vec3 offset(s[0], s[1], s[2]);
+        const Vec3 center = offset == Vec3(0) ? e.syncedPosition
+                                              : e.syncedPosition + e.syncedRotation * (offset * e.syncedScale);
+        const float stretch = std::max(1.0f, glm::dot(e.syncedRotation, e.syncedRotation));
+        const float reach = k.reach * std::fabs(e.syncedScale) * stretch * 1.0001f + 1e-5f;
+        placed = {center, Vec3(reach)};
+        e.shapeMade = false;
+    } else {
+        MakeShape(index);
+        placed = e.shape.aabb;
+    }
     Bounds& box = boxes_[index];
-    if (box.center == e.shape.aabb.center && box.extents == e.shape.aabb.extents) return false;
-    box = e.shape.aabb;
+    if (box.center == placed.center && box.extents == placed.extents) return false;
+    box = placed;
     (e.moving ? pendingMoving_ : pendingStatic_).push_back(index);
     return true;
+}
+
+// The same answer as comparing with SettingsOf, read straight from the collider: every sync asks it
+// of every collider.
+bool PhysicsWorld::SettingsChanged(const ShapeSettings& s, const Collider& c, const CharacterController* asController) {
+    if (c.center.x != s[0] || c.center.y != s[1] || c.center.z != s[2]) return true;
+    if (asController) return asController->radius != s[3] || asController->height != s[4] || s[5] != 0 || s[6] != 0;
+    if (static_cast<float>(c.shape()) != s[6]) return true;
+    switch (c.shape()) {
+        case ShapeKind::Box: {
+            const Vec3& size = static_cast<const BoxCollider&>(c).size;
+            return size.x != s[3] || size.y != s[4] || size.z != s[5];
+        }
+        case ShapeKind::Sphere: return static_cast<const SphereCollider&>(c).radius != s[3] || s[4] != 0 || s[5] != 0;
+        case ShapeKind::Capsule: {
+            const auto& cap = static_cast<const CapsuleCollider&>(c);
+            return cap.radius != s[3] || cap.height != s[4] || static_cast<float>(cap.direction) != s[5];
+        }
+    }
+    return SettingsOf(c, asController) != s;
 }
 
 bool PhysicsWorld::UpdateEntryShape(int index) {
     const Track& k = tracks_[index];
     // A soldier's hit zones turn with its pose every frame, but keep their size.
-    if (k.settings != SettingsOf(*k.collider, entries_[index].selfController)) return RemakeShape(index);
+    if (SettingsChanged(k.settings, *k.collider, entries_[index].selfController)) return RemakeShape(index);
     if (k.placementVersion != k.transform->version()) return PlaceShape(index);
     return false;
 }
 
-void PhysicsWorld::RefitPending() {
+void PhysicsWorld::RefitPending(bool counted) {
     if (!pendingStatic_.empty()) {
         staticTree_.RefitItems(pendingStatic_, boxes_);
         pendingStatic_.clear();
-        ++staticRefits_;
+        staticRefits_ += counted;
     }
     if (!pendingMoving_.empty()) {
         movingTree_.RefitItems(pendingMoving_, boxes_);
         pendingMoving_.clear();
-        ++movingRefits_;
+        movingRefits_ += counted;
     }
 }
 
@@ -425,8 +487,9 @@ bool PhysicsWorld::Cast(const Vec3& origin, const Vec3& direction, float maxDist
         if (e.trigger || !((layerMask >> e.layer) & 1)) return;
         float t;
         Vec3 n;
-        const bool ok = radius > 0 ? phys::RayShape(phys::Inflate(e.shape, radius), origin, dir, maxT, t, n)
-                                   : phys::RayShape(e.shape, origin, dir, maxT, t, n);
+        const phys::WorldShape& shape = ShapeAt(i);
+        const bool ok = radius > 0 ? phys::RayShape(phys::Inflate(shape, radius), origin, dir, maxT, t, n)
+                                   : phys::RayShape(shape, origin, dir, maxT, t, n);
         if (!ok || t > maxT) return;
         if (t == maxT && best >= 0 && entries_[best].collider->id_ < e.collider->id_) return;
         maxT = t;
@@ -447,7 +510,7 @@ bool PhysicsWorld::Cast(const Vec3& origin, const Vec3& direction, float maxDist
     if (hit) {
         const Entry& e = entries_[best];
         Vec3 point = origin + dir * bestT;
-        if (radius > 0) point = phys::ClosestPoint(e.shape, point);
+        if (radius > 0) point = phys::ClosestPoint(ShapeAt(best), point);
         FillHit(*hit, *e.collider, e.rb, point, bestNormal, bestT);
     }
     return true;
@@ -469,7 +532,7 @@ bool PhysicsWorld::CastNearest(const Vec3& origin, const Vec3& direction, float 
         if (e.trigger || !((layerMask >> e.layer) & 1) || passBy(e)) return;
         float t;
         Vec3 n;
-        if (!phys::RayShape(e.shape, origin, dir, maxDistance, t, n) || t > bestT) return;
+        if (!phys::RayShape(ShapeAt(i), origin, dir, maxDistance, t, n) || t > bestT) return;
         if (t == bestT && best >= 0 && entries_[best].collider->id_ < e.collider->id_) return;
         if (skip(e)) return;
         best = i;
@@ -521,7 +584,7 @@ void PhysicsWorld::CastAll(const Vec3& origin, const Vec3& direction, float maxD
         if (e.trigger || !((layerMask >> e.layer) & 1)) return;
         float t;
         Vec3 n;
-        if (phys::RayShape(e.shape, origin, dir, maxDistance, t, n)) found.push_back({t, e.collider->id_, i, n});
+        if (phys::RayShape(ShapeAt(i), origin, dir, maxDistance, t, n)) found.push_back({t, e.collider->id_, i, n});
     };
     staticTree_.QueryRay(origin, dir, maxDistance, visit);
     movingTree_.QueryRay(origin, dir, maxDistance, visit);
@@ -544,7 +607,7 @@ bool PhysicsWorld::Overlap(const phys::WorldShape& shape, int layerMask, bool in
         if (firstOnly && !hits.empty()) return;
         const Entry& e = entries_[i];
         if ((e.trigger && !includeTriggers) || !((layerMask >> e.layer) & 1)) return;
-        if (phys::Overlaps(e.shape, shape)) hits.push_back(i);
+        if (phys::Overlaps(ShapeAt(i), shape)) hits.push_back(i);
     });
     // The tree's order depends on placement; report in the world's stable order instead.
     std::sort(hits.begin(), hits.end(),
@@ -565,11 +628,11 @@ int PhysicsWorld::MoveController(CharacterController& cc, const Vec3& motion) {
     EnsureSynced();
     const int self = cc.slot_;
     UpdateEntryShape(self);  // the object may have been placed by hand since the last sync
-    const Entry& me = entries_[self];
-    const float r = me.shape.radius;
-    const float halfSeg = glm::length(me.shape.p1 - me.shape.p0) * 0.5f;
-    const Vec3 offset = me.shape.center - t.position();  // capsule centre relative to the object
-    Vec3 c = me.shape.center;
+    const phys::WorldShape& mine = ShapeAt(self);
+    const float r = mine.radius;
+    const float halfSeg = glm::length(mine.p1 - mine.p0) * 0.5f;
+    const Vec3 offset = mine.center - t.position();  // capsule centre relative to the object
+    Vec3 c = mine.center;
 
     const float cosSlope = std::cos(glm::radians(std::clamp(cc.slopeLimit, 0.0f, 90.0f)));
     const float scale = std::fabs(t.lossyScale());
@@ -609,7 +672,7 @@ int PhysicsWorld::MoveController(CharacterController& cc, const Vec3& motion) {
                 if (!MayTouch(entries_[self], o)) continue;
                 Vec3 n, p;
                 float depth;
-                if (!phys::Penetration(capsule, o.shape, n, depth, p)) continue;
+                if (!phys::Penetration(capsule, ShapeAt(i), n, depth, p)) continue;
                 if (depth > bestDepth + 1e-6f ||
                     (bestIndex >= 0 && std::fabs(depth - bestDepth) <= 1e-6f &&
                      o.collider->id_ < entries_[bestIndex].collider->id_)) {
@@ -626,7 +689,7 @@ int PhysicsWorld::MoveController(CharacterController& cc, const Vec3& motion) {
                 grounded = true;
                 c += bestN * bestDepth;
             } else if (bestN.y > 0 && bestPoint.y - footY <= stepOffset + 1e-4f && d.y <= 0 &&
-                       phys::OnWalkableFace(entries_[bestIndex].shape, bestPoint, cosSlope)) {
+                       phys::OnWalkableFace(ShapeAt(bestIndex), bestPoint, cosSlope)) {
                 // A ledge low enough to step onto: rise onto it.
                 flags |= kCollidedBelow | kCollidedSides;
                 grounded = true;
@@ -663,14 +726,15 @@ int PhysicsWorld::MoveController(CharacterController& cc, const Vec3& motion) {
 
 void PhysicsWorld::FindContacts(int self, const std::vector<int>& ownSlots, std::vector<Contact>& out) {
     const Entry& me = entries_[self];
+    const phys::WorldShape& mine = ShapeAt(self);
     const Vec3 margin(0.05f);
     const size_t first = out.size();
-    QueryBox(me.shape.aabb.min() - margin, me.shape.aabb.max() + margin, [&](int i) {
+    QueryBox(mine.aabb.min() - margin, mine.aabb.max() + margin, [&](int i) {
         const Entry& o = entries_[i];
         if (o.trigger || std::find(ownSlots.begin(), ownSlots.end(), i) != ownSlots.end()) return;
         if (!MayTouch(me, o)) return;
         Contact c;
-        if (!phys::Penetration(me.shape, o.shape, c.normal, c.depth, c.point)) return;
+        if (!phys::Penetration(mine, ShapeAt(i), c.normal, c.depth, c.point)) return;
         c.self = self;
         c.other = i;
         out.push_back(c);
@@ -690,7 +754,7 @@ Vec3 PhysicsWorld::LimitBySweep(const std::vector<int>& own, const Vec3& motion)
     if (own.empty() || dist < 1e-6f) return motion;
     float core = kInfinity;
     for (int s : own) {
-        const phys::WorldShape& sh = entries_[s].shape;
+        const phys::WorldShape& sh = ShapeAt(s);
         core = std::min(core, sh.isBox() ? std::min({sh.half.x, sh.half.y, sh.half.z}) : sh.radius);
     }
     if (dist <= core) return motion;
@@ -698,7 +762,7 @@ Vec3 PhysicsWorld::LimitBySweep(const std::vector<int>& own, const Vec3& motion)
     float best = dist;
     for (int s : own) {
         const Entry& me = entries_[s];
-        const Vec3 from = me.shape.center;
+        const Vec3 from = ShapeAt(s).center;
         const Vec3 to = from + motion;
         const Vec3 reach(core);
         QueryBox(glm::min(from, to) - reach, glm::max(from, to) + reach, [&](int i) {
@@ -706,7 +770,7 @@ Vec3 PhysicsWorld::LimitBySweep(const std::vector<int>& own, const Vec3& motion)
             if (o.trigger || std::find(own.begin(), own.end(), i) != own.end() || !MayTouch(me, o)) return;
             float t;
             Vec3 n;
-            if (phys::RayShape(phys::Inflate(o.shape, core), from, dir, best, t, n)) best = std::min(best, t);
+            if (phys::RayShape(phys::Inflate(ShapeAt(i), core), from, dir, best, t, n)) best = std::min(best, t);
         });
     }
     if (best >= dist) return motion;
@@ -777,6 +841,8 @@ void PhysicsWorld::StepBodies(float dt, std::vector<PendingEvent>& events) {
 
         for (int s : own) UpdateEntryShape(s);
         if (!rb.detectCollisions) continue;
+        // The bodies stepped before this one are met where they now are, not where the frame began.
+        RefitPending(false);
 
         bool inContact = false;
         for (int iter = 0; iter < 4; ++iter) {

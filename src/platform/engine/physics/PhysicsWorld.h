@@ -105,7 +105,14 @@ private:
         int layer = 0;
         bool trigger = false;
         bool moving = false;  // held by the tree of moving colliders (it has a body)
-        phys::WorldShape shape;
+        // A moving collider's shape is made when a query first needs it, from where the last sync
+        // found its object (a soldier's hit zones turn every frame, and most frames no ray comes
+        // near most of them); a still collider's is made at the sync. Read it through ShapeAt.
+        mutable bool shapeMade = false;
+        mutable phys::WorldShape shape;
+        Vec3 syncedPosition{0};
+        Quat syncedRotation{1, 0, 0, 0};
+        float syncedScale = 1;
     };
 
     // Entries for which passBy holds are passed by untested; of those the ray strikes, the nearest
@@ -129,6 +136,9 @@ private:
         const Collider* collider = nullptr;
         std::uint64_t placementVersion = 0;  // the transform's version the shape was made at
         ShapeSettings settings{};
+        // How far the shape reaches from its centre at scale 1: a moving collider's box in the tree
+        // is the cube round that sphere, which its turning never changes.
+        float reach = 0;
     };
 
     struct Contact {
@@ -155,7 +165,21 @@ private:
     std::uint64_t IdOf(Collider& c);
     static PairKey KeyOf(std::uint64_t a, std::uint64_t b) { return a < b ? PairKey{a, b} : PairKey{b, a}; }
     static ShapeSettings SettingsOf(const Collider& c, const CharacterController* asController);
-    static phys::WorldShape Placed(const ShapeSettings& settings, bool controller, const Transform& t);
+    static bool SettingsChanged(const ShapeSettings& settings, const Collider& c,
+                                const CharacterController* asController);
+    static phys::WorldShape Placed(const ShapeSettings& settings, bool controller, const Transform& t) {
+        return Placed(settings, controller, t.position(), t.rotation(), t.lossyScale());
+    }
+    static phys::WorldShape Placed(const ShapeSettings& settings, bool controller, const Vec3& position,
+                                   const Quat& rotation, float signedScale);
+    static float ReachOf(const ShapeSettings& settings, bool controller);
+    // The entry's shape where the last sync (or its own move) put it, made now if it was not yet.
+    const phys::WorldShape& ShapeAt(int index) const {
+        const Entry& e = entries_[index];
+        if (!e.shapeMade) MakeShape(index);
+        return e.shape;
+    }
+    void MakeShape(int index) const;
     void RefreshAttachments(Entry& e);
     // Reads the collider's size settings and places the shape they make; true when its box moved.
     bool RemakeShape(int index);
@@ -163,7 +187,8 @@ private:
     bool PlaceShape(int index);
     // Remakes the shape when its size settings changed, places it when only its placement did.
     bool UpdateEntryShape(int index);
-    void RefitPending();
+    // counted: the refit wears the tree down towards its next rebuild.
+    void RefitPending(bool counted = true);
     void BuildTrees();
     bool MayTouch(const Entry& a, const Entry& b) const;  // matrix, pair switch-off, same body
     bool CanTrigger(const Entry& a, const Entry& b) const;

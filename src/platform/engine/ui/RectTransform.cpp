@@ -30,6 +30,16 @@ void AnchorBox(const RectTransform& rt, const UiRect& parent, Vec2& lo, Vec2& hi
     hi = {parent.x + rt.anchorMax.x * parent.width, parent.y + rt.anchorMax.y * parent.height};
 }
 
+// A rectangle laid out in its parent's, with the root canvas's scale.
+UiRect PlaceIn(const RectTransform& rt, const UiRect& parent, float scale) {
+    Vec2 lo, hi;
+    AnchorBox(rt, parent, lo, hi);
+    const Vec2 size = (hi - lo) + rt.sizeDelta * scale;
+    const Vec2 pivotAt = lo + (hi - lo) * rt.pivot + rt.anchoredPosition * scale;
+    const Vec2 corner = pivotAt - size * rt.pivot;
+    return {corner.x, corner.y, size.x, size.y};
+}
+
 UiPlacer& Placer() {
     static UiPlacer placer;
     return placer;
@@ -62,13 +72,7 @@ UiRect LayoutUnder(const GameObject& object, const RootCanvas& root, Vec2 screen
     if (&object == root.object) return ScreenBox(screenSize);
     const UiRect parent = object.parent() ? LayoutUnder(*object.parent(), root, screenSize) : ScreenBox(screenSize);
     const RectTransform* rt = object.GetComponent<RectTransform>();
-    if (!rt) return parent;
-    Vec2 lo, hi;
-    AnchorBox(*rt, parent, lo, hi);
-    const Vec2 size = (hi - lo) + rt->sizeDelta * root.scale;
-    const Vec2 pivotAt = lo + (hi - lo) * rt->pivot + rt->anchoredPosition * root.scale;
-    const Vec2 corner = pivotAt - size * rt->pivot;
-    return {corner.x, corner.y, size.x, size.y};
+    return rt ? PlaceIn(*rt, parent, root.scale) : parent;
 }
 
 UiRect ParentRect(const GameObject& object, Vec2 screenSize) {
@@ -103,12 +107,40 @@ Vec2 RectTransform::ScreenPosition() const {
     return r.min() + Vec2(r.width, r.height) * pivot;
 }
 
+bool RectTransform::LevelsValid() const {
+    for (const Level& l : levels_)
+        if (l.hasRect && (!l.rect || l.rect->pendingDestroy())) return false;
+    return true;
+}
+
+// The same rectangle LayoutUnder gives the parent, in the same steps: the nearest placement the
+// front end has (the root's included) or the screen at the root, then each rectangle below it.
+UiRect RectTransform::ParentUnderRoot(Vec2 screen, float scale) const {
+    const size_t top = levels_.size() - 1;  // the root canvas's object
+    size_t from = levels_.size();
+    UiRect rect;
+    if (const UiPlacer& placer = Placer())
+        for (size_t i = 0; i <= top; ++i)
+            if (UiPlacement p; placer(*levels_[i].object, screen, p)) {
+                rect = p.rect;
+                from = i;
+                break;
+            }
+    if (from == levels_.size()) {
+        rect = ScreenBox(screen);
+        from = top;
+    }
+    while (from-- > 0)
+        if (const RectTransform* rt = levels_[from].rect.get()) rect = PlaceIn(*rt, rect, scale);
+    return rect;
+}
+
 void RectTransform::SetScreenPosition(Vec2 screenPoint) {
     const Vec2 screen = Screen::size();
     const GameObject& me = gameObject();
     RootCanvas root;
     const bool cached = Engine::HasCurrent() && Engine::Current().hierarchyVersion() == rootVersion_ &&
-                        (!rootObject_ || rootCanvas_);
+                        (!rootObject_ || rootCanvas_) && LevelsValid();
     if (cached) {
         root.object = rootObject_;
         if (const Canvas* c = rootCanvas_.get()) root.scale = c->ScaleFactor(screen);
@@ -116,11 +148,21 @@ void RectTransform::SetScreenPosition(Vec2 screenPoint) {
         root = RootOf(me, screen);
         rootObject_ = root.object;
         rootCanvas_ = root.object ? root.object->GetComponent<Canvas>() : nullptr;
+        levels_.clear();
+        if (root.object && root.object != &me)
+            for (const GameObject* g = me.parent(); g; g = g->parent()) {
+                if (g == root.object) {
+                    levels_.push_back({g, nullptr, false});
+                    break;
+                }
+                RectTransform* rt = g->GetComponent<RectTransform>();
+                levels_.push_back({g, rt, rt != nullptr});
+            }
         rootVersion_ = Engine::HasCurrent() ? Engine::Current().hierarchyVersion() : ~std::uint64_t{0};
     }
     // Under the root canvas the parent shares it; the root itself sits in whatever is above it.
     const bool under = root.object && root.object != &me;
-    const UiRect parent = under ? LayoutUnder(*me.parent(), root, screen) : ParentRect(me, screen);
+    const UiRect parent = under ? ParentUnderRoot(screen, root.scale) : ParentRect(me, screen);
     Vec2 lo, hi;
     AnchorBox(*this, parent, lo, hi);
     const Vec2 anchorPivot = lo + (hi - lo) * pivot;

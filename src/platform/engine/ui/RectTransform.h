@@ -17,6 +17,7 @@
 // and scaled by the canvas's scale factor (see Canvas.h); otherwise they are screen pixels.
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
@@ -59,10 +60,23 @@ public:
     void SetScreenPosition(Vec2 screenPoint);
 
 private:
+    // One object between it and its root canvas, nearest first, with the rectangle it carries (a
+    // marker on every soldier lays its parents out every frame; they seldom gain or lose one).
+    struct Level {
+        const GameObject* object = nullptr;
+        Ref<RectTransform> rect;
+        bool hasRect = false;
+    };
+    // The parent's rectangle as the layout walk gives it, from the cached levels; scale is the root
+    // canvas's.
+    UiRect ParentUnderRoot(Vec2 screen, float scale) const;
+    bool LevelsValid() const;
+
     // The outermost canvas above it that SetScreenPosition found (a marker moves every frame, its
-    // canvas seldom changes), and the hierarchy's version when it looked.
+    // canvas seldom changes), the objects up to it, and the hierarchy's version when it looked.
     Ref<Canvas> rootCanvas_;
     const GameObject* rootObject_ = nullptr;
+    std::vector<Level> levels_;
     std::uint64_t rootVersion_ = ~std::uint64_t{0};
 };
 

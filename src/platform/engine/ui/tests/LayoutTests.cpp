@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/ui/Button.h"
@@ -115,6 +117,39 @@ TEST_F(LayoutFixture, MarkerPlacedAtAScreenPointLandsThereOnAScaledCanvas) {
     const UiRect r = marker.ScreenRect();
     EXPECT_NEAR(r.width, 45, 1e-3f);  // 30 reference pixels at scale 1.5
     EXPECT_NEAR(r.y, 333, 1e-3f);     // bottom pivot
+
+    // The marker keeps what lies between it and its canvas from one placement to the next; it still
+    // lands on its point once the frame moves, the front end places the frame itself, or the frame
+    // loses its rectangle.
+    GameObject& frameObject = *engine.Find("/MiniMapCanvas/Frame");
+    auto& frame = *frameObject.GetComponent<RectTransform>();
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        Vec2 point;
+    };
+    const Step steps[] = {
+        {"the frame moved", [&] { frame.anchoredPosition = {-120, 75}; frame.anchorMin = {0, 0}; }, {410, 95}},
+        {"the front end places the frame",
+         [&] {
+             SetUiPlacer([&](const GameObject& g, Vec2, UiPlacement& out) {
+                 if (&g != &frameObject) return false;
+                 out.rect = {600, 500, 300, 200};
+                 return true;
+             });
+         },
+         {650, 520}},
+        {"the front end lets go of it", [&] { SetUiPlacer({}); }, {1200, 40}},
+        {"the frame lost its rectangle", [&] { engine.Destroy(&frame); }, {90, 1000}},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        marker.SetScreenPosition(step.point);
+        const Vec2 landed = marker.ScreenPosition();
+        EXPECT_NEAR(landed.x, step.point.x, 1e-3f) << step.what;
+        EXPECT_NEAR(landed.y, step.point.y, 1e-3f) << step.what;
+    }
+    SetUiPlacer({});
 }
 
 TEST_F(LayoutFixture, FilledImageShowsItsFillAndSceneValuesAreClamped) {
