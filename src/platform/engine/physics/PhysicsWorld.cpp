@@ -294,24 +294,42 @@ bool PhysicsWorld::PlaceShape(int index) {
     return true;
 }
 
-// The same answer as comparing with SettingsOf, read straight from the collider: every sync asks it
-// of every collider.
-bool PhysicsWorld::SettingsChanged(const ShapeSettings& s, const Collider& c, const CharacterController* asController) {
-    if (c.center.x != s[0] || c.center.y != s[1] || c.center.z != s[2]) return true;
-    if (asController) return asController->radius != s[3] || asController->height != s[4] || s[5] != 0 || s[6] != 0;
+// Whether the collider's size settings differ from the ones its shape was made from, read straight
+// from the collider: every sync asks it of every collider. Compared bit for bit, which remakes a
+// shape at most once more than a float compare would (a centre of -0 for 0) and never misses a change.
+namespace {
+template <class A, class B>
+bool Differ(const A& a, const B& b) {
+    static_assert(sizeof(A) == sizeof(B));
+    return __builtin_memcmp(&a, &b, sizeof(A)) != 0;
+}
+}  // namespace
+
+inline bool PhysicsWorld::SettingsChanged(const ShapeSettings& s, const Collider& c,
+                                          const CharacterController* asController) {
+    const std::array<float, 3> center{s[0], s[1], s[2]};
+    if (Differ(c.center, center)) return true;
+    if (asController) {
+        const std::array<float, 2> size{s[3], s[4]};
+        const std::array<float, 2> now{asController->radius, asController->height};
+        return Differ(now, size) || s[5] != 0 || s[6] != 0;
+    }
     if (static_cast<float>(c.shape()) != s[6]) return true;
     switch (c.shape()) {
         case ShapeKind::Box: {
-            const Vec3& size = static_cast<const BoxCollider&>(c).size;
-            return size.x != s[3] || size.y != s[4] || size.z != s[5];
+            const std::array<float, 3> size{s[3], s[4], s[5]};
+            return Differ(static_cast<const BoxCollider&>(c).size, size);
         }
-        case ShapeKind::Sphere: return static_cast<const SphereCollider&>(c).radius != s[3] || s[4] != 0 || s[5] != 0;
+        case ShapeKind::Sphere:
+            return Differ(static_cast<const SphereCollider&>(c).radius, s[3]) || s[4] != 0 || s[5] != 0;
         case ShapeKind::Capsule: {
             const auto& cap = static_cast<const CapsuleCollider&>(c);
-            return cap.radius != s[3] || cap.height != s[4] || static_cast<float>(cap.direction) != s[5];
+            const std::array<float, 3> now{cap.radius, cap.height, static_cast<float>(cap.direction)};
+            const std::array<float, 3> size{s[3], s[4], s[5]};
+            return Differ(now, size);
         }
     }
-    return SettingsOf(c, asController) != s;
+    return true;
 }
 
 bool PhysicsWorld::UpdateEntryShape(int index) {
@@ -374,7 +392,11 @@ void PhysicsWorld::SyncTransforms() {
         }
         e.layer = std::clamp(c.gameObject().layer, 0, 31);
         e.trigger = c.isTrigger && !e.selfController;
-        UpdateEntryShape(static_cast<int>(i));
+        const Track& k = tracks_[i];
+        if (SettingsChanged(k.settings, c, e.selfController))
+            RemakeShape(static_cast<int>(i));
+        else if (k.placementVersion != k.transform->version())
+            PlaceShape(static_cast<int>(i));
     }
     // A tree refitted many times over moving colliders loses its shape; it is rebuilt now and then.
     if (structureDirty_) {
