@@ -17,6 +17,8 @@ bool Load(bool es, std::string* error) {
     }
     MS_GL_FUNCTIONS(MS_GL_LOAD)
 #undef MS_GL_LOAD
+    api.ReleaseShaderCompiler =
+        reinterpret_cast<PFNGLRELEASESHADERCOMPILERPROC>(SDL_GL_GetProcAddress("glReleaseShaderCompiler"));
     GL = api;
     return true;
 }
@@ -70,6 +72,10 @@ unsigned BuildProgram(const std::string& vertex, const std::string& fragment, st
     GL.BindAttribLocation(p, kTexCoord, "aUv");
     GL.BindAttribLocation(p, kColour, "aColour");
     GL.LinkProgram(p);
+    // A shader still attached lives on with its program (the driver keeps its source and its compiled
+    // form for a later link); detached and deleted, it goes now: the linked program is all a frame uses.
+    GL.DetachShader(p, vs);
+    GL.DetachShader(p, fs);
     GL.DeleteShader(vs);
     GL.DeleteShader(fs);
     GLint ok = 0;

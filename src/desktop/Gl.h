@@ -20,6 +20,7 @@ namespace desktop::gl {
     X(PFNGLDELETESHADERPROC, DeleteShader)                            \
     X(PFNGLCREATEPROGRAMPROC, CreateProgram)                          \
     X(PFNGLATTACHSHADERPROC, AttachShader)                            \
+    X(PFNGLDETACHSHADERPROC, DetachShader)                            \
     X(PFNGLBINDATTRIBLOCATIONPROC, BindAttribLocation)                \
     X(PFNGLLINKPROGRAMPROC, LinkProgram)                              \
     X(PFNGLGETPROGRAMIVPROC, GetProgramiv)                            \
@@ -52,6 +53,9 @@ struct Api {
 #define MS_GL_DECLARE(type, name) type name = nullptr;
     MS_GL_FUNCTIONS(MS_GL_DECLARE)
 #undef MS_GL_DECLARE
+    // Optional (OpenGL 4.1, ES 2.0): lets the driver drop its compiler's tables once every program is
+    // linked; null when the context lacks it.
+    PFNGLRELEASESHADERCOMPILERPROC ReleaseShaderCompiler = nullptr;
     bool es = false;  // an OpenGL ES 2.0 context
 };
 

@@ -196,6 +196,7 @@ void Renderer::BuildPrograms() {
         GL.Uniform1i(Uniform(p, "uShadowMap"), 1);
     }
     GL.UseProgram(0);
+    if (GL.ReleaseShaderCompiler) GL.ReleaseShaderCompiler();
 }
 
 void Renderer::UploadPicture(Texture& t, const Rgba& pic, bool world) {
