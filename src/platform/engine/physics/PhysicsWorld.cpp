@@ -824,7 +824,8 @@ void PhysicsWorld::StepBodies(float dt, std::vector<PendingEvent>& events) {
     // Each moving body's own solid colliders, in the world's order.
     if (stepSlots_.size() < order.size()) stepSlots_.resize(order.size());
     for (size_t bi = 0; bi < order.size(); ++bi) stepSlots_[bi].clear();
-    for (int i = 0; i < static_cast<int>(entries_.size()); ++i) {
+    // A crowd of kinematic hit zones and nothing falling asks for none of them.
+    for (int i = 0; !order.empty() && i < static_cast<int>(entries_.size()); ++i) {
         const Entry& e = entries_[i];
         if (e.rb && !e.trigger && e.rb->stepIndex_ >= 0) stepSlots_[e.rb->stepIndex_].push_back(i);
     }
