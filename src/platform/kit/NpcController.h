@@ -132,7 +132,11 @@ private:
     bool TargetAlive() const;
     engine::Vec3 TargetAimPoint() const;
     void Face(const engine::Vec3& point);
-    void Walk(const engine::Vec3& destination, float speed, float stopWithin, bool avoidOthers = true);
+    // A walk goes round the others and turns the soldier to where it walks. A step aside, in its own
+    // rank while it waits for its turn, only keeps clear of the comrades beside it, and leaves the
+    // soldier facing where Face turned it (the player), so the agent does not turn it away first.
+    enum class Gait { Walk, StepAside };
+    void Walk(const engine::Vec3& destination, float speed, float stopWithin, Gait gait = Gait::Walk);
     void Stand();
 
     bool TargetInSight(engine::GameObject& target, const engine::Vec3& aimPoint, double now);
@@ -151,6 +155,7 @@ private:
     double SightInterval() const;
 
     engine::Ref<engine::NavMeshAgent> agent_;
+    bool agentTurns_ = true;  // the agent's updateRotation as the scene set it
     // The cosine of half behindAngle, for the angle it was worked out for: asked every frame.
     float behindCosOf_ = std::numeric_limits<float>::quiet_NaN();
     float behindCos_ = 0;
