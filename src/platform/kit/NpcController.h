@@ -150,8 +150,9 @@ private:
     bool ShotMisses(float distance, double now);
     // A big crowd in a fight does not look all at once: when every brain glancing at its interval
     // would take more than this many glances a frame between them, each one's interval stretches
-    // until they fit. A level's few dozen soldiers never reach it.
-    static constexpr int kSightChecksPerFrame = 16;
+    // until they fit. A level's soldiers and friends, a score or two, never reach it (it begins at 48
+    // brains at 60 frames a second); a crowd of 100 glances about five times a second.
+    static constexpr int kSightChecksPerFrame = 8;
     double SightInterval() const;
 
     engine::Ref<engine::NavMeshAgent> agent_;
