@@ -90,7 +90,7 @@ void Renderer::DrawScene(int width, int height) {
     if (!prepared_ || preparedWidth_ != width || preparedHeight_ != height) PrepareScene(width, height);
     prepared_ = false;
     glViewport(0, 0, width, height);
-    DrawWorld(width, height);
+    DrawWorld();
     DrawUi(width, height);
 }
 

@@ -48,8 +48,9 @@ public:
 
     bool fontLoaded() const { return fontOk_; }
 
-    // Works out the next picture without drawing it (the camera, the lights, the shapes in view), so
-    // it may run before the last picture is shown; DrawScene does it itself when it has not run.
+    // Works out the next picture without drawing on screen (the camera, the lights, the shapes in
+    // view, the sun's shadow map off screen), so it may run before the last picture is shown;
+    // DrawScene does it itself when it has not run.
     // Nothing in the scene may change between the two.
     void PrepareScene(int width, int height);
     // The whole game picture for a drawable of width x height pixels.
@@ -196,7 +197,7 @@ private:
         std::string sky;  // the sky's picture, or none
     };
     void PrepareWorld(int width, int height);
-    void DrawWorld(int width, int height);
+    void DrawWorld();
     void BuildPrograms();
     void GatherWorld(const glm::mat4& viewProj, const glm::vec3& eye, float pixelsPerUnit, float drawDistance,
                      const GraphicsLevel& q);

@@ -316,9 +316,9 @@ void Renderer::OpaqueState() {
     glDisable(GL_BLEND);
 }
 
-// Everything the world's picture needs that is not drawing: the camera, the lights and the shapes in
-// view, gathered into batches and the sun's casters. It touches nothing on screen, so the frame loop
-// runs it while the software renderer is still shading the last picture.
+// Everything the world's picture needs before it is drawn: the camera, the lights and the shapes in
+// view, gathered into batches, and the sun's shadow map. It touches nothing on screen, so the frame
+// loop runs it while the software renderer is still shading the last picture.
 void Renderer::PrepareWorld(int width, int height) {
     WorldFrame& w = world_;
     w.shown = false;
@@ -425,9 +425,13 @@ void Renderer::PrepareWorld(int width, int height) {
     w.shadows = shadows;
     w.sky = sky ? cam->skyTexture.name : std::string();
     w.shown = true;
+    // The sun's map goes to the shading threads now, behind the last picture: its set-up (every
+    // caster's triangles) runs while they still shade that picture, where after the swap it would
+    // leave them idle.
+    if (shadows) DrawShadowMap(lightViewProj, q.shadowSize);
 }
 
-void Renderer::DrawWorld(int width, int height) {
+void Renderer::DrawWorld() {
     const WorldFrame& w = world_;
     glClearColor(w.background.r, w.background.g, w.background.b, 1);
     glDepthMask(GL_TRUE);
@@ -436,10 +440,6 @@ void Renderer::DrawWorld(int width, int height) {
     const GraphicsLevel& q = w.quality;
     const WorldLight& light = w.light;
     const bool shadows = w.shadows;
-    if (shadows) {
-        DrawShadowMap(light.shadowViewProj, q.shadowSize);
-        glViewport(0, 0, width, height);
-    }
     const unsigned shadowed = q.fogStart >= 1 && clearShadowedProgram_ ? clearShadowedProgram_ : shadowedProgram_;
     for (unsigned p : {worldProgram_, shadowed})
         if (p) SetWorldLight(p, light);

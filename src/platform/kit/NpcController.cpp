@@ -80,6 +80,7 @@ void NpcController::OnDestroy() { Forget(this); }
 void NpcController::Awake() {
     phase_ = static_cast<float>(brainsWoken++ % 6) / 6.0f;
     agent_ = gameObject().GetComponent<engine::NavMeshAgent>();
+    if (agent_) agentTurns_ = agent_->updateRotation;
     if (!npcHealth) npcHealth = gameObject().GetComponent<NpcHealth>();
 }
 
@@ -231,10 +232,11 @@ void NpcController::Face(const Vec3& point) {
     facedVersion_ = transform().version();
 }
 
-void NpcController::Walk(const Vec3& destination, float speed, float stopWithin, bool avoidOthers) {
+void NpcController::Walk(const Vec3& destination, float speed, float stopWithin, Gait gait) {
     if (engine::NavMeshAgent* a = agent_.get()) {
         a->speed = speed;
-        a->avoidOthers = avoidOthers;
+        a->avoidOthers = gait == Gait::Walk;
+        a->updateRotation = agentTurns_ && gait == Gait::Walk;
         a->stoppingDistance = stopWithin;
         a->isStopped = false;
         if (a->isActiveAndEnabled()) a->SetDestination(destination);
@@ -326,7 +328,7 @@ void NpcController::FightPlayer(GameObject& player, const Vec3& aim, double now)
                 const Vec3 side = glm::normalize(glm::cross(Vec3(0, 1, 0), to)) * (kSideStep * moveSide_);
                 // A short step in its own rank: the crowd only keeps it from pressing into the
                 // comrades beside it, it does not plan a way round them.
-                Walk(transform().position() + side, walkSpeed, 0.3f, false);
+                Walk(transform().position() + side, walkSpeed, 0.3f, Gait::StepAside);
             }
         }
         return;

@@ -132,7 +132,11 @@ private:
     bool TargetAlive() const;
     engine::Vec3 TargetAimPoint() const;
     void Face(const engine::Vec3& point);
-    void Walk(const engine::Vec3& destination, float speed, float stopWithin, bool avoidOthers = true);
+    // A walk goes round the others and turns the soldier to where it walks. A step aside, in its own
+    // rank while it waits for its turn, only keeps clear of the comrades beside it, and leaves the
+    // soldier facing where Face turned it (the player), so the agent does not turn it away first.
+    enum class Gait { Walk, StepAside };
+    void Walk(const engine::Vec3& destination, float speed, float stopWithin, Gait gait = Gait::Walk);
     void Stand();
 
     bool TargetInSight(engine::GameObject& target, const engine::Vec3& aimPoint, double now);
@@ -146,11 +150,13 @@ private:
     bool ShotMisses(float distance, double now);
     // A big crowd in a fight does not look all at once: when every brain glancing at its interval
     // would take more than this many glances a frame between them, each one's interval stretches
-    // until they fit. A level's few dozen soldiers never reach it.
-    static constexpr int kSightChecksPerFrame = 16;
+    // until they fit. A level's soldiers and friends, a score or two, never reach it (it begins at 48
+    // brains at 60 frames a second); a crowd of 100 glances about five times a second.
+    static constexpr int kSightChecksPerFrame = 8;
     double SightInterval() const;
 
     engine::Ref<engine::NavMeshAgent> agent_;
+    bool agentTurns_ = true;  // the agent's updateRotation as the scene set it
     // The cosine of half behindAngle, for the angle it was worked out for: asked every frame.
     float behindCosOf_ = std::numeric_limits<float>::quiet_NaN();
     float behindCos_ = 0;

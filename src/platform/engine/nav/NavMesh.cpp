@@ -47,9 +47,9 @@ constexpr float kJamWaitSeconds = 1.0f;
 constexpr int kJamWaitDoublings = 3;
 constexpr float kJamGoalMoved = 2.0f;
 // A walker heads for the next corners of its path the crowd found, steered as the crowd steers it,
-// without the crowd looking along its path again; every this many steps (and once the next corner
-// or the goal is near) the crowd looks again, in case a push from the others has put a new corner
-// in its way.
+// without the crowd looking along its path again; every this many steps (twice as many for one the
+// player does not watch, and always once the next corner or the goal is near) the crowd looks again,
+// in case a push from the others has put a new corner in its way.
 constexpr int kCornerLookSteps = 4;
 // The crowd cuts a walker it hands a velocity down to the polygon it stands on; the path is put back
 // after the step, for walks along this many polygons at most.
@@ -673,7 +673,8 @@ void NavMesh::Step(float dt) {
     for (int i = 0; i < n; ++i) {
         dtCrowdAgent* a = m.slots[i];
         if (!m.looked[i] || m.resting[i] || !a->active || a->state != DT_CROWDAGENT_STATE_WALKING ||
-            a->targetState != DT_CROWDAGENT_TARGET_VALID || a->ncorners < 1 || (m.steps + i) % kCornerLookSteps == 0)
+            a->targetState != DT_CROWDAGENT_TARGET_VALID || a->ncorners < 1 ||
+            (m.steps + i) % (m.watched[i] ? kCornerLookSteps : 2 * kCornerLookSteps) == 0)
             continue;
         const float slowing = a->params.radius * 2;
         const int last = a->ncorners - 1;

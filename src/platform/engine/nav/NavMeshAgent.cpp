@@ -85,6 +85,7 @@ bool NavMeshAgent::Join() {
     placed_ = here;
     steering_ = false;
     measured_ = false;
+    nearGoal_ = false;
     return true;
 }
 
@@ -162,15 +163,18 @@ void NavMeshAgent::Step(float dt) {
     }
     NavMesh& mesh = *surface_->mesh();
     const bool wantsToWalk = hasPath_ && !isStopped && speed > 0;
-    // At rest on the crowd, asked for no walk, where it put its object and with its size and pace as
-    // they were: the crowd left it where it stands and it has nothing new to tell the crowd. (Whether
+    // At rest on the crowd, where it put its object and with its size and pace as they were, and
+    // asked for no walk (or for the same goal it found within its stopping distance from here last
+    // time): the crowd left it where it stands and it has nothing new to tell the crowd. (Whether
     // the player watches it only counts once it walks.)
-    if (!wantsToWalk && !steering_ && mesh.AgentResting(crowdIndex_) && transform().position() == placed_ &&
+    if (!steering_ && mesh.AgentResting(crowdIndex_) && transform().position() == placed_ &&
         given_.radius == radius && given_.height == height && given_.speed == speed &&
-        given_.acceleration == acceleration) {
+        given_.acceleration == acceleration &&
+        (!wantsToWalk || (nearGoal_ && destination_ == nearDestination_ && stoppingDistance == nearWithin_))) {
         velocity_ = Vec3(0);
         return;
     }
+    nearGoal_ = false;
     given_ = {radius, height, speed, acceleration, Watched(*nav_), avoidOthers};
     mesh.SetAgentParams(crowdIndex_, given_);
 
@@ -204,9 +208,12 @@ void NavMeshAgent::Step(float dt) {
         if (left >= 0) goalOnMesh_ = measuredGoal_;
         if (left > stoppingDistance) {
             steering_ = mesh.SetAgentTarget(crowdIndex_, goalOnMesh_);
-        } else if (steering_) {
-            mesh.StopAgent(crowdIndex_);
+        } else {
+            if (steering_) mesh.StopAgent(crowdIndex_);
             steering_ = false;
+            nearGoal_ = true;
+            nearDestination_ = destination_;
+            nearWithin_ = stoppingDistance;
         }
     }
     if (steering_) {

@@ -92,6 +92,10 @@ private:
     bool walledLogged_ = false;
     Vec3 walledAt_{0, 0, 0};
     Vec3 walledGoal_{0, 0, 0};
+    // Its last look at its goal found it within the stopping distance: which goal, and how near.
+    bool nearGoal_ = false;
+    Vec3 nearDestination_{0, 0, 0};
+    float nearWithin_ = 0;
     // The last walk measured toward the destination, from where and to where.
     bool measured_ = false;
     Vec3 measuredFrom_{0, 0, 0};

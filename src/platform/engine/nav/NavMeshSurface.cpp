@@ -21,15 +21,15 @@ bool BakesInto(const Collider& c) { return c.enabled() && !c.isTrigger && !c.isB
 
 uint64_t NavMeshSurface::GeometryFingerprint(const GameObject& root) {
     // Asked every few frames for the level in play. The physics world already lists the still
-    // colliders (a level's walls, floors and cover, not its soldiers' hit zones), so the look goes
-    // over those rather than over every object of the level; the list keeps its room.
+    // colliders (a level's walls, floors and cover, on no body: not its soldiers' hit zones), so the
+    // look goes over those rather than over every object of the level; the list keeps its room.
     thread_local std::vector<Collider*> colliders;
     colliders.clear();
     PhysicsWorld::Get().StillColliders(colliders);
     // Each collider's own hash, summed: the world's list changes order as colliders come and go.
     uint64_t sum = 0;
     for (Collider* c : colliders) {
-        if (!BakesInto(*c)) continue;
+        if (!c->enabled() || c->isTrigger) continue;  // on no body already, by the world's list
         bool under = false;
         for (const GameObject* g = &c->gameObject(); g && !under; g = g->parent()) under = g == &root;
         if (!under) continue;

@@ -33,6 +33,10 @@ Vec3 CapsuleAxis(int direction) {
     }
 }
 
+// How far a moving collider may stray from the box the moving tree holds for it before the tree
+// is refitted: a few frames of a walk, a whole sway of a soldier's pose.
+constexpr float kMovingRoom = 0.25f;
+
 constexpr float kSleepSpeed = 0.08f;
 constexpr float kSleepSpin = 0.1f;
 constexpr float kSleepDelay = 0.5f;
@@ -271,7 +275,6 @@ bool PhysicsWorld::PlaceShape(int index) {
     e.syncedPosition = t.position();
     e.syncedRotation = t.rotation();
     e.syncedScale = t.lossyScale();
-    Bounds placed;
     if (e.moving) {
         // The cube round the sphere that holds the shape: the shape's centre placed as Placed places
         // it, the reach scaled, and a hair more for rounding and a rotation a little off unit length.
@@ -281,16 +284,25 @@ bool PhysicsWorld::PlaceShape(int index) {
                                               : e.syncedPosition + e.syncedRotation * (offset * e.syncedScale);
         const float stretch = std::max(1.0f, glm::dot(e.syncedRotation, e.syncedRotation));
         const float reach = k.reach * std::fabs(e.syncedScale) * stretch * 1.0001f + 1e-5f;
-        placed = {center, Vec3(reach)};
         e.shapeMade = false;
-    } else {
-        MakeShape(index);
-        placed = e.shape.aabb;
+        // The tree holds the cube with room to spare: a soldier's zone that sways with its pose or
+        // shuffles a step stays inside the box it had and costs the tree nothing; the box moves only
+        // once the zone leaves it, or when the zone has shrunk well inside it.
+        Bounds& box = boxes_[index];
+        const Vec3 lo = center - Vec3(reach), hi = center + Vec3(reach);
+        const Vec3 boxLo = box.min(), boxHi = box.max();
+        const bool inside = glm::all(glm::greaterThanEqual(lo, boxLo)) && glm::all(glm::lessThanEqual(hi, boxHi));
+        if (inside && box.extents.x <= reach + 2 * kMovingRoom) return false;
+        box = {center, Vec3(reach + kMovingRoom)};
+        pendingMoving_.push_back(index);
+        return true;
     }
+    MakeShape(index);
+    const Bounds& placed = e.shape.aabb;
     Bounds& box = boxes_[index];
     if (box.center == placed.center && box.extents == placed.extents) return false;
     box = placed;
-    (e.moving ? pendingMoving_ : pendingStatic_).push_back(index);
+    pendingStatic_.push_back(index);
     return true;
 }
 
@@ -824,7 +836,8 @@ void PhysicsWorld::StepBodies(float dt, std::vector<PendingEvent>& events) {
     // Each moving body's own solid colliders, in the world's order.
     if (stepSlots_.size() < order.size()) stepSlots_.resize(order.size());
     for (size_t bi = 0; bi < order.size(); ++bi) stepSlots_[bi].clear();
-    for (int i = 0; i < static_cast<int>(entries_.size()); ++i) {
+    // A crowd of kinematic hit zones and nothing falling asks for none of them.
+    for (int i = 0; !order.empty() && i < static_cast<int>(entries_.size()); ++i) {
         const Entry& e = entries_[i];
         if (e.rb && !e.trigger && e.rb->stepIndex_ >= 0) stepSlots_[e.rb->stepIndex_].push_back(i);
     }

@@ -98,9 +98,15 @@ TEST_F(Npcs, FairSoldiersReactWarnAndTakeTurnsToShoot) {
     bool moved = false;
     for (int frame = 0; frame < 60 * 6 && !moved; ++frame) {
         Frames(1);
-        for (int i = 0; i < 5 && !moved; ++i)
-            moved = glm::length(At("//S" + std::to_string(i)).transform().position() -
-                                Vec3(-6.0f + 3.0f * i, 0, 12)) > 1.0f;
+        for (int i = 0; i < 5 && !moved; ++i) {
+            const engine::Transform& t = At("//S" + std::to_string(i)).transform();
+            moved = glm::length(t.position() - Vec3(-6.0f + 3.0f * i, 0, 12)) > 1.0f;
+            if (!moved) continue;
+            Vec3 toPlayer = p.transform().position() - t.position();
+            toPlayer.y = 0;
+            EXPECT_GT(glm::dot(t.forward(), glm::normalize(toPlayer)), 0.99f)
+                << "a soldier stepping aside keeps facing the player, not where it steps";
+        }
     }
     EXPECT_TRUE(moved) << "a soldier waiting for its turn steps aside";
 }

@@ -154,6 +154,41 @@ TEST_F(NavFixture, RemainingDistanceFollowsThePathAndTheWalkerStopsShort) {
     EXPECT_LT(glm::length(agent.velocity()), 0.05f) << "stands once there";
 }
 
+// A walker standing within its stopping distance of its goal (long enough for the crowd to leave it
+// at rest) walks again as soon as what it was told changes: its goal moves off, or its stopping
+// distance shrinks.
+TEST_F(NavFixture, WalkerWaitingNearItsGoalWalksOnWhenItsOrdersChange) {
+    struct Case {
+        const char* what;
+        Vec3 goal;
+        float stopWithin;
+    };
+    const Case cases[] = {
+        {"goal moved off", {4, 0, 1}, 1},
+        {"stopping distance shrunk", {0, 0, 1}, 0.1f},
+    };
+    for (const Case& c : cases) {
+        Engine fresh;
+        minis::Build(fresh, R"({ "objects": [ )" + Arena("Level", "") + ", " + Walker("Runner", {0, 0, -3}) + " ] }");
+        fresh.Frame(kFrame);
+        auto at = [&] { return fresh.Find("/Runner")->transform().position(); };
+        NavMeshAgent& agent = *fresh.Find("/Runner")->GetComponent<NavMeshAgent>();
+        agent.stoppingDistance = 1;
+        ASSERT_TRUE(agent.SetDestination({0, 0, 1})) << c.what;
+        for (int i = 0; i < 180; ++i) fresh.Frame(kFrame);
+        const Vec3 waited = at();
+        ASSERT_LT(glm::length(waited - Vec3(0, 0, 1)), 1.2f) << c.what;
+        for (int i = 0; i < 60; ++i) fresh.Frame(kFrame);
+        ASSERT_EQ(at(), waited) << c.what << ": it waits where it stopped";
+        agent.stoppingDistance = c.stopWithin;
+        ASSERT_TRUE(agent.SetDestination(c.goal)) << c.what;
+        for (int i = 0; i < 15; ++i) fresh.Frame(kFrame);
+        EXPECT_GT(glm::length(at() - waited), 0.2f) << c.what << ": walks off within a quarter of a second";
+        for (int i = 0; i < 240; ++i) fresh.Frame(kFrame);
+        EXPECT_LT(glm::length(at() - c.goal), c.stopWithin + 0.2f) << c.what;
+    }
+}
+
 // Two walkers on one line toward each other's start pass without walking through each other.
 // Watched from close by (or with no camera in the level), walkers steer round each other finely;
 // unwatched (the camera turned away, or far off) coarsely. Either way neither walks through the
