@@ -1,6 +1,8 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +14,32 @@ namespace engine {
 
 class Scene;
 class GameObject;
+
+// An object's tag ("MainCamera", "Flesh" ...): read as a text, set by assigning one. Every setting
+// counts in changes(), so an answer found by tag (the main camera, asked for by every soldier and
+// marker every frame) can be kept until some tag changes.
+class Tag {
+public:
+    Tag(const char* text) : text_(text) {}
+    Tag(std::string text) : text_(std::move(text)) {}
+    Tag& operator=(std::string text) {
+        text_ = std::move(text);
+        changes_.fetch_add(1, std::memory_order_relaxed);
+        return *this;
+    }
+    Tag& operator=(const char* text) { return *this = std::string(text); }
+    operator const std::string&() const { return text_; }
+    operator std::string_view() const { return text_; }
+    const std::string& str() const { return text_; }
+    friend bool operator==(const Tag& a, std::string_view b) { return a.text_ == b; }
+    friend std::ostream& operator<<(std::ostream& os, const Tag& t) { return os << t.text_; }
+    // How many times any object's tag has been set.
+    static std::uint64_t changes() { return changes_.load(std::memory_order_relaxed); }
+
+private:
+    std::string text_;
+    static inline std::atomic<std::uint64_t> changes_{0};
+};
 
 // Position, rotation and uniform scale relative to the parent object. The world placement is worked
 // out once and kept until this transform or one of its ancestors changes (or the object is moved to
@@ -93,7 +121,7 @@ public:
 
     const std::string& name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
-    std::string tag = "Untagged";
+    Tag tag = "Untagged";
     int layer = 0;
 
     bool activeSelf() const { return activeSelf_; }

@@ -60,12 +60,12 @@ void SoldierPose::Start() {
 int SoldierPose::PoseInterval() const {
     const engine::Camera* cam = engine::Camera::main();
     if (!cam) return 0;
-    const Vec3 eye = cam->transform().position();
+    const Vec3& eye = cam->viewPosition();
     const Vec3 to = transform().position() - eye;
     const float dist = glm::length(to);
     if (dist > poseRange) return 0;
     // Outside the view and not right beside the camera: out of sight.
-    if (dist > 4.0f && glm::dot(to / dist, cam->transform().forward()) < 0.3f) return 0;
+    if (dist > 4.0f && glm::dot(to / dist, cam->viewForward()) < 0.3f) return 0;
     // Far soldiers are small on the screen: a pose every few frames is as good as every frame.
     return dist < 12.0f ? 1 : dist < 25.0f ? 2 : 4;
 }

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <atomic>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,21 @@ const std::vector<Camera*>& Cameras() {
     return Engine::HasCurrent() ? Engine::Current().Live<Camera>() : none;
 }
 
+// Changes whenever a camera is made or goes, or is enabled or disabled (its object's SetActive
+// included): with the tags' count it tells when main()'s last answer may no longer hold. A camera
+// going always counts, so a kept answer never points at one that has gone.
+std::atomic<std::uint64_t> g_cameraChanges{0};
+void NoteCameraChange() { g_cameraChanges.fetch_add(1, std::memory_order_relaxed); }
+
+// main()'s last answer, for the engine, camera count and tag count it was found at.
+struct MainMemo {
+    const Engine* engine = nullptr;
+    std::uint64_t cameras = ~std::uint64_t{0};
+    std::uint64_t tags = ~std::uint64_t{0};
+    Camera* camera = nullptr;
+};
+thread_local MainMemo t_main;
+
 }  // namespace
 
 // Every marker on the HUD projects through the camera every frame; its angle seldom changes.
@@ -33,22 +49,35 @@ float Camera::HalfFovTan() const {
 }
 
 Camera::Camera() {
+    NoteCameraChange();
     if (Engine::HasCurrent()) Engine::Current().Live<Camera>().push_back(this);
 }
 
 Camera::~Camera() {
+    NoteCameraChange();
     if (Engine::HasCurrent()) std::erase(Engine::Current().Live<Camera>(), this);
 }
 
+void Camera::OnEnable() { NoteCameraChange(); }
+void Camera::OnDisable() { NoteCameraChange(); }
+
 Camera* Camera::main() {
-    // Asked for by every soldier and marker every frame: the tag is told apart by its length first.
+    // Asked for by every soldier and marker every frame: the last answer holds until a camera comes,
+    // goes, is enabled or disabled, or a tag changes.
+    const Engine* engine = Engine::HasCurrent() ? &Engine::Current() : nullptr;
+    const std::uint64_t cameras = g_cameraChanges.load(std::memory_order_relaxed);
+    const std::uint64_t tags = Tag::changes();
+    MainMemo& memo = t_main;
+    if (memo.engine == engine && memo.cameras == cameras && memo.tags == tags) return memo.camera;
     constexpr std::string_view kMainTag = "MainCamera";
-    for (Camera* c : Cameras()) {
-        if (!c->isActiveAndEnabled()) continue;
-        const std::string& tag = c->gameObject().tag;
-        if (tag.size() == kMainTag.size() && std::memcmp(tag.data(), kMainTag.data(), kMainTag.size()) == 0) return c;
-    }
-    return nullptr;
+    Camera* found = nullptr;
+    for (Camera* c : Cameras())
+        if (c->isActiveAndEnabled() && c->gameObject().tag == kMainTag) {
+            found = c;
+            break;
+        }
+    memo = {engine, cameras, tags, found};
+    return found;
 }
 
 std::vector<Camera*> Camera::allCameras() {
@@ -66,9 +95,20 @@ float Camera::effectiveAspect() const {
     return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
 }
 
-Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {
+const Camera::Placement& Camera::View() const {
     const Transform& t = transform();
-    const Vec3 local = glm::inverse(t.rotation()) * (world - t.position());
+    if (t.version() != view_.version) {
+        view_.position = t.position();
+        view_.forward = t.forward();
+        view_.inverse = glm::inverse(t.rotation());
+        view_.version = t.version();
+    }
+    return view_;
+}
+
+Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {
+    const Placement& view = View();
+    const Vec3 local = view.inverse * (world - view.position);
     // A point in the camera's own plane would divide by zero: nudge it just in front.
     const float z = std::fabs(local.z) < 1e-6f ? (local.z < 0 ? -1e-6f : 1e-6f) : local.z;
     const float th = HalfFovTan();

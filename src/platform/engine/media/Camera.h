@@ -6,6 +6,7 @@
 // behind the camera still get x and y (mirrored through the centre), so callers must test z. A point
 // exactly in the camera's plane is treated as a hair in front of it.
 // Screen space: viewport x, y times the current Screen size in pixels (bottom-left origin), same z.
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -26,6 +27,8 @@ class Camera : public Component {
 public:
     Camera();
     ~Camera() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
     float fieldOfView = 60;   // vertical, degrees
     float aspect = 0;         // width / height; 0 or less follows the current Screen
@@ -43,6 +46,10 @@ public:
     float effectiveAspect() const;
     // The vertical angle the picture shows: fieldOfView widened by the player's view setting.
     float shownFieldOfView() const;
+    // Its object's world position and forward, the same as its transform's, kept until the object
+    // moves (every soldier and marker asks for them every frame).
+    const Vec3& viewPosition() const { return View().position; }
+    const Vec3& viewForward() const { return View().forward; }
     Vec3 WorldToViewportPoint(const Vec3& world) const;
     Vec3 WorldToScreenPoint(const Vec3& world) const;
     Vec3 ViewportToWorldPoint(const Vec3& viewport) const;  // z: distance in front
@@ -51,6 +58,15 @@ public:
     CameraRay ScreenPointToRay(const Vec3& screen) const;
 
 private:
+    struct Placement {
+        std::uint64_t version = 0;  // the transform's, when these were worked out
+        Vec3 position{0, 0, 0};
+        Vec3 forward{0, 0, 1};
+        Quat inverse{1, 0, 0, 0};  // the inverse of its world rotation
+    };
+    const Placement& View() const;
+    mutable Placement view_;
+
     // The tangent of half the vertical angle, widened by the player's view setting; the tangent of
     // fieldOfView is kept for the angle it was worked out for.
     float HalfFovTan() const;

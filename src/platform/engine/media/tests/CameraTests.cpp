@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/media/Camera.h"
 #include "platform/EngineTypes.h"
@@ -85,6 +87,73 @@ TEST_F(CameraFixture, MainCameraIsTheFirstLiveOneTaggedMainCamera) {
     EXPECT_EQ(Camera::main(), nullptr);
     engine.Find("/Hidden")->SetActive(true);
     EXPECT_EQ(Camera::main()->gameObject().name(), "Hidden");
+
+    // The answer is kept between asks; every change that could move it is seen at the next ask.
+    GameObject& untagged = *engine.Find("/Untagged");
+    GameObject& hidden = *engine.Find("/Hidden");
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* main;  // null: none
+    };
+    const Step steps[] = {
+        {"an earlier camera gains the tag", [&] { untagged.tag = "MainCamera"; }, "Untagged"},
+        {"that camera is disabled", [&] { untagged.GetComponent<Camera>()->SetEnabled(false); }, "Hidden"},
+        {"and enabled again", [&] { untagged.GetComponent<Camera>()->SetEnabled(true); }, "Untagged"},
+        {"it loses the tag", [&] { untagged.tag = "Untagged"; }, "Hidden"},
+        {"the off one is switched on", [&] { engine.Find("/Off")->GetComponent<Camera>()->SetEnabled(true); }, "Off"},
+        {"the off one is destroyed",
+         [&] {
+             engine.Destroy(engine.Find("/Off"));
+             engine.Frame(0.02);
+         },
+         "Hidden"},
+        {"the last one's camera goes", [&] { engine.Destroy(hidden.GetComponent<Camera>()); engine.Frame(0.02); }, nullptr},
+        {"a new camera on a tagged object", [&] { hidden.AddComponent<Camera>(); }, "Hidden"},
+        {"a new tagged object with one",
+         [&] {
+             hidden.SetActive(false);
+             GameObject& late = engine.CreateObject("Late");
+             late.tag = "MainCamera";
+             late.AddComponent<Camera>();
+         },
+         "Late"},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        const Camera* main = Camera::main();
+        if (!step.main) {
+            EXPECT_EQ(main, nullptr) << step.what;
+            continue;
+        }
+        ASSERT_NE(main, nullptr) << step.what;
+        EXPECT_EQ(main->gameObject().name(), step.main) << step.what;
+        EXPECT_EQ(Camera::main(), main) << step.what << ", asked again";
+    }
+}
+
+// A camera's own view of where it is follows its object, a parent's moves included.
+TEST_F(CameraFixture, TheViewFollowsTheCamerasObjectAndItsParent) {
+    minis::Build(engine, R"({ "objects": [ { "name": "Rig", "children": [ { "name": "Cam", "tag": "MainCamera",
+      "position": [0, 1, 0], "components": [ { "type": "Camera", "fieldOfView": 90, "aspect": 1 } ] } ] } ] })");
+    Camera& cam = *Camera::main();
+    GameObject& rig = *engine.Find("/Rig");
+    const auto expectView = [&](const char* what) {
+        EXPECT_EQ(cam.viewPosition(), cam.transform().position()) << what;
+        EXPECT_EQ(cam.viewForward(), cam.transform().forward()) << what;
+        const Vec3 ahead = cam.transform().position() + cam.transform().forward() * 5.0f;
+        ExpectNear(cam.WorldToViewportPoint(ahead), {0.5f, 0.5f, 5}, what);
+    };
+    expectView("at the start");
+    rig.transform().SetPosition({3, 0, -2});
+    expectView("the rig moved");
+    rig.transform().SetEulerAngles({0, 90, 0});
+    rig.transform().SetPosition({-1, 0, 4});  // twice before anyone asks
+    expectView("the rig turned and moved");
+    cam.transform().SetLocalEulerAngles({20, 0, 0});
+    expectView("the camera pitched");
+    cam.gameObject().SetParent(nullptr, false);
+    expectView("the camera left the rig");
 }
 
 // The player's field of view widens every camera by the same proportion: the game's own 60 degrees
