@@ -1,5 +1,7 @@
 #include "platform/engine/ui/RectTransform.h"
 
+#include <cstring>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Registry.h"
@@ -135,16 +137,64 @@ UiRect RectTransform::ParentUnderRoot(Vec2 screen, float scale) const {
     return rect;
 }
 
+RectTransform::Fields RectTransform::FieldsOf(const RectTransform& rt) {
+    return {rt.anchorMin.x, rt.anchorMin.y, rt.anchorMax.x, rt.anchorMax.y, rt.pivot.x,
+            rt.pivot.y, rt.sizeDelta.x, rt.sizeDelta.y, rt.anchoredPosition.x, rt.anchoredPosition.y};
+}
+
+namespace {
+// Bit for bit: a field gone from 0 to -0 (or to NaN) lays out afresh.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
+bool RectTransform::LaidStill(Vec2 screen, const Canvas& canvas) const {
+    if (!laid_.valid || !SameBits(laid_.screen, screen) || !SameBits(laid_.reference, canvas.referenceResolution) ||
+        !SameBits(laid_.match, canvas.matchWidthOrHeight) || laid_.mode != canvas.screenMatchMode)
+        return false;
+    size_t k = 0;
+    for (const Level& l : levels_)
+        if (const RectTransform* rt = l.rect.get())
+            if (k >= laid_.rects.size() || !SameBits(laid_.rects[k++], FieldsOf(*rt))) return false;
+    return k == laid_.rects.size();
+}
+
+void RectTransform::KeepLaid(Vec2 screen, const Canvas& canvas, float scale, const UiRect& parent) {
+    laid_.valid = true;
+    laid_.screen = screen;
+    laid_.reference = canvas.referenceResolution;
+    laid_.match = canvas.matchWidthOrHeight;
+    laid_.mode = canvas.screenMatchMode;
+    laid_.rects.clear();
+    for (const Level& l : levels_)
+        if (const RectTransform* rt = l.rect.get()) laid_.rects.push_back(FieldsOf(*rt));
+    laid_.scale = scale;
+    laid_.parent = parent;
+}
+
 void RectTransform::SetScreenPosition(Vec2 screenPoint) {
     const Vec2 screen = Screen::size();
     const GameObject& me = gameObject();
     RootCanvas root;
     const bool cached = Engine::HasCurrent() && Engine::Current().hierarchyVersion() == rootVersion_ &&
                         (!rootObject_ || rootCanvas_) && LevelsValid();
+    // The same parent rectangle and scale as last time when nothing they come from has changed.
+    const Canvas* canvas = cached ? rootCanvas_.get() : nullptr;
+    const bool placed = static_cast<bool>(Placer());
+    if (canvas && !placed && rootObject_ != &me && LaidStill(screen, *canvas)) {
+        Vec2 lo, hi;
+        AnchorBox(*this, laid_.parent, lo, hi);
+        const Vec2 anchorPivot = lo + (hi - lo) * pivot;
+        anchoredPosition = (screenPoint - anchorPivot) / laid_.scale;
+        return;
+    }
     if (cached) {
         root.object = rootObject_;
-        if (const Canvas* c = rootCanvas_.get()) root.scale = c->ScaleFactor(screen);
+        if (canvas) root.scale = canvas->ScaleFactor(screen);
     } else {
+        laid_.valid = false;
         root = RootOf(me, screen);
         rootObject_ = root.object;
         rootCanvas_ = root.object ? root.object->GetComponent<Canvas>() : nullptr;
@@ -163,6 +213,7 @@ void RectTransform::SetScreenPosition(Vec2 screenPoint) {
     // Under the root canvas the parent shares it; the root itself sits in whatever is above it.
     const bool under = root.object && root.object != &me;
     const UiRect parent = under ? ParentUnderRoot(screen, root.scale) : ParentRect(me, screen);
+    if (canvas && under && !placed) KeepLaid(screen, *canvas, root.scale, parent);
     Vec2 lo, hi;
     AnchorBox(*this, parent, lo, hi);
     const Vec2 anchorPivot = lo + (hi - lo) * pivot;

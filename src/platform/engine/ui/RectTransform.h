@@ -15,8 +15,10 @@
 //
 // Units: with a canvas reference resolution, sizeDelta and anchoredPosition are in reference pixels
 // and scaled by the canvas's scale factor (see Canvas.h); otherwise they are screen pixels.
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -72,11 +74,32 @@ private:
     UiRect ParentUnderRoot(Vec2 screen, float scale) const;
     bool LevelsValid() const;
 
+    // The five fields that lay a rectangle out in its parent's, as they stand.
+    using Fields = std::array<float, 10>;
+    // The parent's rectangle and the root canvas's scale SetScreenPosition last worked out, and all
+    // they were worked out from (the screen, the canvas's scaling, each level's rectangle): a marker
+    // is placed every frame under a layout that seldom changes. Never used while the front end places
+    // things.
+    struct Laid {
+        bool valid = false;
+        Vec2 screen{0, 0};
+        Vec2 reference{0, 0};
+        float match = 0;
+        std::string mode;
+        std::vector<Fields> rects;
+        float scale = 1;
+        UiRect parent;
+    };
+    static Fields FieldsOf(const RectTransform& rt);
+    bool LaidStill(Vec2 screen, const Canvas& canvas) const;
+    void KeepLaid(Vec2 screen, const Canvas& canvas, float scale, const UiRect& parent);
+
     // The outermost canvas above it that SetScreenPosition found (a marker moves every frame, its
     // canvas seldom changes), the objects up to it, and the hierarchy's version when it looked.
     Ref<Canvas> rootCanvas_;
     const GameObject* rootObject_ = nullptr;
     std::vector<Level> levels_;
+    Laid laid_;
     std::uint64_t rootVersion_ = ~std::uint64_t{0};
 };
 

@@ -118,11 +118,13 @@ TEST_F(LayoutFixture, MarkerPlacedAtAScreenPointLandsThereOnAScaledCanvas) {
     EXPECT_NEAR(r.width, 45, 1e-3f);  // 30 reference pixels at scale 1.5
     EXPECT_NEAR(r.y, 333, 1e-3f);     // bottom pivot
 
-    // The marker keeps what lies between it and its canvas from one placement to the next; it still
-    // lands on its point once the frame moves, the front end places the frame itself, or the frame
-    // loses its rectangle.
+    // The marker keeps what lies between it and its canvas, and the layout it last found there, from
+    // one placement to the next; it still lands on its point once the frame moves or changes shape,
+    // the screen or the canvas's scaling changes, the front end places the frame itself, or the
+    // frame loses its rectangle.
     GameObject& frameObject = *engine.Find("/MiniMapCanvas/Frame");
     auto& frame = *frameObject.GetComponent<RectTransform>();
+    auto& canvas = *engine.Find("/MiniMapCanvas")->GetComponent<Canvas>();
     struct Step {
         const char* what;
         std::function<void()> change;
@@ -130,6 +132,13 @@ TEST_F(LayoutFixture, MarkerPlacedAtAScreenPointLandsThereOnAScaledCanvas) {
     };
     const Step steps[] = {
         {"the frame moved", [&] { frame.anchoredPosition = {-120, 75}; frame.anchorMin = {0, 0}; }, {410, 95}},
+        {"nothing changed", [] {}, {415, 99}},
+        {"the frame changed shape", [&] { frame.pivot = {0, 1}; frame.sizeDelta = {-40, 60}; }, {300, 420}},
+        {"the frame's right anchor moved", [&] { frame.anchorMax = {0.6f, 0.8f}; }, {300, 420}},
+        {"the screen changed size", [] { Screen::SetSize(2000, 900); }, {300, 420}},
+        {"the canvas follows the height", [&] { canvas.matchWidthOrHeight = 1; }, {300, 420}},
+        {"the canvas fills the screen with its reference area", [&] { canvas.screenMatchMode = "shrink"; }, {300, 420}},
+        {"the canvas's reference size changed", [&] { canvas.referenceResolution = {1024, 768}; }, {300, 420}},
         {"the front end places the frame",
          [&] {
              SetUiPlacer([&](const GameObject& g, Vec2, UiPlacement& out) {
