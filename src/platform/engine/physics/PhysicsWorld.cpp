@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/engine/Log.h"
 
@@ -91,7 +92,7 @@ void PhysicsWorld::Register(Collider& c) {
     RefreshAttachments(e);
     c.slot_ = static_cast<int>(entries_.size());
     entries_.push_back(e);
-    tracks_.push_back({&c.transform(), &c.gameObject(), &c, 0, {}});
+    tracks_.push_back(TrackOf(c, e.selfController));
     boxes_.emplace_back();
     RemakeShape(c.slot_);
     structureDirty_ = true;
@@ -256,6 +257,7 @@ bool PhysicsWorld::RemakeShape(int index) {
     Track& k = tracks_[index];
     const bool controller = entries_[index].selfController != nullptr;
     k.settings = SettingsOf(*entries_[index].collider, entries_[index].selfController);
+    NoteSettings(k);
     k.reach = ReachOf(k.settings, controller);
     return PlaceShape(index);
 }
@@ -306,48 +308,64 @@ bool PhysicsWorld::PlaceShape(int index) {
     return true;
 }
 
-// Whether the collider's size settings differ from the ones its shape was made from, read straight
-// from the collider: every sync asks it of every collider. Compared bit for bit, which remakes a
-// shape at most once more than a float compare would (a centre of -0 for 0) and never misses a change.
+// Every sync asks every collider whether its size settings changed: the words are compared bit
+// for bit, which remakes a shape at most once more than a float compare would (a centre of -0 for
+// 0) and never misses a change.
 namespace {
-template <class A, class B>
-bool Differ(const A& a, const B& b) {
-    static_assert(sizeof(A) == sizeof(B));
-    return __builtin_memcmp(&a, &b, sizeof(A)) != 0;
+constexpr std::uint32_t kNoSize = 0;
+inline std::uint32_t WordAt(const void* at) {
+    std::uint32_t w;
+    __builtin_memcpy(&w, at, sizeof w);
+    return w;
 }
 }  // namespace
 
-inline bool PhysicsWorld::SettingsChanged(const ShapeSettings& s, const Collider& c,
-                                          const CharacterController* asController) {
-    const std::array<float, 3> center{s[0], s[1], s[2]};
-    if (Differ(c.center, center)) return true;
+PhysicsWorld::Track PhysicsWorld::TrackOf(const Collider& c, const CharacterController* asController) {
+    Track k;
+    k.seenLayer = std::numeric_limits<int>::min();  // the first sync gives the entry its layer
+    k.transform = &c.transform();
+    k.object = &c.gameObject();
+    k.collider = &c;
+    k.controller = asController != nullptr;
+    k.sizeAt = {&kNoSize, &kNoSize, &kNoSize};
     if (asController) {
-        const std::array<float, 2> size{s[3], s[4]};
-        const std::array<float, 2> now{asController->radius, asController->height};
-        return Differ(now, size) || s[5] != 0 || s[6] != 0;
-    }
-    if (static_cast<float>(c.shape()) != s[6]) return true;
-    switch (c.shape()) {
-        case ShapeKind::Box: {
-            const std::array<float, 3> size{s[3], s[4], s[5]};
-            return Differ(static_cast<const BoxCollider&>(c).size, size);
-        }
-        case ShapeKind::Sphere:
-            return Differ(static_cast<const SphereCollider&>(c).radius, s[3]) || s[4] != 0 || s[5] != 0;
-        case ShapeKind::Capsule: {
-            const auto& cap = static_cast<const CapsuleCollider&>(c);
-            const std::array<float, 3> now{cap.radius, cap.height, static_cast<float>(cap.direction)};
-            const std::array<float, 3> size{s[3], s[4], s[5]};
-            return Differ(now, size);
+        k.sizeAt = {&asController->radius, &asController->height, &kNoSize};
+    } else {
+        switch (c.shape()) {
+            case ShapeKind::Box: {
+                const Vec3& size = static_cast<const BoxCollider&>(c).size;
+                k.sizeAt = {&size.x, &size.y, &size.z};
+                break;
+            }
+            case ShapeKind::Sphere: k.sizeAt[0] = &static_cast<const SphereCollider&>(c).radius; break;
+            case ShapeKind::Capsule: {
+                const auto& cap = static_cast<const CapsuleCollider&>(c);
+                k.sizeAt = {&cap.radius, &cap.height, &cap.direction};
+                break;
+            }
         }
     }
-    return true;
+    return k;
+}
+
+void PhysicsWorld::NoteSettings(Track& k) {
+    const Vec3& center = k.collider->center;
+    k.bits = {WordAt(&center.x), WordAt(&center.y), WordAt(&center.z),
+              WordAt(k.sizeAt[0]), WordAt(k.sizeAt[1]), WordAt(k.sizeAt[2])};
+}
+
+inline bool PhysicsWorld::SettingsChanged(const Track& k) {
+    const Vec3& center = k.collider->center;
+    const std::uint32_t differ = (WordAt(&center.x) ^ k.bits[0]) | (WordAt(&center.y) ^ k.bits[1]) |
+                                 (WordAt(&center.z) ^ k.bits[2]) | (WordAt(k.sizeAt[0]) ^ k.bits[3]) |
+                                 (WordAt(k.sizeAt[1]) ^ k.bits[4]) | (WordAt(k.sizeAt[2]) ^ k.bits[5]);
+    return differ != 0;
 }
 
 bool PhysicsWorld::UpdateEntryShape(int index) {
     const Track& k = tracks_[index];
     // A soldier's hit zones turn with its pose every frame, but keep their size.
-    if (SettingsChanged(k.settings, *k.collider, entries_[index].selfController)) return RemakeShape(index);
+    if (SettingsChanged(k)) return RemakeShape(index);
     if (k.placementVersion != k.transform->version()) return PlaceShape(index);
     return false;
 }
@@ -387,28 +405,39 @@ void PhysicsWorld::SyncTransforms() {
     }
     // Colliders, their objects and transforms lie all over the heap: ask for the ones a few entries
     // ahead while this one is looked at, so a big level does not wait on memory at every entry.
-    constexpr size_t kAhead = 6;
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        if (i + kAhead < tracks_.size()) {
-            const Track& ahead = tracks_[i + kAhead];
-            __builtin_prefetch(ahead.collider);
-            __builtin_prefetch(&ahead.object->layer);
-            __builtin_prefetch(ahead.transform);
-        }
-        Entry& e = entries_[i];
-        const Collider& c = *e.collider;
-        if (hierarchyDirty_) {
+    constexpr int kAhead = 6;
+    const int count = static_cast<int>(entries_.size());
+    if (hierarchyDirty_) {
+        for (Entry& e : entries_) {
             RefreshAttachments(e);
             // A collider that gained or lost its body changes trees.
             if ((e.body != nullptr) != e.moving) structureDirty_ = true;
         }
-        e.layer = std::clamp(c.gameObject().layer, 0, 31);
-        e.trigger = c.isTrigger && !e.selfController;
-        const Track& k = tracks_[i];
-        if (SettingsChanged(k.settings, c, e.selfController))
-            RemakeShape(static_cast<int>(i));
+    }
+    // The entries themselves are big (they hold the shapes): a collider that keeps its layer and
+    // trigger switch and neither moves nor changes size is looked at in its track alone. Making and
+    // placing shapes never adds or drops a track.
+    Track* const tracks = tracks_.data();
+    for (int i = 0; i < count; ++i) {
+        if (i + kAhead < count) {
+            const Track& ahead = tracks[i + kAhead];
+            __builtin_prefetch(ahead.collider);
+            __builtin_prefetch(&ahead.object->layer);
+            __builtin_prefetch(ahead.transform);
+        }
+        Track& k = tracks[i];
+        const int layer = k.object->layer;
+        const bool isTrigger = k.collider->isTrigger;
+        if (layer != k.seenLayer || isTrigger != k.seenTrigger) {
+            k.seenLayer = layer;
+            k.seenTrigger = isTrigger;
+            entries_[i].layer = std::clamp(layer, 0, 31);
+            entries_[i].trigger = isTrigger && !k.controller;
+        }
+        if (SettingsChanged(k))
+            RemakeShape(i);
         else if (k.placementVersion != k.transform->version())
-            PlaceShape(static_cast<int>(i));
+            PlaceShape(i);
     }
     // A tree refitted many times over moving colliders loses its shape; it is rebuilt now and then.
     if (structureDirty_) {

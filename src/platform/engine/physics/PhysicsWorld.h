@@ -139,6 +139,16 @@ private:
         // How far the shape reaches from its centre at scale 1: a moving collider's box in the tree
         // is the cube round that sphere, which its turning never changes.
         float reach = 0;
+        // Where the collider keeps its own sizes (a box's three, a sphere's radius, a capsule's
+        // radius, height and axis, a controller's radius and height), a word each, unused words
+        // pointing at a zero; and the bits of its centre and those sizes the shape was made from.
+        // The sync compares them all every time without asking what kind of collider it is.
+        std::array<const void*, 3> sizeAt{};
+        std::array<std::uint32_t, 6> bits{};
+        // The object's layer and the collider's trigger switch as the entry was last given them.
+        int seenLayer = 0;
+        bool seenTrigger = false;
+        bool controller = false;
     };
 
     struct Contact {
@@ -165,8 +175,10 @@ private:
     std::uint64_t IdOf(Collider& c);
     static PairKey KeyOf(std::uint64_t a, std::uint64_t b) { return a < b ? PairKey{a, b} : PairKey{b, a}; }
     static ShapeSettings SettingsOf(const Collider& c, const CharacterController* asController);
-    static bool SettingsChanged(const ShapeSettings& settings, const Collider& c,
-                                const CharacterController* asController);
+    static Track TrackOf(const Collider& c, const CharacterController* asController);
+    // Whether the collider's centre or sizes differ, bit for bit, from the ones its shape was made from.
+    static bool SettingsChanged(const Track& k);
+    static void NoteSettings(Track& k);
     static phys::WorldShape Placed(const ShapeSettings& settings, bool controller, const Transform& t) {
         return Placed(settings, controller, t.position(), t.rotation(), t.lossyScale());
     }

@@ -116,6 +116,115 @@ const Case kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Physics, ChangeTracking, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+// Sizes, layers and trigger switches are plain fields a script sets: the next ray must see each
+// change, whichever kind of collider it is on, and a ray after a change back must see that too.
+struct FieldCase {
+    const char* name;
+    // Builds the collider (named "Visitor") and returns the change; the ray along +z from the
+    // origin then strikes it at the given distance, or misses it when that is negative.
+    std::function<std::function<void()>(Engine&)> arrange;
+    float before;
+    float after;
+};
+
+void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
+
+class FieldTracking : public PhysicsTest, public ::testing::WithParamInterface<FieldCase> {};
+
+TEST_P(FieldTracking, TheNextRaySeesTheField) {
+    auto& probe = Object("Probe").AddComponent<MidFrame>();
+    std::function<void()> change = GetParam().arrange(engine);
+    Run(3);
+    RaycastHit h;
+    const bool before = Physics::Raycast({0, 0, 0}, {0, 0, 1}, 10, h);
+    ASSERT_EQ(before, GetParam().before >= 0);
+    if (before) EXPECT_NEAR(h.distance, GetParam().before, 1e-4f);
+
+    probe.change = change;
+    Run(1);
+    ASSERT_TRUE(probe.changed);
+    ASSERT_EQ(probe.hit, GetParam().after >= 0);
+    if (probe.hit) {
+        EXPECT_EQ(probe.struck, "Visitor");
+        EXPECT_NEAR(probe.distance, GetParam().after, 1e-4f);
+    }
+    // A frame later, with fixed steps between, the world still agrees.
+    Run(1);
+    EXPECT_EQ(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 10, h), GetParam().after >= 0);
+}
+
+const FieldCase kFieldCases[] = {
+    {"LayerToOneRaysIgnore",
+     [](Engine& e) {
+         GameObject* v = &Make(e, "Visitor", {0, 0, 5});
+         v->AddComponent<BoxCollider>();
+         return std::function<void()>([v] { v->layer = kIgnoreRaycastLayer; });
+     },
+     4.5f, -1},
+    {"LayerBackToDefault",
+     [](Engine& e) {
+         GameObject* v = &Make(e, "Visitor", {0, 0, 5});
+         v->layer = kIgnoreRaycastLayer;
+         v->AddComponent<BoxCollider>();
+         return std::function<void()>([v] { v->layer = 0; });
+     },
+     -1, 4.5f},
+    {"TriggerSwitchedOn",
+     [](Engine& e) {
+         auto* box = &Make(e, "Visitor", {0, 0, 5}).AddComponent<BoxCollider>();
+         return std::function<void()>([box] { box->isTrigger = true; });
+     },
+     4.5f, -1},
+    {"TriggerSwitchedOff",
+     [](Engine& e) {
+         auto* box = &Make(e, "Visitor", {0, 0, 5}).AddComponent<BoxCollider>();
+         box->isTrigger = true;
+         return std::function<void()>([box] { box->isTrigger = false; });
+     },
+     -1, 4.5f},
+    {"SphereGrown",
+     [](Engine& e) {
+         auto* ball = &Make(e, "Visitor", {0, 0, 6}).AddComponent<SphereCollider>();
+         ball->radius = 0.5f;
+         return std::function<void()>([ball] { ball->radius = 1.5f; });
+     },
+     5.5f, 4.5f},
+    {"CapsuleTurnedAlongTheRay",
+     [](Engine& e) {
+         auto* cap = &Make(e, "Visitor", {0, 0, 6}).AddComponent<CapsuleCollider>();
+         cap->radius = 0.5f;
+         cap->height = 3;
+         return std::function<void()>([cap] { cap->direction = 2; });
+     },
+     5.5f, 4.5f},
+    {"CapsuleLengthened",
+     [](Engine& e) {
+         auto* cap = &Make(e, "Visitor", {0, 0, 6}).AddComponent<CapsuleCollider>();
+         cap->radius = 0.5f;
+         cap->height = 1;
+         cap->direction = 2;
+         return std::function<void()>([cap] { cap->height = 3; });
+     },
+     5.5f, 4.5f},
+    {"ControllerWidened",
+     [](Engine& e) {
+         auto* cc = &Make(e, "Visitor", {0, 0, 6}).AddComponent<CharacterController>();
+         cc->radius = 0.5f;
+         cc->height = 2;
+         return std::function<void()>([cc] { cc->radius = 1.5f; });
+     },
+     5.5f, 4.5f},
+    {"CentreMovedOnly",
+     [](Engine& e) {
+         auto* ball = &Make(e, "Visitor", {0, 0, 6}).AddComponent<SphereCollider>();
+         return std::function<void()>([ball] { ball->center = Vec3(0, 0, -1); });
+     },
+     5.5f, 4.5f},
+};
+
+INSTANTIATE_TEST_SUITE_P(Physics, FieldTracking, ::testing::ValuesIn(kFieldCases),
+                         [](const ::testing::TestParamInfo<FieldCase>& info) { return std::string(info.param.name); });
+
 TEST_F(PhysicsTest, AnUnchangedTransformKeepsItsVersionAndAChangedOneMovesItsChildren) {
     GameObject& parent = Object("Parent", {1, 0, 0});
     GameObject& child = Object("Child", {0, 0, 2}, &parent);
