@@ -55,7 +55,7 @@ GameObject* Scene::FindPath(std::string_view path) const {
 
 Engine::Engine() : persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {
     previous_ = g_current;
-    g_current = this;
+    MakeCurrent(this);
     persistent_->live_ = true;
     MainThread::SetMainThread();
     MainThread::Clear();
@@ -70,7 +70,7 @@ Engine::~Engine() {
     // Tear down as the current engine (components stop their routines through it), then hand back to
     // whichever engine was current before: ours went out of scope, another may still be running.
     Engine* const wasCurrent = g_current;
-    g_current = this;
+    MakeCurrent(this);
     if (scene_) UnloadScene(std::move(scene_));
     active_ = nullptr;
     UnloadScene(std::move(persistent_));
@@ -79,7 +79,12 @@ Engine::~Engine() {
     routines_.clear();
     subsystems_.clear();
     MainThread::Clear();
-    g_current = wasCurrent == this ? previous_ : wasCurrent;
+    MakeCurrent(wasCurrent == this ? previous_ : wasCurrent);
+}
+
+void Engine::MakeCurrent(Engine* engine) {
+    if (engine != g_current) currentChanges_.fetch_add(1, std::memory_order_relaxed);
+    g_current = engine;
 }
 
 Engine& Engine::Current() {

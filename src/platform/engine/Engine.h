@@ -13,6 +13,8 @@
 //   8. deferred destroys;
 //   9. a scene load requested during the frame happens ("at the end of the current frame"); an
 //      asynchronous load completes at the end of the next frame.
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -90,6 +92,9 @@ public:
 
     static Engine& Current();
     static bool HasCurrent();
+    // Changes whenever another engine becomes the current one or the current one goes: what is kept
+    // for the current engine (the main camera) is looked up afresh.
+    static std::uint64_t currentChanges() { return currentChanges_.load(std::memory_order_relaxed); }
 
     void Frame(double realSeconds);
     TimeState& time() { return time_; }
@@ -233,6 +238,8 @@ private:
         return slot;
     }
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    static void MakeCurrent(Engine* engine);
+    static inline std::atomic<std::uint64_t> currentChanges_{0};
     std::vector<std::unique_ptr<RoutineEntry>> spareRoutines_;  // finished, kept for reuse
     RoutineId nextRoutineId_ = 1;
     bool quitRequested_ = false;

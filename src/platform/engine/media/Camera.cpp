@@ -20,22 +20,6 @@ const std::vector<Camera*>& Cameras() {
     static const std::vector<Camera*> none;
     return Engine::HasCurrent() ? Engine::Current().Live<Camera>() : none;
 }
-
-// Changes whenever a camera is made or goes, or is enabled or disabled (its object's SetActive
-// included): with the tags' count it tells when main()'s last answer may no longer hold. A camera
-// going always counts, so a kept answer never points at one that has gone.
-std::atomic<std::uint64_t> g_cameraChanges{0};
-void NoteCameraChange() { g_cameraChanges.fetch_add(1, std::memory_order_relaxed); }
-
-// main()'s last answer, for the engine, camera count and tag count it was found at.
-struct MainMemo {
-    const Engine* engine = nullptr;
-    std::uint64_t cameras = ~std::uint64_t{0};
-    std::uint64_t tags = ~std::uint64_t{0};
-    Camera* camera = nullptr;
-};
-thread_local MainMemo t_main;
-
 }  // namespace
 
 // Every marker on the HUD projects through the camera every frame; its angle seldom changes.
@@ -49,26 +33,21 @@ float Camera::HalfFovTan() const {
 }
 
 Camera::Camera() {
-    NoteCameraChange();
+    NoteChange();
     if (Engine::HasCurrent()) Engine::Current().Live<Camera>().push_back(this);
 }
 
 Camera::~Camera() {
-    NoteCameraChange();
+    NoteChange();
     if (Engine::HasCurrent()) std::erase(Engine::Current().Live<Camera>(), this);
 }
 
-void Camera::OnEnable() { NoteCameraChange(); }
-void Camera::OnDisable() { NoteCameraChange(); }
+void Camera::OnEnable() { NoteChange(); }
+void Camera::OnDisable() { NoteChange(); }
 
-Camera* Camera::main() {
-    // Asked for by every soldier and marker every frame: the last answer holds until a camera comes,
-    // goes, is enabled or disabled, or a tag changes.
-    const Engine* engine = Engine::HasCurrent() ? &Engine::Current() : nullptr;
-    const std::uint64_t cameras = g_cameraChanges.load(std::memory_order_relaxed);
-    const std::uint64_t tags = Tag::changes();
-    MainMemo& memo = t_main;
-    if (memo.engine == engine && memo.cameras == cameras && memo.tags == tags) return memo.camera;
+Camera::MainMemo Camera::mainMemo_;
+
+Camera* Camera::FindMain() {
     constexpr std::string_view kMainTag = "MainCamera";
     Camera* found = nullptr;
     for (Camera* c : Cameras())
@@ -76,7 +55,7 @@ Camera* Camera::main() {
             found = c;
             break;
         }
-    memo = {engine, cameras, tags, found};
+    mainMemo_ = {changes_.load(std::memory_order_relaxed), Tag::changes(), Engine::currentChanges(), found};
     return found;
 }
 

@@ -6,11 +6,13 @@
 // behind the camera still get x and y (mirrored through the centre), so callers must test z. A point
 // exactly in the camera's plane is treated as a hair in front of it.
 // Screen space: viewport x, y times the current Screen size in pixels (bottom-left origin), same z.
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Registry.h"
 
@@ -39,7 +41,15 @@ public:
     Asset skyTexture;  // drawn round the camera behind everything; none: the background colour
 
     // The first enabled camera on an active object tagged "MainCamera"; null when there is none.
-    static Camera* main();
+    // Asked for by every soldier and marker every frame: the last answer holds until a camera comes,
+    // goes, is enabled or disabled, a tag changes or another engine becomes the current one.
+    static Camera* main() {
+        const MainMemo& m = mainMemo_;
+        if (m.cameras == changes_.load(std::memory_order_relaxed) && m.tags == Tag::changes() &&
+            m.engines == Engine::currentChanges())
+            return m.camera;
+        return FindMain();
+    }
     // Every enabled camera on an active object, in ascending depth.
     static std::vector<Camera*> allCameras();
 
@@ -58,6 +68,20 @@ public:
     CameraRay ScreenPointToRay(const Vec3& screen) const;
 
 private:
+    static Camera* FindMain();
+    // main()'s last answer, and the counts of camera changes, tag changes and engine changes it was
+    // found at. A camera going always counts, so a kept answer never points at one that has gone.
+    struct MainMemo {
+        std::uint64_t cameras = ~std::uint64_t{0};
+        std::uint64_t tags = ~std::uint64_t{0};
+        std::uint64_t engines = ~std::uint64_t{0};
+        Camera* camera = nullptr;
+    };
+    static MainMemo mainMemo_;
+    // Counts each camera made or gone, enabled or disabled (its object's SetActive included).
+    static inline std::atomic<std::uint64_t> changes_{0};
+    static void NoteChange() { changes_.fetch_add(1, std::memory_order_relaxed); }
+
     struct Placement {
         std::uint64_t version = 0;  // the transform's, when these were worked out
         Vec3 position{0, 0, 0};

@@ -130,6 +130,12 @@ TEST_F(CameraFixture, MainCameraIsTheFirstLiveOneTaggedMainCamera) {
         EXPECT_EQ(main->gameObject().name(), step.main) << step.what;
         EXPECT_EQ(Camera::main(), main) << step.what << ", asked again";
     }
+    {
+        Engine other;  // the current engine while it lasts, with no camera of its own
+        EXPECT_EQ(Camera::main(), nullptr) << "another engine";
+    }
+    ASSERT_NE(Camera::main(), nullptr) << "back to the first engine";
+    EXPECT_EQ(Camera::main()->gameObject().name(), "Late") << "back to the first engine";
 }
 
 // A camera's own view of where it is follows its object, a parent's moves included.
