@@ -33,19 +33,22 @@ public:
         // with the distance the ray enters its box. By the time it is taken, hits found meanwhile may
         // have brought maxT nearer: the ray still meets the box within maxT exactly when it enters
         // the box no further than maxT, so that is all there is left to ask.
-        struct Waiting {
-            int node;
-            float enter;
-        };
-        Waiting stack[64];
+        // Node and distance in two arrays: a pair written as two words and read back as one would
+        // stall the pop on every node.
+        int stack[64];
+        float enters[64];
         int top = 0;
         float rootEnter;
         if (!RayAabb(origin, inv, maxT, nodes_[0].mn - g, nodes_[0].mx + g, rootEnter)) return;
-        stack[top++] = {0, rootEnter};
+        const auto push = [&](int node, float enter) {
+            stack[top] = node;
+            enters[top++] = enter;
+        };
+        push(0, rootEnter);
         while (top > 0) {
-            const Waiting w = stack[--top];
-            if (w.enter > maxT) continue;
-            const Node& n = nodes_[w.node];
+            --top;
+            if (enters[top] > maxT) continue;
+            const Node& n = nodes_[stack[top]];
             if (n.count > 0) {
                 for (int i = 0; i < n.count; ++i) visit(items_[n.first + i], maxT);
                 continue;
@@ -58,16 +61,16 @@ public:
             const bool hr = RayAabb(origin, inv, maxT, r.mn - g, r.mx + g, tr);
             if (hl && hr) {
                 if (tl <= tr) {
-                    stack[top++] = {n.first + 1, tr};
-                    stack[top++] = {n.first, tl};
+                    push(n.first + 1, tr);
+                    push(n.first, tl);
                 } else {
-                    stack[top++] = {n.first, tl};
-                    stack[top++] = {n.first + 1, tr};
+                    push(n.first, tl);
+                    push(n.first + 1, tr);
                 }
             } else if (hl) {
-                stack[top++] = {n.first, tl};
+                push(n.first, tl);
             } else if (hr) {
-                stack[top++] = {n.first + 1, tr};
+                push(n.first + 1, tr);
             }
         }
     }
