@@ -29,13 +29,23 @@ public:
         if (nodes_.empty()) return;
         const Vec3 inv(1.0f / dir.x, 1.0f / dir.y, 1.0f / dir.z);
         const Vec3 g(grow);
-        int stack[64];
+        // Each node is tested against the ray once, when its parent is opened; it waits on the stack
+        // with the distance the ray enters its box. By the time it is taken, hits found meanwhile may
+        // have brought maxT nearer: the ray still meets the box within maxT exactly when it enters
+        // the box no further than maxT, so that is all there is left to ask.
+        struct Waiting {
+            int node;
+            float enter;
+        };
+        Waiting stack[64];
         int top = 0;
-        stack[top++] = 0;
+        float rootEnter;
+        if (!RayAabb(origin, inv, maxT, nodes_[0].mn - g, nodes_[0].mx + g, rootEnter)) return;
+        stack[top++] = {0, rootEnter};
         while (top > 0) {
-            const Node& n = nodes_[stack[--top]];
-            float tEnter;
-            if (!RayAabb(origin, inv, maxT, n.mn - g, n.mx + g, tEnter)) continue;
+            const Waiting w = stack[--top];
+            if (w.enter > maxT) continue;
+            const Node& n = nodes_[w.node];
             if (n.count > 0) {
                 for (int i = 0; i < n.count; ++i) visit(items_[n.first + i], maxT);
                 continue;
@@ -43,21 +53,21 @@ public:
             // Visit the nearer child first so its hits prune the other.
             const Node& l = nodes_[n.first];
             const Node& r = nodes_[n.first + 1];
-            float tl, tr;
+            float tl = 0, tr = 0;
             const bool hl = RayAabb(origin, inv, maxT, l.mn - g, l.mx + g, tl);
             const bool hr = RayAabb(origin, inv, maxT, r.mn - g, r.mx + g, tr);
             if (hl && hr) {
                 if (tl <= tr) {
-                    stack[top++] = n.first + 1;
-                    stack[top++] = n.first;
+                    stack[top++] = {n.first + 1, tr};
+                    stack[top++] = {n.first, tl};
                 } else {
-                    stack[top++] = n.first;
-                    stack[top++] = n.first + 1;
+                    stack[top++] = {n.first, tl};
+                    stack[top++] = {n.first + 1, tr};
                 }
             } else if (hl) {
-                stack[top++] = n.first;
+                stack[top++] = {n.first, tl};
             } else if (hr) {
-                stack[top++] = n.first + 1;
+                stack[top++] = {n.first + 1, tr};
             }
         }
     }

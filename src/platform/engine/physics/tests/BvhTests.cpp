@@ -114,6 +114,18 @@ TEST_P(BvhRefit, QueriesAfterRefittingTheMovedItemsMatchALookAtEveryBox) {
         }
         ASSERT_EQ(byTree, byHand) << "round " << round;
         for (int i : byTree) ASSERT_TRUE(heldSet.count(i)) << "a box the tree does not hold";
+        // With every hit pulling the ray's reach in to it, the nearest box is still the one found.
+        const Vec3 inv(1 / dir.x, 1 / dir.y, 1 / dir.z);
+        float nearestByTree = 100, nearestByHand = 100;
+        tree.QueryRay(origin, dir, 100, [&](int i, float& maxT) {
+            float t;
+            if (RayAabb(origin, inv, maxT, boxes[i].min(), boxes[i].max(), t)) nearestByTree = maxT = t;
+        });
+        for (int i : held) {
+            float t;
+            if (RayAabb(origin, inv, 100, boxes[i].min(), boxes[i].max(), t)) nearestByHand = std::min(nearestByHand, t);
+        }
+        ASSERT_EQ(nearestByTree, nearestByHand) << "round " << round;
     }
 }
 
