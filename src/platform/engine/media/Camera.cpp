@@ -23,13 +23,10 @@ const std::vector<Camera*>& Cameras() {
 }  // namespace
 
 // Every marker on the HUD projects through the camera every frame; its angle seldom changes.
-float Camera::HalfFovTan() const {
-    if (!(fieldOfView == tanOfFov_)) {
-        const float fov = std::clamp(fieldOfView, 0.01f, 179.0f);
-        tanOfFov_ = fieldOfView;
-        halfFovTan_ = std::tan(glm::radians(fov) * 0.5f);
-    }
-    return halfFovTan_ * Screen::viewWidening();
+void Camera::RefreshTan() const {
+    const float fov = std::clamp(fieldOfView, 0.01f, 179.0f);
+    tanOfFov_ = fieldOfView;
+    halfFovTan_ = std::tan(glm::radians(fov) * 0.5f);
 }
 
 Camera::Camera() {
@@ -69,20 +66,12 @@ std::vector<Camera*> Camera::allCameras() {
 
 float Camera::shownFieldOfView() const { return glm::degrees(2 * std::atan(HalfFovTan())); }
 
-float Camera::effectiveAspect() const {
-    if (aspect > 0) return aspect;
-    return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
-}
-
-const Camera::Placement& Camera::View() const {
+void Camera::RefreshView() const {
     const Transform& t = transform();
-    if (t.version() != view_.version) {
-        view_.position = t.position();
-        view_.forward = t.forward();
-        view_.inverse = glm::inverse(t.rotation());
-        view_.version = t.version();
-    }
-    return view_;
+    view_.position = t.position();
+    view_.forward = t.forward();
+    view_.inverse = glm::inverse(t.rotation());
+    view_.version = t.version();
 }
 
 Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {

@@ -15,6 +15,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Registry.h"
+#include "platform/engine/ui/Screen.h"
 
 namespace engine {
 
@@ -53,7 +54,10 @@ public:
     // Every enabled camera on an active object, in ascending depth.
     static std::vector<Camera*> allCameras();
 
-    float effectiveAspect() const;
+    float effectiveAspect() const {
+        if (aspect > 0) return aspect;
+        return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
+    }
     // The vertical angle the picture shows: fieldOfView widened by the player's view setting.
     float shownFieldOfView() const;
     // Its object's world position and forward, the same as its transform's, kept until the object
@@ -88,12 +92,22 @@ private:
         Vec3 forward{0, 0, 1};
         Quat inverse{1, 0, 0, 0};  // the inverse of its world rotation
     };
-    const Placement& View() const;
+    // Kept in step with the transform here, worked out again by RefreshView once it has moved (the
+    // markers and the soldiers' poses read it hundreds of times a frame).
+    const Placement& View() const {
+        if (transform().version() != view_.version) RefreshView();
+        return view_;
+    }
+    void RefreshView() const;
     mutable Placement view_;
 
     // The tangent of half the vertical angle, widened by the player's view setting; the tangent of
     // fieldOfView is kept for the angle it was worked out for.
-    float HalfFovTan() const;
+    float HalfFovTan() const {
+        if (!(fieldOfView == tanOfFov_)) RefreshTan();
+        return halfFovTan_ * Screen::viewWidening();
+    }
+    void RefreshTan() const;
     mutable float tanOfFov_ = std::numeric_limits<float>::quiet_NaN();
     mutable float halfFovTan_ = 0;
 };
