@@ -15,17 +15,7 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${1:-$ROOT/build/release}"
 FRAMES="${2:-1200}"
 ROUNDS="${3:-5}"
-SHOT="$BUILD/tests/desktop/desktop-shot"
-BARE="$BUILD/tests/desktop/gl-bare"
-for tool in "$SHOT" "$BARE"; do
-  if [ ! -x "$tool" ]; then
-    echo "no $tool: build it first (cmake --build $BUILD --target desktop-shot gl-bare)" >&2
-    exit 2
-  fi
-done
-export LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy MS_VSYNC=0
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
+source "$ROOT/scripts/measure-common.sh"
 status=0
 
 fps_of() { sed -nE 's/^(desktop|bare): .* ([0-9.]+) frames per second$/\2/p'; }
