@@ -157,7 +157,7 @@ struct NavMesh::Impl {
     // The crowd's agents (its slots stay where they are) and one past the highest slot used.
     dtCrowdAgent* slots[kMaxAgents] = {};
     int top = 0;
-    int steps = 0;
+    unsigned steps = 0;  // counts the crowd's steps, wrapping round
 
     void Wake(int agent) {
         if (agent < 0 || agent >= kMaxAgents || !resting[agent]) return;
@@ -674,7 +674,7 @@ void NavMesh::Step(float dt) {
         dtCrowdAgent* a = m.slots[i];
         if (!m.looked[i] || m.resting[i] || !a->active || a->state != DT_CROWDAGENT_STATE_WALKING ||
             a->targetState != DT_CROWDAGENT_TARGET_VALID || a->ncorners < 1 ||
-            (m.steps + i) % (m.watched[i] ? kCornerLookSteps : 2 * kCornerLookSteps) == 0)
+            (m.steps + static_cast<unsigned>(i)) % (m.watched[i] ? kCornerLookSteps : 2 * kCornerLookSteps) == 0)
             continue;
         const float slowing = a->params.radius * 2;
         const int last = a->ncorners - 1;

@@ -6,6 +6,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
+#include "platform/engine/media/Camera.h"
 #include "platform/engine/nav/NavMeshSurface.h"
 #include "platform/engine/physics/Physics.h"
 
@@ -73,11 +74,10 @@ bool NavMeshAgent::Join() {
         offMeshLayout_ = nav->layoutVersion();
         return false;
     }
-    const NavAgentParams p{radius, height, speed, acceleration, Watched(*nav), avoidOthers};
+    const NavAgentParams p{radius, height, speed, acceleration, Watched(), avoidOthers};
     const int index = s->mesh()->AddAgent(onMesh, p);
     if (index < 0) return false;
     surface_ = s;
-    nav_ = nav;
     given_ = p;
     crowdIndex_ = index;
     bake_ = s->bakeCount();
@@ -89,13 +89,13 @@ bool NavMeshAgent::Join() {
     return true;
 }
 
-bool NavMeshAgent::Watched(Navigation& nav) const {
-    const Navigation::CameraView& cam = nav.MainCameraView();
-    if (!cam.present) return true;
-    const Vec3 to = transform().position() - cam.position;
+bool NavMeshAgent::Watched() const {
+    const Camera* cam = Camera::main();
+    if (!cam) return true;
+    const Vec3 to = transform().position() - cam->viewPosition();
     const float dist = glm::length(to);
     if (dist > kWatchedRange) return false;
-    return dist < kBesideCamera || glm::dot(to / dist, cam.forward) > kInViewCos;
+    return dist < kBesideCamera || glm::dot(to / dist, cam->viewForward()) > kInViewCos;
 }
 
 void NavMeshAgent::Leave() {
@@ -103,7 +103,6 @@ void NavMeshAgent::Leave() {
         if (isOnNavMesh()) surface_->mesh()->RemoveAgent(crowdIndex_);
     crowdIndex_ = -1;
     surface_ = nullptr;
-    nav_ = nullptr;
     steering_ = false;
 }
 
@@ -175,7 +174,7 @@ void NavMeshAgent::Step(float dt) {
         return;
     }
     nearGoal_ = false;
-    given_ = {radius, height, speed, acceleration, Watched(*nav_), avoidOthers};
+    given_ = {radius, height, speed, acceleration, Watched(), avoidOthers};
     mesh.SetAgentParams(crowdIndex_, given_);
 
     // The crowd moved the agent before Update; bring the object along.

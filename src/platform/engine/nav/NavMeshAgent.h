@@ -21,7 +21,6 @@
 
 namespace engine {
 
-class Navigation;
 class NavMeshSurface;
 class Registry;
 
@@ -62,7 +61,7 @@ private:
     void StepStraight(float dt);
     bool Join();
     // Near the main camera and in its view (or right beside it); true without a camera.
-    bool Watched(Navigation& nav) const;
+    bool Watched() const;
     static constexpr float kWatchedRange = 20;
     static constexpr float kBesideCamera = 4;
     static constexpr float kInViewCos = 0.3f;
@@ -74,7 +73,6 @@ private:
 
     // On a mesh.
     Ref<NavMeshSurface> surface_;
-    Navigation* nav_ = nullptr;  // the engine's navigation the agent joined through
     int crowdIndex_ = -1;
     int bake_ = 0;             // the surface's bake the agent joined
     Vec3 placed_{0, 0, 0};     // where the agent last put its object

@@ -9,7 +9,6 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
-#include "platform/engine/media/Camera.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/engine/physics/PhysicsWorld.h"
 
@@ -144,20 +143,6 @@ NavMeshSurface* Navigation::SurfaceAt(const Vec3& point, float reach, Vec3* onMe
         }
     }
     return best;
-}
-
-const Navigation::CameraView& Navigation::MainCameraView() {
-    const long long frame = Engine::Current().time().frameCount;
-    if (frame != viewFrame_) {
-        viewFrame_ = frame;
-        const Camera* cam = Camera::main();
-        view_.present = cam != nullptr;
-        if (cam) {
-            view_.position = cam->transform().position();
-            view_.forward = cam->transform().forward();
-        }
-    }
-    return view_;
 }
 
 void Navigation::BeforeUpdate() {

@@ -73,15 +73,6 @@ public:
     std::uint64_t layoutVersion() const { return layoutVersion_; }
     void LayoutChanged();
 
-    // The main camera as the walkers see it this frame, taken at the first ask of each frame:
-    // whether there is one, where it stands and which way it looks.
-    struct CameraView {
-        bool present = false;
-        Vec3 position{0, 0, 0};
-        Vec3 forward{0, 0, 1};
-    };
-    const CameraView& MainCameraView();
-
     void BeforeUpdate() override;
     // Every this many frames each surface checks whether its geometry moved.
     static constexpr long long kGeometryCheckFrames = 30;
@@ -90,8 +81,6 @@ public:
 private:
     std::vector<NavMeshSurface*> surfaces_;
     std::uint64_t layoutVersion_ = 0;
-    CameraView view_;
-    long long viewFrame_ = -1;
 };
 
 void RegisterNavMeshSurface(Registry& r);
